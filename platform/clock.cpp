@@ -1,0 +1,25 @@
+#include "platform.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+uint64_t steadyRead() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+std::atomic<uint64_t> manualNow{1};
+
+uint64_t manualRead() { return manualNow.load(std::memory_order_relaxed); }
+
+} // namespace
+
+const ClockSource steadyClock{steadyRead, 1000000000ull};
+const ClockSource manualClock{manualRead, 1000000000ull};
+const ClockSource* clockSource = &steadyClock;
+
+void manualClockAdvance(uint64_t nanoseconds) {
+    manualNow.fetch_add(nanoseconds, std::memory_order_relaxed);
+}

@@ -1,0 +1,39 @@
+// Platform layer: the looping audio device and the monotonic clock.
+// Both are plain records of function pointers so offline tools can swap in a device they drive
+// themselves and a clock they step by a fixed amount, without touching the show's code.
+#pragma once
+
+#include <cstdint>
+
+// A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
+// played since it opened. Whoever owns the ring keeps it alive until close returns.
+struct AudioDevice {
+    bool (*open)(int rate, const int16_t* ring, uint32_t ringBytes);
+    uint64_t (*bytesPlayed)();
+    void (*close)();
+};
+
+// SDL2 audio output (honours SDL_AUDIODRIVER, e.g. "dummy" or "disk").
+extern const AudioDevice sdlAudioDevice;
+// A device with no sound card behind it: the caller moves the play position with
+// offlineAudioPlay, which also hands out the frames that a speaker would have received.
+extern const AudioDevice offlineAudioDevice;
+void offlineAudioPlay(int16_t* out, uint32_t frames);
+
+// The device the music engine opens; the SDL device unless a tool picks another.
+extern const AudioDevice* audioDevice;
+
+// A monotonic counter with a known frequency (counts per second).
+struct ClockSource {
+    uint64_t (*read)();
+    uint64_t frequency;
+};
+
+// std::chrono::steady_clock in nanoseconds.
+extern const ClockSource steadyClock;
+// A clock that only moves when told to, in nanoseconds; starts at 1 (a counter never reads 0).
+extern const ClockSource manualClock;
+void manualClockAdvance(uint64_t nanoseconds);
+
+// The clock the frame timer reads; the steady clock unless a tool picks another.
+extern const ClockSource* clockSource;
