@@ -5,10 +5,17 @@
 
 #include <GL/gl.h>
 
+namespace {
+uint32_t randState = 1;
+}
+
 int32_t demoRand() {
-    static uint32_t state = 1;
-    state = state * 214013u + 2531011u;
-    return static_cast<int32_t>((state >> 16) & 0x7fff);
+    randState = randState * 214013u + 2531011u;
+    return static_cast<int32_t>((randState >> 16) & 0x7fff);
+}
+
+uint32_t demoRandState() {
+    return randState;
 }
 
 bool parseSpriteDefinition(SpriteDefinition& definition, const char* data, size_t size) {

@@ -61,3 +61,5 @@ void drawSprite(const Particle& particle, const Matrix4& billboard);
 
 // The program's one pseudo-random generator (0..32767), shared by emitters and segments.
 int32_t demoRand();
+// The generator's state without drawing from it: lets checks count how many draws were made.
+uint32_t demoRandState();
