@@ -236,14 +236,16 @@ TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
     instrument.vibratoType = 1;
     instrument.vibratoDepth = 8;
     instrument.volumeEnvelope = {{{0, 64}, {10, 200}, {20, 0}}, 0, 1, 0, 2, 7};
-    instrument.panningEnvelope = {{{0, 32}}, 0, 0, 0, 0, 1}; // one point: off
+    instrument.panningEnvelope = {{{0, 32}}, 0, 0, 0, 0, 1}; // one point: held
     XmInstrumentSpec badIndices = instrument;
     badIndices.volumeEnvelope = {{{0, 64}, {10, 32}}, 0, 5, 0, 9, 7};
     badIndices.panningEnvelope = {{{0, 32}, {4, 0}}, 40, 0, 0, 1, 5};
     XmSongSpec spec;
-    spec.instruments = {instrument, badIndices, XmInstrumentSpec{}};
+    XmInstrumentSpec noPoints = instrument;
+    noPoints.volumeEnvelope = {{}, 0, 0, 0, 0, 1};
+    spec.instruments = {instrument, badIndices, noPoints, XmInstrumentSpec{}};
     auto song = load(xmWrite(spec));
-    ASSERT_EQ(song->instruments.size(), 3u);
+    ASSERT_EQ(song->instruments.size(), 4u);
     const Instrument& a = song->instruments[0];
     EXPECT_EQ(a.noteMap[48], 3);
     EXPECT_EQ(a.fadeOut, 0xA00);
@@ -252,12 +254,14 @@ TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
     EXPECT_EQ(a.volumePointCount, 3);
     EXPECT_EQ(a.volumeType, 7);
     EXPECT_EQ(a.volumeEnvelope[1].y, 64) << "values above 64 are clamped";
-    EXPECT_EQ(a.panningType, 0);
+    EXPECT_EQ(a.panningType, envelopeOn);
     const Instrument& b = song->instruments[1];
     EXPECT_EQ(b.volumeType, envelopeOn) << "sustain and loop past the points are dropped";
     EXPECT_EQ(b.panningPointCount, 12);
     EXPECT_EQ(b.panningType, envelopeOn | envelopeLoop);
-    const Instrument& empty = song->instruments[2];
+    const Instrument& c = song->instruments[2];
+    EXPECT_EQ(c.volumeType, 0) << "an envelope without points is off";
+    const Instrument& empty = song->instruments[3];
     EXPECT_EQ(empty.sampleCount, 0);
     for (Sample* slot : empty.samples) {
         EXPECT_EQ(slot, &emptySample);
