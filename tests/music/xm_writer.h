@@ -2,7 +2,11 @@
 // tracker would (packed cells, delta-coded samples), plus a song reader over memory.
 #pragma once
 
+#include "music.h"
+#include "output.h"
 #include "song.h"
+
+#include <memory>
 
 #include <cstring>
 #include <string>
@@ -227,4 +231,66 @@ inline bool xmLoadBytes(Song* song, const std::vector<uint8_t>& bytes) {
     XmMemoryFile file{&bytes, 0};
     SongReader reader{&file, xmMemoryRead, xmMemorySeek, xmMemoryTell};
     return loadXm(song, &reader);
+}
+
+// A written song loaded and playing on the engine's mixing channels, driven one tick at a time
+// without an audio thread. The output must be closed; the channels are made here.
+struct XmPlayingSong {
+    std::unique_ptr<Song> song = std::make_unique<Song>();
+    bool loaded = false;
+
+    explicit XmPlayingSong(const XmSongSpec& spec, int32_t rate = 44100) {
+        musicOutput.rate = rate;
+        musicOutput.mixChannelList.assign(mixChannelCount, MixChannel{});
+        for (int32_t i = 0; i < mixChannelCount; ++i) {
+            musicOutput.mixChannelList[size_t(i)].index = i;
+        }
+        loaded = xmLoadBytes(song.get(), xmWrite(spec));
+        if (loaded) {
+            songPlay(song.get());
+        }
+    }
+    ~XmPlayingSong() {
+        songStop(song.get());
+        musicOutput.mixChannelList.clear();
+        musicOutput.rate = 0;
+    }
+    XmPlayingSong(const XmPlayingSong&) = delete;
+    XmPlayingSong& operator=(const XmPlayingSong&) = delete;
+
+    void tick(int32_t count = 1) {
+        for (int32_t i = 0; i < count; ++i) {
+            songTick(song.get());
+        }
+    }
+    TrackChannel& track(size_t c) { return song->channels[c]; }
+    MixChannel& mix(size_t c) { return musicOutput.mixChannelList[c]; }
+};
+
+// A looped 16-bit sample of a given length, for instruments that must keep sounding.
+inline XmSampleSpec xmLoopedSample(int32_t length = 1000) {
+    XmSampleSpec s;
+    s.sixteenBit = true;
+    for (int32_t i = 0; i < length; ++i) {
+        s.frames.push_back((i % 50) * 100 - 2500);
+    }
+    s.loopType = 1;
+    s.loopStart = 0;
+    s.loopLength = uint32_t(length);
+    return s;
+}
+
+// One-channel songs: cells by row, one instrument of one looped sample.
+inline XmSongSpec xmOneChannelSong(std::vector<PatternCell> rows, uint16_t speed = 6,
+                                   uint16_t flags = 1) {
+    XmSongSpec spec;
+    spec.channels = 1;
+    spec.speed = speed;
+    spec.flags = flags;
+    spec.patterns[0].rows = int32_t(rows.size());
+    spec.patterns[0].cells = std::move(rows);
+    XmInstrumentSpec instrument;
+    instrument.samples.push_back(xmLoopedSample());
+    spec.instruments.push_back(instrument);
+    return spec;
 }
