@@ -274,6 +274,13 @@ TEST(Effects, Envelopes) {
          {0, 32, 64, 64, 64, 64},
          1,
          loopedAndSustained},
+        {"L40 beyond the last point ends the envelope",
+         {cell(49, 1, 0, 21, 0x40)},
+         4,
+         volumeEnvelope,
+         {0, 0},
+         1,
+         sustained},
         {"L03 sets the envelope position",
          {cell(49, 1, 0, 21, 3)},
          4,
@@ -354,6 +361,23 @@ TEST(Effects, AutoVibrato) {
         EXPECT_EQ(t.autoVibratoSweepCount, c.nextSweepCount) << int(c.type);
         EXPECT_TRUE(t.flags & trackFrequency);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Points whose ticks go backwards (a corrupt file) must not send the envelope off its range.
+TEST(Effects, EnvelopeWithPointsOutOfOrderStaysInRange) {
+    XmSongSpec spec = xmOneChannelSong({cell(49, 1)}, 31);
+    spec.instruments[0].volumeEnvelope = {{{0, 64}, {10, 32}, {5, 0}, {5, 64}}, 0, 0, 0, 0, 1};
+    XmPlayingSong playing(spec);
+    for (int i = 0; i < 400; ++i) {
+        playing.tick();
+        ASSERT_GE(playing.track(0).volumeEnvelopeOutput, 0) << i;
+        ASSERT_LE(playing.track(0).volumeEnvelopeOutput, 64) << i;
+    }
+    EXPECT_TRUE(playing.track(0).volumeEnvelopeDone);
 }
 
 } // namespace

@@ -158,7 +158,13 @@ TEST(Playback, PatternLoopRepeatsItsRows) {
     XmSongSpec spec;
     spec.channels = 2;
     spec.speed = 2;
-    spec.patterns = {pattern(16, 2, {{8, 1, fx(14, 0x60)}, {12, 1, fx(14, 0x62)}})};
+    spec.patterns = {pattern(16, 2,
+                             {{0, 0, cell(49, 1, 0x50)},
+                              {8, 1, fx(14, 0x60)},
+                              {12, 0, fx(10, 0x01)},
+                              {12, 1, fx(14, 0x62)}})};
+    spec.instruments.push_back(XmInstrumentSpec{});
+    spec.instruments[0].samples.push_back(xmLoopedSample());
     XmPlayingSong playing(spec);
     std::vector<std::pair<int, int>> played = rowsPlayed(playing, 2 * 24);
     std::vector<int> rows;
@@ -168,8 +174,8 @@ TEST(Playback, PatternLoopRepeatsItsRows) {
     std::vector<int> expected = {0,  1, 2, 3,  4,  5,  6, 7, 8,  9,  10, 11,
                                  12, 8, 9, 10, 11, 12, 8, 9, 10, 11, 12, 13};
     EXPECT_EQ(rows, expected);
-    // The later ticks of a looping row still play that row's cells.
-    EXPECT_EQ(songCell(playing.song.get(), 0, 12, 1).effectParameter, 0x62);
+    // The later tick of each pass through row 12 plays that row's slide.
+    EXPECT_EQ(playing.track(0).volume, 61);
 }
 
 TEST(Playback, NotesBecomePeriodsAndFrequencies) {
