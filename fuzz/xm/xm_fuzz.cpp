@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
-    XmPlayingSong playing(XmSongSpec{}); // sets up the mixing channels
+    XmPlayingSong playing(XmSongPlan{}); // sets up the mixing channels
     songStop(playing.song.get());
     auto song = std::make_unique<Song>();
     if (!xmLoadBytes(song.get(), bytes)) {

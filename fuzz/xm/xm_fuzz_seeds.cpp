@@ -7,23 +7,23 @@
 
 namespace {
 
-void writeSeed(const std::string& path, const XmSongSpec& spec) {
-    std::vector<uint8_t> bytes = xmWrite(spec);
+void writeSeed(const std::string& path, const XmSongPlan& plan) {
+    std::vector<uint8_t> bytes = xmWrite(plan);
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
 }
 
-XmSongSpec effectsSong() {
+XmSongPlan effectsSong() {
     std::vector<PatternCell> rows;
     for (uint8_t type = 0; type < 34; ++type) {
         rows.push_back(PatternCell{uint8_t(49 + type % 12), 1, uint8_t(0x10 + type * 6), type,
                                    uint8_t(type * 7 + 0x21)});
     }
     rows.push_back(PatternCell{97, 0, 0, 13, 0x10});
-    XmSongSpec spec = xmOneChannelSong(rows, 3, 1);
-    XmInstrumentSpec& ins = spec.instruments[0];
+    XmSongPlan plan = xmOneChannelSong(rows, 3, 1);
+    XmInstrumentPlan& ins = plan.instruments[0];
     ins.volumeEnvelope = {{{0, 0}, {4, 64}, {8, 20}, {16, 0}}, 0, 1, 1, 2, 7};
     ins.panningEnvelope = {{{0, 32}, {10, 0}, {20, 64}}, 0, 1, 0, 2, 5};
     ins.vibratoType = 1;
@@ -34,33 +34,33 @@ XmSongSpec effectsSong() {
     for (size_t i = 0; i < ins.noteMap.size(); ++i) {
         ins.noteMap[i] = uint8_t(i % 3);
     }
-    XmSampleSpec eight;
+    XmSamplePlan eight;
     eight.frames = {0, 40, 90, 127, 60, -20, -128, -70};
     eight.loopType = 2;
     eight.loopStart = 2;
     eight.loopLength = 5;
-    XmSampleSpec once;
+    XmSamplePlan once;
     once.frames = {5, -5, 5, -5};
     ins.samples.push_back(eight);
     ins.samples.push_back(once);
-    return spec;
+    return plan;
 }
 
-XmSongSpec flowSong() {
-    XmSongSpec spec;
-    spec.channels = 2;
-    spec.songLength = 3;
-    spec.restartPosition = 1;
-    spec.orders = {0, 2, 1};
-    XmPatternSpec a;
+XmSongPlan flowSong() {
+    XmSongPlan plan;
+    plan.channels = 2;
+    plan.songLength = 3;
+    plan.restartPosition = 1;
+    plan.orders = {0, 2, 1};
+    XmPatternPlan a;
     a.rows = 4;
     a.cells = {PatternCell{49, 1, 0, 14, 0x60}, PatternCell{0, 0, 0, 15, 0x02},
                PatternCell{0, 0, 0, 14, 0xE1},  PatternCell{},
                PatternCell{0, 0, 0, 14, 0x62},  PatternCell{0, 0, 0, 11, 2},
                PatternCell{0, 0, 0, 13, 0x32},  PatternCell{0, 0, 0, 15, 0x90}};
-    spec.patterns = {a, XmPatternSpec{8, {}}};
-    spec.instruments.push_back(XmInstrumentSpec{});
-    return spec;
+    plan.patterns = {a, XmPatternPlan{8, {}}};
+    plan.instruments.push_back(XmInstrumentPlan{});
+    return plan;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     writeSeed(dir + "/effects.xm", effectsSong());
     writeSeed(dir + "/flow.xm", flowSong());
-    XmSongSpec amiga = effectsSong();
+    XmSongPlan amiga = effectsSong();
     amiga.flags = 0;
     writeSeed(dir + "/amiga.xm", amiga);
     return 0;

@@ -62,18 +62,18 @@ struct Case {
     Probe probe;
     std::vector<int32_t> expected; // one value after each tick
     uint16_t flags = 1;
-    std::function<void(XmInstrumentSpec&)> instrument = nullptr;
+    std::function<void(XmInstrumentPlan&)> instrument = nullptr;
 };
 
 void runCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         std::vector<PatternCell> rows = c.rows;
         rows.resize(16); // room after the rows under test, so the song does not wrap
-        XmSongSpec spec = xmOneChannelSong(rows, c.speed, c.flags);
+        XmSongPlan plan = xmOneChannelSong(rows, c.speed, c.flags);
         if (c.instrument) {
-            c.instrument(spec.instruments[0]);
+            c.instrument(plan.instruments[0]);
         }
-        XmPlayingSong playing(spec);
+        XmPlayingSong playing(plan);
         ASSERT_TRUE(playing.loaded) << c.name;
         std::vector<int32_t> seen;
         for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -244,17 +244,17 @@ TEST(Effects, VolumeColumn) {
 }
 
 TEST(Effects, Envelopes) {
-    auto sustained = [](XmInstrumentSpec& ins) {
+    auto sustained = [](XmInstrumentPlan& ins) {
         ins.volumeEnvelope = {{{0, 64}, {4, 32}, {8, 0}}, 0, 1, 0, 0, envelopeOn | envelopeSustain};
     };
-    auto looped = [](XmInstrumentSpec& ins) {
+    auto looped = [](XmInstrumentPlan& ins) {
         ins.volumeEnvelope = {{{0, 0}, {2, 64}, {4, 0}}, 0, 0, 0, 2, envelopeOn | envelopeLoop};
     };
-    auto loopedAndSustained = [](XmInstrumentSpec& ins) {
+    auto loopedAndSustained = [](XmInstrumentPlan& ins) {
         ins.volumeEnvelope = {
             {{0, 0}, {2, 64}, {4, 0}}, 0, 1, 0, 2, envelopeOn | envelopeLoop | envelopeSustain};
     };
-    auto panned = [](XmInstrumentSpec& ins) {
+    auto panned = [](XmInstrumentPlan& ins) {
         ins.panningEnvelope = {{{0, 32}, {2, 64}}, 0, 0, 0, 0, envelopeOn};
     };
     runCases({
@@ -374,9 +374,9 @@ namespace {
 
 // Points whose ticks go backwards (a corrupt file) must not send the envelope off its range.
 TEST(Effects, EnvelopeWithPointsOutOfOrderStaysInRange) {
-    XmSongSpec spec = xmOneChannelSong({cell(49, 1)}, 31);
-    spec.instruments[0].volumeEnvelope = {{{0, 64}, {10, 32}, {5, 0}, {5, 64}}, 0, 0, 0, 0, 1};
-    XmPlayingSong playing(spec);
+    XmSongPlan plan = xmOneChannelSong({cell(49, 1)}, 31);
+    plan.instruments[0].volumeEnvelope = {{{0, 64}, {10, 32}, {5, 0}, {5, 64}}, 0, 0, 0, 0, 1};
+    XmPlayingSong playing(plan);
     for (int i = 0; i < 400; ++i) {
         playing.tick();
         ASSERT_GE(playing.track(0).volumeEnvelopeOutput, 0) << i;

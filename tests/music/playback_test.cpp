@@ -23,8 +23,8 @@ struct PlacedCell {
     PatternCell cell;
 };
 
-XmPatternSpec pattern(int32_t rows, int32_t channels, std::vector<PlacedCell> placed) {
-    XmPatternSpec p;
+XmPatternPlan pattern(int32_t rows, int32_t channels, std::vector<PlacedCell> placed) {
+    XmPatternPlan p;
     p.rows = rows;
     p.cells.assign(size_t(rows * channels), PatternCell{});
     for (const PlacedCell& c : placed) {
@@ -141,31 +141,31 @@ TEST(Playback, FlowEffectsSteerOrdersAndRows) {
          {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 0}, {1, 1}}},
     };
     for (const Case& c : cases) {
-        XmSongSpec spec;
-        spec.channels = 2;
-        spec.speed = 1;
-        spec.songLength = uint16_t(c.orders.size());
-        spec.restartPosition = c.restart;
-        spec.orders = c.orders;
-        spec.patterns = {pattern(4, 2, c.firstPattern), pattern(40, 2, {})};
-        XmPlayingSong playing(spec);
+        XmSongPlan plan;
+        plan.channels = 2;
+        plan.speed = 1;
+        plan.songLength = uint16_t(c.orders.size());
+        plan.restartPosition = c.restart;
+        plan.orders = c.orders;
+        plan.patterns = {pattern(4, 2, c.firstPattern), pattern(40, 2, {})};
+        XmPlayingSong playing(plan);
         ASSERT_TRUE(playing.loaded) << c.name;
         EXPECT_EQ(rowsPlayed(playing, c.rows), c.expected) << c.name;
     }
 }
 
 TEST(Playback, PatternLoopRepeatsItsRows) {
-    XmSongSpec spec;
-    spec.channels = 2;
-    spec.speed = 2;
-    spec.patterns = {pattern(16, 2,
+    XmSongPlan plan;
+    plan.channels = 2;
+    plan.speed = 2;
+    plan.patterns = {pattern(16, 2,
                              {{0, 0, cell(49, 1, 0x50)},
                               {8, 1, fx(14, 0x60)},
                               {12, 0, fx(10, 0x01)},
                               {12, 1, fx(14, 0x62)}})};
-    spec.instruments.push_back(XmInstrumentSpec{});
-    spec.instruments[0].samples.push_back(xmLoopedSample());
-    XmPlayingSong playing(spec);
+    plan.instruments.push_back(XmInstrumentPlan{});
+    plan.instruments[0].samples.push_back(xmLoopedSample());
+    XmPlayingSong playing(plan);
     std::vector<std::pair<int, int>> played = rowsPlayed(playing, 2 * 24);
     std::vector<int> rows;
     for (auto [order, row] : played) {
@@ -201,10 +201,10 @@ TEST(Playback, NotesBecomePeriodsAndFrequencies) {
         {"Amiga C-4 finetune -64", 0, 49, 0, -64, 1762, 8125},
     };
     for (const Case& c : cases) {
-        XmSongSpec spec = xmOneChannelSong({cell(c.note, 1)}, 6, c.flags);
-        spec.instruments[0].samples[0].relativeNote = c.relativeNote;
-        spec.instruments[0].samples[0].finetune = c.finetune;
-        XmPlayingSong playing(spec);
+        XmSongPlan plan = xmOneChannelSong({cell(c.note, 1)}, 6, c.flags);
+        plan.instruments[0].samples[0].relativeNote = c.relativeNote;
+        plan.instruments[0].samples[0].finetune = c.finetune;
+        XmPlayingSong playing(plan);
         playing.tick();
         EXPECT_EQ(playing.track(0).period, c.period) << c.name;
         EXPECT_EQ(playing.mix(0).frequency, c.frequency) << c.name;
@@ -224,7 +224,7 @@ TEST(Playback, AmigaPeriodTable) {
 }
 
 TEST(Playback, KeyOffCutsWithoutEnvelopeAndFadesWithOne) {
-    XmSongSpec plain = xmOneChannelSong({cell(49, 1), cell(97), cell(0), cell(0)}, 3);
+    XmSongPlan plain = xmOneChannelSong({cell(49, 1), cell(97), cell(0), cell(0)}, 3);
     plain.instruments[0].fadeOut = 0x1000;
     XmPlayingSong cut(plain);
     cut.tick(3);
@@ -232,7 +232,7 @@ TEST(Playback, KeyOffCutsWithoutEnvelopeAndFadesWithOne) {
     cut.tick();
     EXPECT_EQ(cut.mix(0).volume, 0) << "silent on the key-off tick";
 
-    XmSongSpec enveloped = plain;
+    XmSongPlan enveloped = plain;
     enveloped.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, 0, 0, 0, 0, 1};
     XmPlayingSong fade(enveloped);
     fade.tick(3);
@@ -246,19 +246,19 @@ TEST(Playback, KeyOffCutsWithoutEnvelopeAndFadesWithOne) {
 }
 
 TEST(Playback, InstrumentTriggersAndTonePortamentoRows) {
-    XmSongSpec spec;
-    spec.channels = 1;
-    spec.speed = 2;
-    spec.patterns[0].rows = 4;
-    spec.patterns[0].cells = {cell(49, 1, 0x20), cell(61, 2, 0, 3, 0x10), cell(0, 1), cell(49, 9)};
-    XmSampleSpec quiet = xmLoopedSample();
+    XmSongPlan plan;
+    plan.channels = 1;
+    plan.speed = 2;
+    plan.patterns[0].rows = 4;
+    plan.patterns[0].cells = {cell(49, 1, 0x20), cell(61, 2, 0, 3, 0x10), cell(0, 1), cell(49, 9)};
+    XmSamplePlan quiet = xmLoopedSample();
     quiet.volume = 40;
     quiet.panning = 20;
-    XmInstrumentSpec first, second;
+    XmInstrumentPlan first, second;
     first.samples.push_back(quiet);
     second.samples.push_back(xmLoopedSample());
-    spec.instruments = {first, second};
-    XmPlayingSong playing(spec);
+    plan.instruments = {first, second};
+    XmPlayingSong playing(plan);
     playing.tick();
     EXPECT_EQ(playing.track(0).volume, 0x10) << "the volume column follows the trigger";
     EXPECT_EQ(playing.track(0).panning, 20);
