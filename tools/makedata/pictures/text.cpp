@@ -226,3 +226,17 @@ float textDrawBox(Image& dst, Fonts& fonts, const TextStyle& style, const std::s
     textDraw(dst, fonts, style, text, cx, box.y + box.h / 2, size);
     return size;
 }
+
+float textBlock(Image& dst, Fonts& fonts, const TextStyle& style,
+                const std::vector<std::string>& lines, Box box, int align, float maxSize) {
+    if (lines.empty())
+        return 0;
+    float slot = box.h / float(lines.size());
+    float size = maxSize;
+    for (const std::string& line : lines)
+        size = std::min(size, textFitSize(fonts, style, line, box.w, slot));
+    for (size_t i = 0; i < lines.size(); ++i)
+        textDrawBox(dst, fonts, style, lines[i], {box.x, box.y + slot * float(i), box.w, slot},
+                    align, size);
+    return size;
+}

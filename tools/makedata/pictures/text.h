@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 enum class FontId { Gothic, GothicBook, Script, Bookman, Narrow, Sans, Mono, Count };
 
@@ -64,3 +65,8 @@ void textDraw(Image& dst, Fonts& fonts, const TextStyle& style, const std::strin
 // returns the size used. align -1 puts it against the left edge, 1 against the right.
 float textDrawBox(Image& dst, Fonts& fonts, const TextStyle& style, const std::string& text,
                   Box box, int align = 0, float maxSize = 1e9f);
+
+// Stacks lines evenly in a box, all at the largest size at which every one fits its slot.
+float textBlock(Image& dst, Fonts& fonts, const TextStyle& style,
+                const std::vector<std::string>& lines, Box box, int align = 0,
+                float maxSize = 1e9f);
