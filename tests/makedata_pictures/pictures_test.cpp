@@ -203,6 +203,16 @@ TEST_F(Pictures, TheVersusBackgroundTilesWithoutASeam) {
     EXPECT_LT(rowStep(d.h - 1, 0), inside * 2.5 + 1);
 }
 
+TEST_F(Pictures, TheContactSheetIsAPngOfThemAll) {
+    ASSERT_TRUE(made);
+    fs::path sheet = dir / "sheet.png";
+    ASSERT_TRUE(makeContactSheet(dir.string(), sheet.string()));
+    std::vector<uint8_t> bytes = readBytes(sheet);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
+              (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+}
+
 TEST_F(Pictures, ASecondRunWritesTheSameBytes) {
     ASSERT_TRUE(made);
     fs::path again = dir / "again";
