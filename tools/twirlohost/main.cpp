@@ -1,0 +1,213 @@
+// twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
+// way a host would and writes every frame as a PNG file.
+#include "twirlo.h"
+
+#include <dlfcn.h>
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string plugin;
+    std::string picture;
+    std::string outDir;
+    int frames = 95; // one whole forward-and-back cycle of the effect
+};
+
+void usage(FILE* out) {
+    std::fprintf(
+        out, "usage: twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N]\n"
+             "Loads the plug-in, scales the picture to a 640-pixel-wide 16-bit (RGB565) frame,\n"
+             "calls Init, Load and then Loop once per frame, and writes each frame to\n"
+             "OUTDIR/frame_NNNN.png.\n"
+             "  --frames N   number of frames (default 95, one cycle of the effect)\n"
+             "  --help       show this text\n");
+}
+
+bool parseArguments(int argc, char** argv, Options& options, int& status) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            status = 0;
+            return false;
+        }
+        if (arg == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 100000) {
+                std::fprintf(stderr, "twirlohost: --frames needs a number from 1 to 100000\n");
+                status = 2;
+                return false;
+            }
+            options.frames = static_cast<int>(n);
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "twirlohost: unknown option '%s'\n", arg.c_str());
+            status = 2;
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 3) {
+        usage(stderr);
+        status = 2;
+        return false;
+    }
+    options.plugin = positional[0];
+    options.picture = positional[1];
+    options.outDir = positional[2];
+    return true;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool readJpeg(const std::string& path, Picture& picture) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(file);
+    tjhandle handle = tjInitDecompress();
+    if (!handle)
+        return false;
+    int subsampling = 0, colorspace = 0;
+    bool ok = tjDecompressHeader3(handle, bytes.data(), bytes.size(), &picture.width,
+                                  &picture.height, &subsampling, &colorspace) == 0 &&
+              picture.width > 0 && picture.height > 0 && picture.width <= 16384 &&
+              picture.height <= 16384;
+    if (ok) {
+        picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+        ok = tjDecompress2(handle, bytes.data(), bytes.size(), picture.rgb.data(), picture.width, 0,
+                           picture.height, TJPF_RGB, 0) == 0;
+    }
+    tjDestroy(handle);
+    return ok;
+}
+
+// Scales the picture to the frame's width (nearest pixel) and packs it as RGB565.
+std::vector<uint16_t> makeFrame(const Picture& picture, int& rows) {
+    rows = std::max(twirloFrameRows, picture.height * twirloFrameWidth / picture.width);
+    std::vector<uint16_t> frame(static_cast<size_t>(rows) * twirloFrameWidth, 0);
+    for (int y = 0; y < rows; ++y) {
+        int sy = std::min(picture.height - 1, y * picture.width / twirloFrameWidth);
+        for (int x = 0; x < twirloFrameWidth; ++x) {
+            int sx = x * picture.width / twirloFrameWidth;
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(sy) * picture.width + sx) * 3];
+            frame[static_cast<size_t>(y) * twirloFrameWidth + x] =
+                static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+        }
+    }
+    return frame;
+}
+
+bool writePng(const std::string& path, const std::vector<uint16_t>& frame, int rows) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, twirloFrameWidth, rows, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> line(twirloFrameWidth * 3);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < twirloFrameWidth; ++x) {
+            uint16_t v = frame[static_cast<size_t>(y) * twirloFrameWidth + x];
+            line[x * 3 + 0] = static_cast<uint8_t>(((v >> 11) & 31) * 255 / 31);
+            line[x * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 63) * 255 / 63);
+            line[x * 3 + 2] = static_cast<uint8_t>((v & 31) * 255 / 31);
+        }
+        png_write_row(png, line.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    int status = 0;
+    if (!parseArguments(argc, argv, options, status))
+        return status;
+
+    // A path without a slash would make dlopen search the system's library path instead.
+    std::string pluginPath = options.plugin;
+    if (pluginPath.find('/') == std::string::npos)
+        pluginPath = "./" + pluginPath;
+    void* library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "twirlohost: cannot load plug-in %s: %s\n", options.plugin.c_str(),
+                     dlerror());
+        return 1;
+    }
+    auto init = reinterpret_cast<TwirloInit>(dlsym(library, "Init"));
+    auto load = reinterpret_cast<TwirloLoad>(dlsym(library, "Load"));
+    auto loop = reinterpret_cast<TwirloLoop>(dlsym(library, "Loop"));
+    if (!init || !load || !loop) {
+        std::fprintf(stderr, "twirlohost: %s does not export Init, Load and Loop\n",
+                     options.plugin.c_str());
+        dlclose(library);
+        return 1;
+    }
+
+    Picture picture;
+    if (!readJpeg(options.picture, picture)) {
+        std::fprintf(stderr, "twirlohost: cannot read picture %s\n", options.picture.c_str());
+        dlclose(library);
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.outDir, error);
+    if (error) {
+        std::fprintf(stderr, "twirlohost: cannot create %s: %s\n", options.outDir.c_str(),
+                     error.message().c_str());
+        dlclose(library);
+        return 1;
+    }
+
+    int rows = 0;
+    std::vector<uint16_t> frame = makeFrame(picture, rows);
+    init();
+    load();
+    for (int f = 0; f < options.frames; ++f) {
+        loop(0, frame.data());
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%04d.png", f);
+        std::string path = (std::filesystem::path(options.outDir) / name).string();
+        if (!writePng(path, frame, rows)) {
+            std::fprintf(stderr, "twirlohost: cannot write %s\n", path.c_str());
+            dlclose(library);
+            return 1;
+        }
+    }
+    dlclose(library);
+    std::printf("%d frames written to %s\n", options.frames, options.outDir.c_str());
+    return 0;
+}
