@@ -206,8 +206,22 @@ void makeScream(Studio& st) {
         imageAddMask(d, line, 0, 0, rgbMix(c, {1, 1, 1}, 0.6f));
     };
     Rgb pink{1.0f, 0.25f, 0.7f}, cyan{0.2f, 0.9f, 1.0f}, gold{1.0f, 0.8f, 0.2f};
-    neon([&](float x, float y) { return sdEllipse(x, y, cx, cy - 2 * u, 17 * u, 25 * u); }, pink,
-         0.9f * u);
+    // A head that narrows to the chin, as a scream draws the face long.
+    neon(
+        [&](float x, float y) {
+            float narrow = 1 - 0.3f * std::clamp((y - cy) / (25 * u), 0.0f, 1.0f);
+            return sdEllipse(x, y, cx, cy - 2 * u, 17 * u * narrow, 25 * u);
+        },
+        pink, 0.9f * u);
+    // Shoulders sweeping away below.
+    for (float side : {-1.0f, 1.0f})
+        neon(
+            [&](float x, float y) {
+                float t = (y - (cy + 30 * u)) / (13 * u);
+                float bx = cx + side * (10 * u + 24 * u * std::sqrt(std::max(0.0f, t)));
+                return t < 0 || t > 1 ? 1e6f : std::fabs(x - bx) - 0.1f * u;
+            },
+            gold, 0.6f * u);
     for (float side : {-1.0f, 1.0f}) {
         neon(
             [&](float x, float y) {
@@ -219,7 +233,9 @@ void makeScream(Studio& st) {
              cyan, 0.6f * u);
         neon(
             [&](float x, float y) {
-                return sdEllipse(x, y, cx + side * 21 * u, cy + 2 * u, 4.5f * u, 14 * u);
+                float rx = x - (cx + side * 15 * u), ry = y - (cy + 4 * u);
+                float c = std::cos(side * 0.25f), s = std::sin(side * 0.25f);
+                return sdEllipse(rx * c - ry * s, rx * s + ry * c, 0, 0, 4.5f * u, 13 * u);
             },
             gold, 0.6f * u);
     }
