@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures {
+
 namespace {
 
 // Covers the screen at the end of segment 5 and is then added over segment 6's first seconds.
@@ -111,3 +113,5 @@ void makeFinalePictures(Studio& st) {
     makeExplosion(st);
     makeIris(st);
 }
+
+} // namespace pictures

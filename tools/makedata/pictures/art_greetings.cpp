@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace pictures {
+
 namespace {
 
 struct Greeting {
@@ -190,3 +192,5 @@ void makeGreetingPictures(Studio& st) {
     makeThanks(st);
     makeGreetPages(st);
 }
+
+} // namespace pictures

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures {
+
 namespace {
 
 constexpr float pi = 3.14159265f;
@@ -310,3 +312,5 @@ void makeTitlePictures(Studio& st) {
     makeThinkZoom(st);
     makeScream(st);
 }
+
+} // namespace pictures
