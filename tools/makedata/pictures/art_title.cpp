@@ -163,6 +163,20 @@ void makeTransition(Studio& st) {
     studioSave(st, "transition2.jpg", tex, JpegKind::Opaque);
 }
 
+// The zooms end with the picture's middle filling the screen for seconds: kept dark, it lets the
+// tunnel and the greetings show through instead of a wash of light.
+void darkenCentre(Image& im, float cx, float cy, float radius) {
+    for (int y = 0; y < im.h; ++y)
+        for (int x = 0; x < im.w; ++x) {
+            float r = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            float k = smoothstep(radius * 0.4f, radius, r);
+            Pixel& p = at(im, x, y);
+            p.r *= k;
+            p.g *= k;
+            p.b *= k;
+        }
+}
+
 // Zoomed out of the tunnel's centre and added onto it.
 void makeThinkZoom(Studio& st) {
     Image d = designCanvas(2, 2, {0, 0, 0, 1});
@@ -175,9 +189,10 @@ void makeThinkZoom(Studio& st) {
     imageAddMask(d, maskBlur(ring, 16), 0, 0, {0.3f, 0.6f, 1.0f}, 1.6f);
     imageAddMask(d, ring, 0, 0, {0.7f, 0.9f, 1.0f});
     TextStyle think = styleNeon({0.8f, 0.95f, 1.0f}, {0.2f, 0.5f, 1.0f}, FontId::Script);
-    textDrawBox(d, st.fonts, think, "think", {w * 0.3f, h * 0.22f, w * 0.4f, h * 0.2f});
+    textDrawBox(d, st.fonts, think, "think", {w * 0.3f, h * 0.17f, w * 0.4f, h * 0.2f});
     TextStyle title = styleNeon({1.0f, 0.8f, 0.3f}, {1.0f, 0.4f, 0.05f});
-    textDrawBox(d, st.fonts, title, showTitle, {w * 0.18f, h * 0.4f, w * 0.64f, h * 0.26f});
+    textDrawBox(d, st.fonts, title, showTitle, {w * 0.18f, h * 0.52f, w * 0.64f, h * 0.26f});
+    darkenCentre(d, w / 2, h / 2, h * 0.06f);
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
@@ -241,8 +256,9 @@ void makeScream(Studio& st) {
             },
             gold, 0.6f * u);
     }
-    neon([&](float x, float y) { return sdEllipse(x, y, cx, cy + 10 * u, 5 * u, 9 * u); }, pink,
+    neon([&](float x, float y) { return sdEllipse(x, y, cx, cy + 13 * u, 5 * u, 8 * u); }, pink,
          0.7f * u);
+    darkenCentre(d, cx, cy, 5 * u);
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
