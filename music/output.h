@@ -33,13 +33,27 @@ struct MusicOutput {
     std::atomic<bool> mixingBusy{false};
     std::atomic<bool> threadExited{true};
     std::thread audioThread;
+
+    ~MusicOutput(); // a program that exits without closing the output still ends the thread
 };
 
 extern MusicOutput musicOutput;
 
+struct Song;
+struct Sample;
+
+// Kept by the API: whether all five file callbacks are set, the buffer length in milliseconds,
+// and the head of the circular list of playing songs.
+bool musicFileCallbacksSet();
+int32_t musicBufferLength();
+extern Song playingSongs;
+
+// Releases a sample's data; runs inside songFree's hold of the mixing exclusion.
+void sampleFree(Sample* sample);
+
 // Output geometry for a rate and a buffer length, as musicOpenOutput computes it.
 int32_t musicBlockFramesFor(int32_t rate);
-int32_t musicRingFramesFor(int32_t rate, int32_t bufferMilliseconds);
+int64_t musicRingFramesFor(int32_t rate, int32_t bufferMilliseconds);
 int32_t musicRampFramesFor(int32_t rate);
 
 // The block-selection rule: whether block next is due while the device plays block played.

@@ -174,6 +174,12 @@ struct TrackChannel {
     int32_t patternLoopCount = 0;
     uint8_t waveformControl = 0;
     uint8_t fineVolumeSlideMemory = 0;
+    // Tremolo and glissando, as the tracker defines them.
+    int8_t tremoloPosition = 0; // -32..31
+    uint8_t tremoloSpeed = 0;
+    uint8_t tremoloDepth = 0;
+    uint8_t tremoloControl = 0; // low 2 bits waveform; 4 or more keeps the position
+    bool glissando = false;
 };
 
 using SongTickHandler = void (*)(Song* song);
@@ -234,3 +240,34 @@ void playTick(Song* song);
 void triggerInstrument(TrackChannel* channel, Sample* sample);
 void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song);
 int32_t amigaPeriod(int32_t note, int32_t finetune);
+
+// The cell at a row of the pattern an order position names; an empty cell where there is none.
+const PatternCell& songCell(const Song* song, int32_t orderPosition, int32_t row, int32_t channel);
+// Period of a real note with a finetune, in the song's frequency mode.
+int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune);
+
+// What a channel's effects see of its row.
+struct EffectRow {
+    const PatternCell* cell = nullptr;
+    const Instrument* instrument = nullptr; // emptyInstrument when out of range
+    Sample* sample = nullptr;               // the looked-up sample, emptySample when none
+    int32_t savedVolume = 0;                // before this row, for the note delay
+    int32_t savedPeriod = 0;
+    int32_t savedPanning = 0;
+};
+
+// Effects: tick-0 and later-tick actions of the effect column and of the volume column.
+void effectRow(Song* song, TrackChannel* channel, const EffectRow& row);
+void effectTick(Song* song, TrackChannel* channel, const EffectRow& row);
+void volumeColumnRow(Song* song, TrackChannel* channel, const EffectRow& row);
+void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row);
+bool isTonePortamentoRow(const PatternCell& cell);
+
+enum EnvelopeKind { volumeEnvelopeKind, panningEnvelopeKind };
+void stepEnvelope(TrackChannel* channel, const Instrument* instrument, EnvelopeKind kind);
+void setEnvelopePosition(TrackChannel* channel, const Instrument* instrument, int32_t position);
+void stepVibrato(TrackChannel* channel);
+void advanceVibrato(TrackChannel* channel);
+void stepAutoVibrato(TrackChannel* channel, const Instrument* instrument);
+void stepTonePortamento(Song* song, TrackChannel* channel);
+void stepTremor(TrackChannel* channel);
