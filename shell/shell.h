@@ -107,5 +107,13 @@ void viewerSegmentInstall();
 // (after printing "Error upon initialization\n") when the sound output does not open.
 bool demoStart(int& argc, char** argv);
 
+// demoStart's steps, for a driver that composes its own start-up.
+// The five file adapters, a 100 ms buffer and the sound output at 44100 Hz; false on failure.
+bool demoOpenSound();
+// glutInit (which takes GLUT's own options out of argc/argv) and the full-screen window.
+void demoOpenWindow(int& argc, char** argv);
+// The viewer for exactly one argument that fits viewerDirectory, the loading segment otherwise.
+void demoInstallFirstSegment(int argc, char** argv);
+
 void initGlState();
 [[noreturn]] void shutdownDemo();

@@ -31,7 +31,16 @@ int32_t fileTell(void* handle) {
     return static_cast<int32_t>(std::ftell(static_cast<FILE*>(handle)));
 }
 
-void openWindow() {
+} // namespace
+
+bool demoOpenSound() {
+    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+    musicSetBufferLength(100);
+    return musicOpenOutput(44100);
+}
+
+void demoOpenWindow(int& argc, char** argv) {
+    glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(640, 480);
     glutCreateWindow("Linux does it better ;)");
@@ -39,7 +48,7 @@ void openWindow() {
     glutFullScreen();
 }
 
-void installFirstSegment(int argc, char** argv) {
+void demoInstallFirstSegment(int argc, char** argv) {
     if (argc == 2) {
         if (viewerSetDirectory(argv[1])) {
             viewerSegmentInstall();
@@ -50,22 +59,17 @@ void installFirstSegment(int argc, char** argv) {
     loadingSegmentInstall();
 }
 
-} // namespace
-
 bool demoStart(int& argc, char** argv) {
     // Line by line, so the console lines keep their order even through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     frameTimer = FrameTimer{};
-    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
-    musicSetBufferLength(100);
-    if (!musicOpenOutput(44100)) {
+    if (!demoOpenSound()) {
         std::printf("Error upon initialization\n");
         return false;
     }
-    glutInit(&argc, argv);
-    openWindow();
+    demoOpenWindow(argc, argv);
     initGlState();
-    installFirstSegment(argc, argv);
+    demoInstallFirstSegment(argc, argv);
     return true;
 }
 

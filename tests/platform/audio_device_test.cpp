@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,7 +68,8 @@ TEST(SdlAudioDevice, DummyDriverAdvancesPastTheRing) {
 
 // The disk driver writes what a speaker would hear, so the file must be the ring over and over.
 TEST(SdlAudioDevice, DiskDriverHearsTheRingRepeated) {
-    auto dir = std::filesystem::temp_directory_path() / "platform_disk_audio";
+    auto dir = std::filesystem::temp_directory_path() /
+               ("platform_disk_audio_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto file = dir / "out.raw";
     std::filesystem::remove(file);
@@ -84,10 +86,15 @@ TEST(SdlAudioDevice, DiskDriverHearsTheRingRepeated) {
 
     std::ifstream in(file, std::ios::binary);
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(raw.size(), 3u * bytes);
     auto* heard = reinterpret_cast<const int16_t*>(raw.data());
+    const size_t values = raw.size() / 2;
+    // SDL may write a buffer of silence before the device is unpaused; the ring follows it.
+    size_t start = 0;
+    while (start + 1 < values && heard[start] == 0 && heard[start + 1] == 0)
+        start += 2;
+    ASSERT_GE(values - start, 3 * ring.size());
     for (size_t i = 0; i < 3 * ring.size(); ++i)
-        ASSERT_EQ(heard[i], ring[i % ring.size()]) << "at value " << i;
+        ASSERT_EQ(heard[start + i], ring[i % ring.size()]) << "at value " << i;
     std::filesystem::remove_all(dir);
 }
 
