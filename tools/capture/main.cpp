@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,7 +63,13 @@ void runUnderXvfb(int argc, char** argv) {
                          std::to_string(capture.options.height) + "x24 -nolisten tcp";
     std::vector<char*> args;
     std::string xvfbRun = "xvfb-run", auto_ = "-a", server = "-s";
-    std::string self = "/proc/self/exe";
+    // The real path: /proc/self/exe would name xvfb-run's own shell by the time it runs.
+    std::error_code error;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error) {
+        std::fprintf(stderr, "capture: cannot find its own executable\n");
+        std::exit(1);
+    }
     args.push_back(xvfbRun.data());
     args.push_back(auto_.data());
     args.push_back(server.data());
@@ -144,6 +151,7 @@ void runStep() {
         capture.lastIdle = capture.idle;
         ++capture.segmentIndex;
         // A segment's timer starts at the demoTime its first idle call finds.
+        std::fprintf(stderr, "\r\033[K"); // the timeline line replaces the progress bar
         std::printf("%-10s first frame %6ld  show time %8.3f s\n",
                     segmentName(capture.segmentIndex), k, static_cast<double>(demoTime));
         std::fflush(stdout);
