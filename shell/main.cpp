@@ -1,3 +1,10 @@
 #include "shell.h"
 
-int main() { shutdownDemo(); }
+#include <GL/freeglut.h>
+
+int main(int argc, char** argv) {
+    if (!demoStart(argc, argv))
+        return 1;
+    glutMainLoop();
+    return 0;
+}

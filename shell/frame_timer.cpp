@@ -1,0 +1,39 @@
+// Frame timer: the duration of the last frame, measured on clockSource.
+#include "platform.h"
+#include "shell.h"
+
+FrameTimer frameTimer;
+
+FrameTimer::FrameTimer() {
+    frequency = clockSource->frequency;
+    countsPerSecond = static_cast<float>(static_cast<int64_t>(frequency));
+}
+
+uint64_t FrameTimer::readCounter() {
+    uint64_t now = clockSource->read();
+    while (now == 0)
+        now = clockSource->read();
+    return now;
+}
+
+void FrameTimer::start() {
+    framesPerSecond = 75.0f;
+    secondsPerFrame = 1.0f / 75.0f;
+    countsLastFrame = frequency / 75;
+    lastCount = readCounter();
+    segmentStartTime = demoTime;
+}
+
+void FrameTimer::update() {
+    uint64_t now = readCounter();
+    // No counter change: keep everything, so the caller adds the previous frame again.
+    if (now == lastCount)
+        return;
+    countsLastFrame = now - lastCount;
+    lastCount = now;
+    framesPerSecond = countsPerSecond / static_cast<float>(static_cast<int64_t>(countsLastFrame));
+    // A frame never adds more than a second to the show (hidden window, slow load).
+    if (framesPerSecond < 1.0f)
+        framesPerSecond = 1.0f;
+    secondsPerFrame = static_cast<float>(1.0 / static_cast<double>(framesPerSecond));
+}

@@ -1,0 +1,101 @@
+// Show clock, shared callbacks, the common segment steps and the closing segment.
+#include "music.h"
+#include "shell.h"
+
+#include <GL/freeglut.h>
+#include <cstdio>
+
+float demoTime = 0.0f;
+float segmentStartTime = 0.0f;
+Song* currentSong = nullptr;
+
+float segmentTime() {
+    return demoTime - segmentStartTime;
+}
+
+void onReshape(int width, int height) {
+    glViewport(0, 0, width, height);
+}
+
+void onSpecialKey(int, int, int) {}
+
+void onKeyboard(unsigned char key, int, int) {
+    if (key != 27)
+        return;
+    std::printf("ESC pressed...\n");
+    std::fflush(stdout);
+    shutdownDemo();
+}
+
+void segmentInstall(const Segment& segment) {
+    glutReshapeFunc(onReshape);
+    glutSpecialFunc(onSpecialKey);
+    glutKeyboardFunc(onKeyboard);
+    glutDisplayFunc(segment.display);
+    glutVisibilityFunc(segment.visibility);
+    glutIdleFunc(segment.idle);
+}
+
+bool segmentStep(Segment& segment) {
+    if (segment.loaded == 0) {
+        segment.enter();
+        segment.loaded = 1;
+    }
+    frameTimer.update();
+    demoTime = demoTime + frameTimer.secondsPerFrame;
+    if (!(demoTime - segmentStartTime > segment.threshold))
+        return false;
+    segment.leave();
+    return true;
+}
+
+void segmentIdle(Segment& segment) {
+    segmentStep(segment);
+    glutPostRedisplay();
+}
+
+void segmentVisibility(const Segment& segment, int state) {
+    glutIdleFunc(state == GLUT_VISIBLE ? segment.idle : nullptr);
+}
+
+void segmentLeaveTo(const char* nextSongFile, void (*nextInstall)()) {
+    songFree(currentSong);
+    currentSong = songLoad(nextSongFile, nullptr);
+    // Without its song the next segment still runs, silently: the leaving segment's
+    // callbacks must not stay installed over its freed assets.
+    if (currentSong == nullptr) {
+        std::printf("Error loading song\n");
+        std::fflush(stdout);
+    }
+    nextInstall();
+}
+
+namespace {
+
+void closingSpecialKey(int, int, int) {
+    glutPostRedisplay();
+}
+
+void closingDisplay() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glutSwapBuffers();
+}
+
+void closingIdle() {
+    shutdownDemo();
+}
+
+void closingVisibility(int state) {
+    glutIdleFunc(state == GLUT_VISIBLE ? closingIdle : nullptr);
+}
+
+} // namespace
+
+void closingSegmentInstall() {
+    glutReshapeFunc(onReshape);
+    glutSpecialFunc(closingSpecialKey);
+    glutKeyboardFunc(onKeyboard);
+    glutDisplayFunc(closingDisplay);
+    glutVisibilityFunc(closingVisibility);
+    glutIdleFunc(closingIdle);
+}

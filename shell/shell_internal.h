@@ -1,0 +1,18 @@
+// The shell's own records, visible to its sources and its tests only.
+#pragma once
+
+#include "scene.h"
+#include "shell.h"
+
+#include <array>
+
+extern Segment loadingSegment;
+extern Segment viewerSegment;
+
+// The scene directory of `demo DIR`, zero-terminated.
+extern std::array<char, 256> viewerDirectory;
+extern Scene viewerScene;
+
+// Copies a command-line argument into viewerDirectory; false (nothing copied) when it does
+// not fit with its terminator.
+bool viewerSetDirectory(const char* directory);

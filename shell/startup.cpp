@@ -1,0 +1,105 @@
+// Program start-up, GL state and shutdown.
+#include "gfx.h"
+#include "music.h"
+#include "shell.h"
+#include "shell_internal.h"
+
+#include <GL/freeglut.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The music engine reads every byte through these, over C stdio.
+void* fileOpen(const char* fileName) {
+    return std::fopen(fileName, "rb");
+}
+
+int fileClose(void* handle) {
+    return std::fclose(static_cast<FILE*>(handle));
+}
+
+uint32_t fileRead(void* buffer, uint32_t byteCount, void* handle) {
+    return static_cast<uint32_t>(std::fread(buffer, 1, byteCount, static_cast<FILE*>(handle)));
+}
+
+int fileSeek(void* handle, int32_t offset, int8_t origin) {
+    return std::fseek(static_cast<FILE*>(handle), offset, static_cast<int>(origin));
+}
+
+int32_t fileTell(void* handle) {
+    return static_cast<int32_t>(std::ftell(static_cast<FILE*>(handle)));
+}
+
+void openWindow() {
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(640, 480);
+    glutCreateWindow("Linux does it better ;)");
+    glutSetCursor(GLUT_CURSOR_NONE);
+    glutFullScreen();
+}
+
+void installFirstSegment(int argc, char** argv) {
+    if (argc == 2) {
+        if (viewerSetDirectory(argv[1])) {
+            viewerSegmentInstall();
+            return;
+        }
+        std::printf("Scene directory name too long (255 characters at most): playing the show\n");
+    }
+    loadingSegmentInstall();
+}
+
+} // namespace
+
+bool demoStart(int& argc, char** argv) {
+    // Line by line, so the console lines keep their order even through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    frameTimer = FrameTimer{};
+    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+    musicSetBufferLength(100);
+    if (!musicOpenOutput(44100)) {
+        std::printf("Error upon initialization\n");
+        return false;
+    }
+    glutInit(&argc, argv);
+    openWindow();
+    initGlState();
+    installFirstSegment(argc, argv);
+    return true;
+}
+
+void initGlState() {
+    std::printf("Init demo ...\n");
+    glClearDepth(1.0);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    const GLfloat ambient[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat diffuse[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat specular[] = {1.0f, 1.0f, 1.0f, 0.0f};
+    const GLfloat emission[] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 2.5f);
+    glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glEnable(GL_BLEND);
+    createTextureTable(50);
+}
+
+void shutdownDemo() {
+    // The GL textures still listed go with the context.
+    destroyTextureTable();
+    std::printf("Demo done...\n");
+    std::fflush(stdout);
+    songFree(currentSong);
+    currentSong = nullptr;
+    musicCloseOutput();
+    std::exit(0);
+}

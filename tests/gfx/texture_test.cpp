@@ -1,0 +1,238 @@
+#include "gfx.h"
+#include "gl_window.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1
+#endif
+
+namespace {
+
+// A picture whose top half differs from its bottom half and whose colour changes across.
+std::vector<uint8_t> twoBandPicture(int width, int height, uint8_t top[3], uint8_t bottom[3]) {
+    std::vector<uint8_t> bgr(size_t(width) * height * 3);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            for (int k = 0; k < 3; ++k)
+                bgr[(size_t(r) * width + c) * 3 + k] = r < height / 2 ? top[k] : bottom[k];
+    return bgr;
+}
+
+// Blue, green, red, alpha bytes of the bound texture's level 0, row 0 first.
+std::vector<uint8_t> textureBytes(uint32_t name, int& width, int& height) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<uint8_t> bytes(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+std::string rowName(int i) {
+    return textureTable.rows[size_t(i)].fileName.data();
+}
+
+class TextureTableTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        glTestWindow();
+        createTextureTable(50);
+        dir = makeTempDir();
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        destroyTextureTable();
+        std::filesystem::remove_all(dir);
+    }
+    // A 16 x 16 picture of one colour (blue, green, red).
+    std::string picture(const std::string& name, uint8_t b, uint8_t g, uint8_t r) {
+        uint8_t colour[3] = {b, g, r};
+        std::string path = dir + "/" + name;
+        writeJpeg(path, 16, 16, twoBandPicture(16, 16, colour, colour));
+        return path;
+    }
+    std::string dir;
+};
+
+TEST_F(TextureTableTest, SameFileTwiceSharesOneTextureUntilTheLastFree) {
+    std::string zembra = picture("zembra.jpg", 10, 200, 30);
+    uint32_t first = loadMaskedTexture(zembra.c_str(), "NULL");
+    uint32_t second = loadMaskedTexture(zembra.c_str(), "NULL");
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(textureTable.count, 1);
+    EXPECT_EQ(textureTable.rows[0].refCount, 2);
+
+    freeTexture(first);
+    EXPECT_TRUE(glIsTexture(first));
+    EXPECT_EQ(textureTable.count, 1);
+    freeTexture(first);
+    EXPECT_FALSE(glIsTexture(first));
+    EXPECT_EQ(textureTable.count, 0);
+}
+
+TEST_F(TextureTableTest, KeyedByColourFileAloneSoTheMaskedTextureIsReturned) {
+    std::string colour = picture("c.jpg", 200, 100, 50);
+    std::string mask = picture("m.jpg", 60, 60, 60);
+    uint32_t masked = loadMaskedTexture(colour.c_str(), mask.c_str());
+    ASSERT_NE(masked, 0u);
+    EXPECT_EQ(loadMaskedTexture(colour.c_str(), "NULL"), masked);
+    int w = 0, h = 0;
+    auto bytes = textureBytes(masked, w, h);
+    EXPECT_NEAR(bytes[3], 60, 3) << "alpha still comes from the first load's mask";
+}
+
+TEST_F(TextureTableTest, FailedLoadIsRecordedAndNotRetried) {
+    std::string missing = dir + "/missing.jpg";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadMaskedTexture(missing.c_str(), "NULL"), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " tex : " + missing + "\n");
+
+    picture("missing.jpg", 1, 2, 3); // the file exists now, but the row says it failed
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadMaskedTexture(missing.c_str(), "NULL"), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(textureTable.count, 1);
+    EXPECT_EQ(textureTable.rows[0].refCount, 2);
+}
+
+TEST_F(TextureTableTest, FiftyFirstDistinctLoadFailsSilentlyUntilARowIsFreed) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 50; ++i)
+        loadMaskedTexture((dir + "/none" + std::to_string(i) + ".jpg").c_str(), "NULL");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(textureTable.count, 50);
+
+    std::string good = picture("good.jpg", 0, 0, 255);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadMaskedTexture(good.c_str(), "NULL"), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(textureTable.count, 50);
+
+    freeTexture(0); // the first failed row goes
+    EXPECT_EQ(textureTable.count, 49);
+    EXPECT_EQ(rowName(0), dir + "/none1.jpg");
+    EXPECT_NE(loadMaskedTexture(good.c_str(), "NULL"), 0u);
+    EXPECT_EQ(rowName(49), good);
+}
+
+TEST_F(TextureTableTest, FreeingInTheMiddleKeepsOrderAndAReloadDecodesAgain) {
+    std::string a = picture("a.jpg", 255, 0, 0);
+    std::string b = picture("b.jpg", 0, 255, 0);
+    std::string c = picture("c.jpg", 0, 0, 255);
+    loadMaskedTexture(a.c_str(), "NULL");
+    uint32_t nameB = loadMaskedTexture(b.c_str(), "NULL");
+    loadMaskedTexture(c.c_str(), "NULL");
+
+    freeTexture(nameB);
+    ASSERT_EQ(textureTable.count, 2);
+    EXPECT_EQ(rowName(0), a);
+    EXPECT_EQ(rowName(1), c);
+    EXPECT_EQ(rowName(2), "NULL");
+
+    picture("b.jpg", 0, 0, 0); // a reload must read the file again
+    uint32_t again = loadMaskedTexture(b.c_str(), "NULL");
+    EXPECT_EQ(rowName(2), b);
+    int w = 0, h = 0;
+    auto bytes = textureBytes(again, w, h);
+    EXPECT_LT(bytes[1], 10) << "green of the old picture";
+}
+
+TEST_F(TextureTableTest, RefusedLoadsNeverOverrun) {
+    std::string colour = picture("c.jpg", 1, 2, 3);
+    std::string smallMask = dir + "/small.jpg";
+    uint8_t grey[3] = {9, 9, 9};
+    writeJpeg(smallMask, 8, 16, twoBandPicture(8, 16, grey, grey));
+    std::string corrupt = dir + "/corrupt.jpg";
+    FILE* file = std::fopen(corrupt.c_str(), "wb");
+    std::fputs("\xff\xd8 not really a picture", file);
+    std::fclose(file);
+    std::string longName = dir + "/" + std::string(260, 'x') + ".jpg";
+
+    struct Case {
+        std::string colour, mask, printed;
+        int rows; // rows in use afterwards
+    };
+    const Case cases[] = {
+        {longName, "NULL", longName, 0},
+        {colour, smallMask, colour, 1},
+        {dir + "/other.jpg", dir + "/nomask.jpg", dir + "/nomask.jpg", 1},
+        {corrupt, "NULL", corrupt, 1},
+    };
+    for (const Case& k : cases) {
+        destroyTextureTable();
+        createTextureTable(50);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(loadMaskedTexture(k.colour.c_str(), k.mask.c_str()), 0u) << k.colour;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), " tex : " + k.printed + "\n");
+        EXPECT_EQ(textureTable.count, k.rows) << k.colour;
+    }
+}
+
+TEST_F(TextureTableTest, RowZeroIsThePictureBottomWithTheDecodersBytes) {
+    // Eight-pixel bands keep the JPEG blocks apart; the exact bytes come from the decoder.
+    uint8_t top[3] = {20, 40, 230};
+    uint8_t bottom[3] = {220, 180, 10};
+    std::string path = dir + "/bands.jpg";
+    writeJpeg(path, 16, 32, twoBandPicture(16, 32, top, bottom));
+    int dw = 0, dh = 0;
+    auto decoded = decodeBgr(path, dw, dh);
+
+    uint32_t name = loadMaskedTexture(path.c_str(), "NULL");
+    int w = 0, h = 0;
+    auto bytes = textureBytes(name, w, h);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 32);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const uint8_t* want = &decoded[(size_t(h - 1 - r) * w + c) * 3];
+            const uint8_t* got = &bytes[(size_t(r) * w + c) * 4];
+            ASSERT_EQ(std::memcmp(want, got, 3), 0) << "row " << r << " column " << c;
+            ASSERT_EQ(got[3], 255);
+        }
+    EXPECT_GT(bytes[0], 200) << "row 0 holds the bottom band";
+}
+
+TEST_F(TextureTableTest, MaskAlphaIsTheMasksBlueByte) {
+    uint8_t top[3] = {30, 200, 90};
+    uint8_t bottom[3] = {240, 20, 120};
+    std::string path = dir + "/self.jpg";
+    writeJpeg(path, 16, 16, twoBandPicture(16, 16, top, bottom));
+    int dw = 0, dh = 0;
+    auto decoded = decodeBgr(path, dw, dh);
+
+    // The same file serves as its own mask: alpha is its blue channel.
+    uint32_t name = loadMaskedTexture(path.c_str(), path.c_str());
+    int w = 0, h = 0;
+    auto bytes = textureBytes(name, w, h);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            ASSERT_EQ(bytes[(size_t(r) * w + c) * 4 + 3], decoded[(size_t(h - 1 - r) * w + c) * 3])
+                << "row " << r << " column " << c;
+}
+
+TEST_F(TextureTableTest, GreyPictureExpandsToThreeEqualBytes) {
+    uint8_t light[3] = {200, 200, 200};
+    uint8_t dark[3] = {40, 40, 40};
+    std::string path = dir + "/grey.jpg";
+    writeJpeg(path, 16, 16, twoBandPicture(16, 16, light, dark), true);
+    uint32_t name = loadMaskedTexture(path.c_str(), "NULL");
+    int w = 0, h = 0;
+    auto bytes = textureBytes(name, w, h);
+    ASSERT_EQ(w * h, 256);
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        EXPECT_EQ(bytes[i], bytes[i + 1]);
+        EXPECT_EQ(bytes[i], bytes[i + 2]);
+        EXPECT_EQ(bytes[i + 3], 255);
+    }
+    EXPECT_NEAR(bytes[0], 40, 3);
+}
+
+} // namespace
