@@ -46,9 +46,13 @@ void display() {
     glutSwapBuffers();
 }
 
-void idle() { segmentIdle(segment); }
+void idle() {
+    segmentIdle(segment);
+}
 
-void visibility(int shown) { segmentVisibility(segment, shown); }
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
 
 void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
     if (t > 2.0f && t < 7.0f) {
@@ -78,7 +82,9 @@ void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
 
 } // namespace
 
-void segment1Install() { segmentInstall(segment); }
+void segment1Install() {
+    segmentInstall(segment);
+}
 
 void segment1Frame(const SegmentGl& gl, Segment1State& s, float t) {
     gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame

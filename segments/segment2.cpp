@@ -62,16 +62,20 @@ void display() {
     glutSwapBuffers();
 }
 
-void idle() { segmentIdle(segment); }
+void idle() {
+    segmentIdle(segment);
+}
 
-void visibility(int shown) { segmentVisibility(segment, shown); }
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
 
 // One credit: shown while start < t < start + 2, its position moved along x or y by the
 // shared offset S (x = x0 + xS * S, y = y0 + yS * S).
 struct CreditRow {
     float start;
     bool plusRamp; // S runs 1 -> 0 -> 1 instead of -1 -> 0 -> -1
-    uint32_t Segment2State::* picture;
+    uint32_t Segment2State::*picture;
     float x0, xS, y0, yS, width, height, u, v, du, dv;
 };
 
@@ -102,7 +106,9 @@ void rampSlideOffset(const CreditRow& row, float& s, float t) {
 
 } // namespace
 
-void segment2Install() { segmentInstall(segment); }
+void segment2Install() {
+    segmentInstall(segment);
+}
 
 void segment2Frame(const SegmentGl& gl, Segment2State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -59,15 +59,19 @@ void display() {
     glutSwapBuffers();
 }
 
-void idle() { segmentIdle(segment); }
+void idle() {
+    segmentIdle(segment);
+}
 
-void visibility(int shown) { segmentVisibility(segment, shown); }
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
 
 // One greeting: half a picture (or all of thanksPicture), 1.2 square, shown while
 // start < t < start + 2 at (x, y) moved by the frame's jitter.
 struct GreetingRow {
     float start;
-    uint32_t Segment3State::* picture;
+    uint32_t Segment3State::*picture;
     float x, y, v, dv;
 };
 
@@ -95,7 +99,9 @@ void drawZoom(const SegmentGl& gl, float since, uint32_t picture) {
 
 } // namespace
 
-void segment3Install() { segmentInstall(segment); }
+void segment3Install() {
+    segmentInstall(segment);
+}
 
 void segment3Frame(const SegmentGl& gl, Segment3State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -27,7 +27,8 @@ Segment segment{segment4Install, enter, leave, display, idle, visibility, 0, seg
 void enter() {
     state.vsBack1Picture = loadMaskedTexture("data/versus/vs_back1.jpg", "NULL");
     // The glow layer and the text are their own masks: dark texels add nothing.
-    state.vsBack2Picture = loadMaskedTexture("data/versus/vs_back2.jpg", "data/versus/vs_back2.jpg");
+    state.vsBack2Picture =
+        loadMaskedTexture("data/versus/vs_back2.jpg", "data/versus/vs_back2.jpg");
     state.vs1Picture = loadMaskedTexture("data/versus/vs1.jpg", "data/versus/vs1_mask.jpg");
     state.vs2Picture = loadMaskedTexture("data/versus/vs2.jpg", "data/versus/vs2_mask.jpg");
     state.vsTextPicture = loadMaskedTexture("data/versus/vs_txt.jpg", "data/versus/vs_txt.jpg");
@@ -52,9 +53,13 @@ void display() {
     glutSwapBuffers();
 }
 
-void idle() { segmentIdle(segment); }
+void idle() {
+    segmentIdle(segment);
+}
 
-void visibility(int shown) { segmentVisibility(segment, shown); }
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
 
 // Sixteen additive copies of one band of vsTextPicture around (x, y).
 void drawTextLine(const SegmentGl& gl, const Segment4State& s, float t, float start, float length,
@@ -67,7 +72,9 @@ void drawTextLine(const SegmentGl& gl, const Segment4State& s, float t, float st
 
 } // namespace
 
-void segment4Install() { segmentInstall(segment); }
+void segment4Install() {
+    segmentInstall(segment);
+}
 
 float versusScatterAmplitude(float t, float start, float length) {
     const float d = t - start;

@@ -54,9 +54,13 @@ void display() {
     glutSwapBuffers();
 }
 
-void idle() { segmentIdle(segment); }
+void idle() {
+    segmentIdle(segment);
+}
 
-void visibility(int shown) { segmentVisibility(segment, shown); }
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
 
 // A width that steps down: each step holds from just after its time on.
 struct WidthStep {
@@ -128,11 +132,17 @@ void drawExplosion(const SegmentGl& gl, const Segment5State& s) {
 
 } // namespace
 
-void segment5Install() { segmentInstall(segment); }
+void segment5Install() {
+    segmentInstall(segment);
+}
 
-float segment5LeftBarWidth(float t) { return steppedWidth(leftBarSteps, t); }
+float segment5LeftBarWidth(float t) {
+    return steppedWidth(leftBarSteps, t);
+}
 
-float segment5RightBarWidth(float t) { return steppedWidth(rightBarSteps, t); }
+float segment5RightBarWidth(float t) {
+    return steppedWidth(rightBarSteps, t);
+}
 
 void segment5Frame(const SegmentGl& gl, Segment5State& s, float t) {
     gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame

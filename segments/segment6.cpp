@@ -44,13 +44,19 @@ void display() {
     glutSwapBuffers();
 }
 
-void idle() { segmentIdle(segment); }
+void idle() {
+    segmentIdle(segment);
+}
 
-void visibility(int shown) { segmentVisibility(segment, shown); }
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
 
 } // namespace
 
-void segment6Install() { segmentInstall(segment); }
+void segment6Install() {
+    segmentInstall(segment);
+}
 
 void segment6Frame(const SegmentGl& gl, Segment6State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -50,22 +50,27 @@ void display() {
     glutSwapBuffers();
 }
 
-void idle() { segmentIdle(segment); }
+void idle() {
+    segmentIdle(segment);
+}
 
-void visibility(int shown) { segmentVisibility(segment, shown); }
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
 
 // A ring square centred on the screen with half-size 1 + 2c: exactly the screen at c = 0.
 void drawIris(const SegmentGl& gl, const Segment7State& s, float c) {
     gl.enable(GL_TEXTURE_2D);
     normalBlend(gl);
     const float side = 2.0f * (2.0f * c + 1.0f);
-    gl.quad(-1.0f - 2.0f * c, -1.0f - 2.0f * c, side, side, 0.0f, 0.0f, 1.0f, 1.0f,
-            s.ringPicture);
+    gl.quad(-1.0f - 2.0f * c, -1.0f - 2.0f * c, side, side, 0.0f, 0.0f, 1.0f, 1.0f, s.ringPicture);
 }
 
 } // namespace
 
-void segment7Install() { segmentInstall(segment); }
+void segment7Install() {
+    segmentInstall(segment);
+}
 
 void segment7Frame(const SegmentGl& gl, Segment7State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -7,16 +7,23 @@
 
 namespace {
 
-void glClearMask(uint32_t mask) { glClear(mask); }
-void glEnableCap(uint32_t capability) { glEnable(capability); }
-void glDisableCap(uint32_t capability) { glDisable(capability); }
-void glBlend(uint32_t source, uint32_t destination) { glBlendFunc(source, destination); }
+void glClearMask(uint32_t mask) {
+    glClear(mask);
+}
+void glEnableCap(uint32_t capability) {
+    glEnable(capability);
+}
+void glDisableCap(uint32_t capability) {
+    glDisable(capability);
+}
+void glBlend(uint32_t source, uint32_t destination) {
+    glBlendFunc(source, destination);
+}
 void glColorRgba(float red, float green, float blue, float alpha) {
     glColor4f(red, green, blue, alpha);
 }
 
 } // namespace
 
-const SegmentGl segmentGl{glClearMask, glEnableCap,           glDisableCap,
-                          glBlend,     glColorRgba,           sceneSetObjectVisible,
-                          renderScene, drawOverlayQuad,       demoRand};
+const SegmentGl segmentGl{glClearMask,           glEnableCap, glDisableCap,    glBlend, glColorRgba,
+                          sceneSetObjectVisible, renderScene, drawOverlayQuad, demoRand};

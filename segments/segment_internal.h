@@ -5,9 +5,13 @@
 
 #include <GL/gl.h>
 
-inline void normalBlend(const SegmentGl& gl) { gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
+inline void normalBlend(const SegmentGl& gl) {
+    gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
 
-inline void additiveBlend(const SegmentGl& gl) { gl.blendFunc(GL_SRC_ALPHA, GL_ONE); }
+inline void additiveBlend(const SegmentGl& gl) {
+    gl.blendFunc(GL_SRC_ALPHA, GL_ONE);
+}
 
 inline void fullScreenQuad(const SegmentGl& gl, uint32_t texture) {
     gl.quad(-1.0f, -1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f, texture);
