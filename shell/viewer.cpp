@@ -11,6 +11,15 @@ Scene viewerScene;
 
 namespace {
 
+// Like every static scene, destroyed again at exit; harmless when its segment already did.
+struct ViewerSceneAtExit {
+    ~ViewerSceneAtExit() { destroyScene(viewerScene); }
+} viewerSceneAtExit;
+
+} // namespace
+
+namespace {
+
 void enter();
 void leave();
 void display();

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# escape_test.sh DEMO SEND_KEY MODE LINE [ARGS...]
+# Starts demo with ARGS, waits for LINE on its console, presses Escape in its window and checks
+# the console and the exit status. MODE "viewer": it must end through Escape and load no show
+# picture; "show": it may also have reached its own end first (the show without its segments).
+set -u
+demo=$1 send_key=$2 mode=$3 line=$4
+shift 4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+SDL_AUDIODRIVER=dummy "$demo" "$@" >out.txt 2>err.txt &
+pid=$!
+for _ in $(seq 600); do
+    grep -qxF -- "$line" out.txt && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+"$send_key" "Linux does it better ;)" Escape 30 || [ "$mode" = show ]
+wait "$pid"
+status=$?
+cat out.txt err.txt
+fail() { echo "FAILED: $*"; exit 1; }
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$(head -n 1 out.txt)" = "Init demo ..." ] || fail "the first line is not Init demo ..."
+grep -qxF -- "$line" out.txt || fail "no line \"$line\""
+[ "$(tail -n 1 out.txt)" = "Demo done..." ] || fail "the last line is not Demo done..."
+if [ "$mode" = viewer ]; then
+    [ "$(tail -n 2 out.txt | head -n 1)" = "ESC pressed..." ] || fail "no ESC pressed... before the end"
+    ! grep -q loading3 out.txt || fail "the show ran instead of the viewer"
+fi
+exit 0
