@@ -1,13 +1,15 @@
 // Texture table and JPEG loading: pictures and their masks become shared GL textures.
 #include "gfx.h"
 
+#include "jpeg.h"
+
 #include <GL/gl.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
@@ -17,78 +19,9 @@ TextureTable textureTable;
 
 namespace {
 
-// Far beyond any texture GL takes, and a bound on what a header can make us allocate.
-constexpr int maxPictureSide = 8192;
-// Beyond any real picture; a bound on what a file name can make us read.
-constexpr long maxFileBytes = 64L * 1024 * 1024;
-
-// Blue, green, red bytes, top row first, rows packed.
-struct DecodedPicture {
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
-};
-
 void printFailure(const char* fileName) {
     std::printf(" tex : %s\n", fileName);
     std::fflush(stdout);
-}
-
-bool readWholeFile(const char* fileName, std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = ok && size > 0 && size <= maxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
-}
-
-bool decodeWithHandle(tjhandle handle, const std::vector<unsigned char>& jpeg,
-                      DecodedPicture& picture) {
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    auto size = static_cast<unsigned long>(jpeg.size());
-    if (tjDecompressHeader3(handle, jpeg.data(), size, &width, &height, &subsampling,
-                            &colorspace) != 0)
-        return false;
-    if (width <= 0 || height <= 0 || width > maxPictureSide || height > maxPictureSide)
-        return false;
-    // Grey pictures come out as three equal bytes; colour ones converted from YCbCr.
-    if (colorspace != TJCS_YCbCr && colorspace != TJCS_GRAY && colorspace != TJCS_RGB)
-        return false;
-    picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    picture.width = width;
-    picture.height = height;
-    return tjDecompress2(handle, jpeg.data(), size, picture.pixels.data(), width, 0, height,
-                         TJPF_BGR, 0) == 0;
-}
-
-bool decodeJpeg(const char* fileName, DecodedPicture& picture) {
-    tjhandle handle = tjInitDecompress();
-    if (handle == nullptr) {
-        std::printf("IJL10.DLL inexistante\n");
-        printFailure(fileName);
-        return false;
-    }
-    bool ok = false;
-    try {
-        std::vector<unsigned char> jpeg;
-        ok = readWholeFile(fileName, jpeg) && decodeWithHandle(handle, jpeg, picture);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    tjDestroy(handle);
-    if (!ok)
-        printFailure(fileName);
-    return ok;
 }
 
 uint32_t uploadTexture(const std::vector<unsigned char>& texture, int width, int height) {

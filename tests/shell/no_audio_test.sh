@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# no_audio_test.sh DEMO — with no usable sound device demo reports it and exits non-zero before
+# any window exists (no display is given: touching one would fail differently).
+set -u
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+out=$(env -u DISPLAY SDL_AUDIODRIVER=no-such-driver "$1" 2>"$err")
+status=$?
+echo "$out"; cat "$err"
+[ "$status" -ne 0 ] || { echo "FAILED: exit status 0"; exit 1; }
+[ "$out" = "Error upon initialization" ] || { echo "FAILED: unexpected console"; exit 1; }
+! grep -qi glut "$err" || { echo "FAILED: a window was attempted"; exit 1; }
