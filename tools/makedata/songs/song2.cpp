@@ -1,0 +1,10 @@
+#include "compose.h"
+#include "songs.h"
+
+namespace songs {
+
+Piece song2() {
+    return song1();
+}
+
+} // namespace songs
