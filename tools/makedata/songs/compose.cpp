@@ -338,8 +338,8 @@ xm::Instrument boom() {
 
 xm::Instrument chip(double duty) {
     xm::Instrument ins = one("chip", synth::chip(duty));
-    ins.volume.points = {{0, 64}, {3, 48}, {12, 40}};
-    ins.volume.sustain = 2;
+    ins.volume.points = {{0, 0}, {1, 64}, {4, 48}, {14, 40}};
+    ins.volume.sustain = 3;
     ins.fadeout = 3000;
     return ins;
 }

@@ -123,6 +123,7 @@ struct Build {
     Hand hand;
     int add(xm::Instrument ins); // instrument number (from 1)
     int pattern(int rows);       // new pattern, appended to the orders too
+    void again(int index) { song.orders.push_back(static_cast<uint8_t>(index)); }
     xm::Pattern& at(int index) { return song.patterns[static_cast<size_t>(index)]; }
     int order() const { return static_cast<int>(song.orders.size()) - 1; }
 };

@@ -13,6 +13,7 @@ struct Cue {
     double seconds = 0;
     int order = 0;
     int row = 0;
+    int pass = 0; // which time the row plays (pattern loops play rows again)
 };
 
 struct Piece {

@@ -46,8 +46,15 @@ void fadeOut(Wave& w, int frames) {
 // exactly periodic there, so the loop seam is silent.
 xm::Sample looped(const Wave& attack, const Wave& loop, xm::Loop mode) {
     xm::Sample s;
+    // The loop's mean is taken out of the whole sample: no offset while it holds.
+    double mean = 0;
+    for (float v : loop)
+        mean += v;
+    mean /= static_cast<double>(std::max<size_t>(loop.size(), 1));
     Wave w = attack;
     w.insert(w.end(), loop.begin(), loop.end());
+    for (float& v : w)
+        v -= static_cast<float>(mean);
     store(s, w);
     s.loop = mode;
     s.loopStart = static_cast<uint32_t>(attack.size());
@@ -283,8 +290,8 @@ xm::Sample chip(double duty) {
     const int period = 32;
     tune(s, period * middleC, keyC4);
     Wave w;
-    for (int i = 0; i < period; ++i)
-        w.push_back(static_cast<double>(i) / period < duty ? 0.8f : -0.8f);
+    for (int i = 0; i < period; ++i) // centred on zero whatever the duty
+        w.push_back(static_cast<float>((static_cast<double>(i) / period < duty ? 1 : 0) - duty));
     store(s, w, 0.6);
     s.loop = xm::Loop::forward;
     s.loopStart = 0;
@@ -316,8 +323,11 @@ xm::Sample pluck(double damping, uint32_t seed) {
     const double rate = tune(s, period * middleC, keyC4);
     Wave line(static_cast<size_t>(period));
     LowPass shape(rate * 0.15, rate);
+    double mean = 0;
     for (float& v : line)
-        v = static_cast<float>(shape.step(Rng_next(seed)));
+        mean += v = static_cast<float>(shape.step(Rng_next(seed)));
+    for (float& v : line)
+        v -= static_cast<float>(mean / period);
     Wave w(static_cast<size_t>(rate * 0.9));
     for (size_t i = 0; i < w.size(); ++i) {
         const size_t k = i % static_cast<size_t>(period);

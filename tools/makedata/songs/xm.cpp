@@ -280,9 +280,9 @@ Timeline timeline(const Song& song, int rate) {
     return t;
 }
 
-double rowSeconds(const Timeline& timeline, int order, int row) {
+double rowSeconds(const Timeline& timeline, int order, int row, int pass) {
     for (const RowTime& r : timeline.rows)
-        if (r.order == order && r.row == row)
+        if (r.order == order && r.row == row && pass-- == 0)
             return r.seconds;
     return -1;
 }

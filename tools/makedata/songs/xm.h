@@ -96,7 +96,7 @@ struct Timeline {
 };
 Timeline timeline(const Song& song, int rate = 44100);
 
-// Seconds of the first time (order, row) starts; -1 when it never plays.
-double rowSeconds(const Timeline& timeline, int order, int row);
+// Seconds when (order, row) starts for the pass-th time (0 = first); -1 when it never does.
+double rowSeconds(const Timeline& timeline, int order, int row, int pass = 0);
 
 } // namespace xm
