@@ -14,14 +14,24 @@ using MusicFileSeek = int (*)(void* handle, int32_t offset, int8_t origin);
 using MusicFileTell = int32_t (*)(void* handle);
 
 // Fills a zeroed buffer with a sample's data instead of reading it from the file.
-using SampleProvider = void (*)(void* buffer, uint32_t byteCount, int32_t bits,
-                                int32_t instrument, int32_t sample);
+using SampleProvider = void (*)(void* buffer, uint32_t byteCount, int32_t bits, int32_t instrument,
+                                int32_t sample);
 
 void musicSetFileCallbacks(MusicFileOpen open, MusicFileClose close, MusicFileRead read,
                            MusicFileSeek seek, MusicFileTell tell);
 bool musicSetBufferLength(int32_t milliseconds);
 bool musicOpenOutput(int32_t rate);
 void musicCloseOutput();
+
+// Offline use: opens the output (on whatever device `audioDevice` names) without starting the
+// audio thread. The caller advances the device and calls musicMixDueBlocks, which runs exactly
+// the thread's work: every block the device position makes due is ticked, mixed and converted.
+bool musicOpenOutput(int32_t rate, bool startThread);
+int32_t musicMixDueBlocks();
+// Frames per block and per ring of the open output (0 when closed). A block is heard about one
+// ring after it is mixed.
+int32_t musicBlockFrames();
+int32_t musicRingFrames();
 
 Song* songLoad(const char* fileName, SampleProvider provider);
 bool songFree(Song* song);

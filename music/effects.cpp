@@ -1,0 +1,633 @@
+// Effects: the effect column's tick-0 and later-tick actions, the volume column, and the
+// modulators behind them (vibrato, tremolo, tone portamento, tremor, retrigger).
+#include "mixer.h"
+#include "song.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum EffectType : uint8_t {
+    effectArpeggio = 0,
+    effectPortamentoUp = 1,
+    effectPortamentoDown = 2,
+    effectTonePortamento = 3,
+    effectVibrato = 4,
+    effectTonePortamentoVolumeSlide = 5,
+    effectVibratoVolumeSlide = 6,
+    effectTremolo = 7,
+    effectSetPanning = 8,
+    effectSampleOffset = 9,
+    effectVolumeSlide = 10,
+    effectSetVolume = 12,
+    effectExtended = 14,
+    effectSetGlobalVolume = 16,
+    effectGlobalVolumeSlide = 17,
+    effectKeyOff = 20,
+    effectSetEnvelopePosition = 21,
+    effectPanningSlide = 25,
+    effectMultiRetrigger = 27,
+    effectTremor = 29,
+    effectExtraFinePortamento = 33,
+};
+
+constexpr uint8_t pitchAndVolumeFlags = trackFrequency | trackVolume | trackPanning | trackTrigger;
+
+void dropFlags(TrackChannel* channel, uint8_t flags) {
+    channel->flags &= static_cast<uint8_t>(~flags);
+}
+
+void slideVolume(TrackChannel* channel, int32_t amount) {
+    channel->volume = std::clamp(channel->volume + amount, 0, 64);
+    channel->flags |= trackVolume;
+}
+
+void slidePanning(TrackChannel* channel, int32_t amount) {
+    channel->panning = std::clamp(channel->panning + amount, 0, 255);
+    channel->flags |= trackPanning;
+}
+
+void volumeSlideTick(TrackChannel* channel) {
+    uint8_t memory = channel->volumeSlideMemory;
+    if (memory >> 4) {
+        slideVolume(channel, memory >> 4);
+    } else if (memory & 15) {
+        slideVolume(channel, -(memory & 15));
+    }
+}
+
+// Magnitude 0..255 of the vibrato-family waveforms at a position of -32..31.
+int32_t waveformMagnitude(int32_t waveform, int32_t position) {
+    switch (waveform & 3) {
+    case 0:
+        return static_cast<int32_t>(std::fabs(std::sin(position * 2 * 0.049087375f)) * 256);
+    case 1:
+        return position >= 0 ? position * 8 : 255 - ((position * 8) & 255);
+    default:
+        return 255;
+    }
+}
+
+int8_t advancePosition(int32_t position, int32_t speed) {
+    position += speed;
+    if (position > 31) {
+        position -= 64;
+    }
+    return static_cast<int8_t>(position);
+}
+
+// Tremolo swings the output volume around the channel volume without changing it.
+void stepTremolo(TrackChannel* channel) {
+    int32_t delta = (waveformMagnitude(channel->tremoloControl, channel->tremoloPosition) *
+                     channel->tremoloDepth) >>
+                    6;
+    if (channel->tremoloPosition < 0) {
+        delta = -delta;
+    }
+    int32_t volume = std::clamp(channel->volume + delta, 0, 64);
+    channel->volumeDelta = volume - channel->volume;
+    channel->flags |= trackVolume;
+    channel->tremoloPosition = advancePosition(channel->tremoloPosition, channel->tremoloSpeed);
+}
+
+void retriggerVolume(TrackChannel* channel) {
+    int32_t volume = channel->volume;
+    switch (channel->retriggerVolumeType) {
+    case 0:
+        return;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        volume -= 1 << (channel->retriggerVolumeType - 1);
+        break;
+    case 6:
+        volume = volume * 2 / 3;
+        break;
+    case 7:
+        volume >>= 1;
+        break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        volume += 1 << (channel->retriggerVolumeType - 9);
+        break;
+    case 14:
+        volume = volume * 3 / 2;
+        break;
+    case 15:
+        volume *= 2;
+        break;
+    default:
+        break;
+    }
+    channel->volume = std::clamp(volume, 0, 64);
+    channel->flags |= trackVolume;
+}
+
+void extendedRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+    int32_t x = row.cell->effectParameter >> 4;
+    int32_t y = row.cell->effectParameter & 15;
+    switch (x) {
+    case 1:
+        channel->period -= y * 4;
+        break;
+    case 2:
+        channel->period += y * 4;
+        break;
+    case 3:
+        channel->glissando = y != 0;
+        break;
+    case 4:
+        channel->waveformControl = static_cast<uint8_t>((channel->waveformControl & 0xF0) | y);
+        break;
+    case 5:
+        // The shared empty sample stays untouched.
+        if (row.sample != &emptySample) {
+            row.sample->finetune = static_cast<int8_t>(y);
+        }
+        break;
+    case 7:
+        channel->tremoloControl = static_cast<uint8_t>(y);
+        break;
+    case 8:
+        channel->panning = y * 16;
+        channel->flags |= trackPanning;
+        break;
+    case 10:
+        if (y != 0) {
+            channel->fineVolumeSlideMemory = static_cast<uint8_t>(y);
+        }
+        slideVolume(channel, channel->fineVolumeSlideMemory);
+        break;
+    case 11:
+        if (y != 0) {
+            channel->fineVolumeSlideMemory = static_cast<uint8_t>(y);
+        }
+        slideVolume(channel, -channel->fineVolumeSlideMemory);
+        break;
+    case 13:
+        channel->volume = row.savedVolume;
+        channel->period = row.savedPeriod;
+        channel->panning = row.savedPanning;
+        dropFlags(channel, pitchAndVolumeFlags);
+        break;
+    default:
+        break;
+    }
+    (void)song;
+}
+
+void extendedTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    int32_t x = row.cell->effectParameter >> 4;
+    int32_t y = row.cell->effectParameter & 15;
+    switch (x) {
+    case 9:
+        if (y != 0 && song->tick % y == 0) {
+            channel->flags |= trackFrequency | trackVolume | trackTrigger;
+        }
+        break;
+    case 12:
+        if (song->tick == y) {
+            channel->volume = 0;
+            channel->flags |= trackVolume;
+        }
+        break;
+    case 13:
+        if (song->tick == y) {
+            triggerInstrument(channel, row.sample);
+            channel->period = channel->notePeriod;
+            channel->flags |= trackFrequency;
+            if (row.cell->volume != 0) {
+                volumeColumnRow(song, channel, row);
+            }
+            channel->flags |= trackTrigger;
+        } else {
+            dropFlags(channel, pitchAndVolumeFlags);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void arpeggioTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    uint8_t p = row.cell->effectParameter;
+    int32_t offsets[3] = {0, p >> 4, p & 15};
+    int32_t offset = offsets[song->tick % 3];
+    if (song->flags & songLinearFrequencies) {
+        channel->periodDelta = offset * 64;
+    } else {
+        int32_t finetune = row.sample->finetune;
+        channel->periodDelta = amigaPeriod(channel->realNote + offset, finetune) -
+                               amigaPeriod(channel->realNote, finetune);
+    }
+    channel->flags |= trackFrequency;
+}
+
+void keyOffTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    if (song->tick != row.cell->effectParameter) {
+        return;
+    }
+    channel->keyOff = true;
+    if (!(row.instrument->volumeType & envelopeOn)) {
+        channel->volumeEnvelopeOutput = 0;
+        channel->flags |= trackVolume;
+    }
+}
+
+} // namespace
+
+bool isTonePortamentoRow(const PatternCell& cell) {
+    // A volume-column portamento slides like 3xx instead of jumping to its note.
+    return cell.effectType == effectTonePortamento ||
+           cell.effectType == effectTonePortamentoVolumeSlide || cell.volume >= 0xF0;
+}
+
+void effectRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+    uint8_t p = row.cell->effectParameter;
+    int32_t x = p >> 4;
+    int32_t y = p & 15;
+    switch (row.cell->effectType) {
+    case effectPortamentoUp:
+        if (p != 0) {
+            channel->portamentoUpMemory = p;
+        }
+        break;
+    case effectPortamentoDown:
+        if (p != 0) {
+            channel->portamentoDownMemory = p;
+        }
+        break;
+    case effectTonePortamento:
+        if (p != 0) {
+            channel->portamentoSpeed = p;
+        }
+        channel->portamentoTarget = channel->notePeriod;
+        dropFlags(channel, trackFrequency | trackTrigger);
+        break;
+    case effectVibrato:
+        if (x != 0) {
+            channel->vibratoSpeed = static_cast<uint8_t>(x);
+        }
+        if (y != 0) {
+            channel->vibratoDepth = static_cast<uint8_t>(y);
+        }
+        stepVibrato(channel);
+        break;
+    case effectTonePortamentoVolumeSlide:
+        channel->portamentoTarget = channel->notePeriod;
+        if (p != 0) {
+            channel->volumeSlideMemory = p;
+        }
+        dropFlags(channel, trackFrequency | trackTrigger);
+        break;
+    case effectVibratoVolumeSlide:
+        if (p != 0) {
+            channel->volumeSlideMemory = p;
+        }
+        stepVibrato(channel);
+        break;
+    case effectTremolo:
+        if (x != 0) {
+            channel->tremoloSpeed = static_cast<uint8_t>(x);
+        }
+        if (y != 0) {
+            channel->tremoloDepth = static_cast<uint8_t>(y);
+        }
+        break;
+    case effectSetPanning:
+        channel->panning = p;
+        channel->flags |= trackPanning;
+        break;
+    case effectSampleOffset: {
+        if (p != 0) {
+            channel->sampleOffsetMemory = p;
+        }
+        int32_t offset = channel->sampleOffsetMemory * 256;
+        if (offset >= row.sample->loopStart + row.sample->loopLength) {
+            dropFlags(channel, trackTrigger);
+            channel->flags |= trackStop;
+        } else if (channel->mixChannel != nullptr) {
+            channel->mixChannel->startOffset = offset;
+        }
+        break;
+    }
+    case effectVolumeSlide:
+        if (p != 0) {
+            channel->volumeSlideMemory = p;
+        }
+        break;
+    case effectSetVolume:
+        channel->volume = std::min<int32_t>(p, 64);
+        channel->flags |= trackVolume;
+        break;
+    case effectExtended:
+        extendedRow(song, channel, row);
+        break;
+    case effectSetGlobalVolume:
+        song->globalVolume = std::min<int32_t>(p, 64);
+        channel->flags |= trackVolume;
+        break;
+    case effectGlobalVolumeSlide:
+        if (p != 0) {
+            song->globalVolumeSlideMemory = p;
+        }
+        break;
+    case effectSetEnvelopePosition:
+        if (row.instrument->volumeType & envelopeOn) {
+            setEnvelopePosition(channel, row.instrument, p);
+        }
+        break;
+    case effectPanningSlide:
+        if (p != 0) {
+            channel->panningSlideMemory = p;
+            channel->flags |= trackPanning;
+        }
+        break;
+    case effectMultiRetrigger:
+        if (p != 0) {
+            channel->retriggerVolumeType = static_cast<uint8_t>(x);
+            channel->retriggerInterval = static_cast<uint8_t>(y);
+        }
+        break;
+    case effectTremor:
+        if (p != 0) {
+            channel->tremorOnTicks = static_cast<uint8_t>(x + 1);
+            channel->tremorOffTicks = static_cast<uint8_t>(y + 1);
+        }
+        stepTremor(channel);
+        break;
+    case effectExtraFinePortamento:
+        if (x == 1) {
+            if (y != 0) {
+                channel->extraFinePortamentoUpMemory = static_cast<uint8_t>(y);
+            }
+            channel->period -= channel->extraFinePortamentoUpMemory;
+        } else if (x == 2) {
+            if (y != 0) {
+                channel->extraFinePortamentoDownMemory = static_cast<uint8_t>(y);
+            }
+            channel->period += channel->extraFinePortamentoDownMemory;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void effectTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    uint8_t p = row.cell->effectParameter;
+    switch (row.cell->effectType) {
+    case effectArpeggio:
+        if (p != 0) {
+            arpeggioTick(song, channel, row);
+        }
+        break;
+    case effectPortamentoUp:
+        channel->period = std::max(channel->period - channel->portamentoUpMemory * 4, 56);
+        channel->periodDelta = 0;
+        channel->flags |= trackFrequency;
+        break;
+    case effectPortamentoDown:
+        channel->period += channel->portamentoDownMemory * 4;
+        channel->periodDelta = 0;
+        channel->flags |= trackFrequency;
+        break;
+    case effectTonePortamento:
+        channel->periodDelta = 0;
+        stepTonePortamento(song, channel);
+        break;
+    case effectVibrato:
+        stepVibrato(channel);
+        advanceVibrato(channel);
+        break;
+    case effectTonePortamentoVolumeSlide:
+        channel->periodDelta = 0;
+        stepTonePortamento(song, channel);
+        volumeSlideTick(channel);
+        break;
+    case effectVibratoVolumeSlide:
+        stepVibrato(channel);
+        advanceVibrato(channel);
+        volumeSlideTick(channel);
+        break;
+    case effectTremolo:
+        stepTremolo(channel);
+        break;
+    case effectVolumeSlide:
+        volumeSlideTick(channel);
+        break;
+    case effectExtended:
+        extendedTick(song, channel, row);
+        break;
+    case effectGlobalVolumeSlide: {
+        uint8_t memory = song->globalVolumeSlideMemory;
+        if (memory >> 4) {
+            song->globalVolume = std::min(song->globalVolume + (memory >> 4), 64);
+        } else if (memory & 15) {
+            song->globalVolume = std::max(song->globalVolume - (memory & 15), 0);
+        }
+        break;
+    }
+    case effectKeyOff:
+        keyOffTick(song, channel, row);
+        break;
+    case effectPanningSlide: {
+        uint8_t memory = channel->panningSlideMemory;
+        if (memory >> 4) {
+            slidePanning(channel, memory >> 4);
+        } else if (memory & 15) {
+            slidePanning(channel, -(memory & 15));
+        }
+        channel->flags |= trackPanning;
+        break;
+    }
+    case effectMultiRetrigger:
+        if (channel->retriggerInterval != 0 && song->tick % channel->retriggerInterval == 0) {
+            retriggerVolume(channel);
+            channel->flags |= trackTrigger;
+        }
+        break;
+    case effectTremor:
+        stepTremor(channel);
+        break;
+    default:
+        break;
+    }
+}
+
+void volumeColumnRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+    uint8_t volume = row.cell->volume;
+    int32_t y = volume & 15;
+    switch (volume >> 4) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        if (volume <= 0x50) {
+            channel->volume = volume - 0x10;
+            channel->flags |= trackVolume;
+        }
+        break;
+    case 6:
+    case 8:
+        slideVolume(channel, -y);
+        break;
+    case 7:
+    case 9:
+        slideVolume(channel, y);
+        break;
+    case 10:
+        channel->vibratoSpeed = static_cast<uint8_t>(y);
+        break;
+    case 11:
+        channel->vibratoDepth = static_cast<uint8_t>(y);
+        break;
+    case 12:
+        channel->panning = y * 16;
+        channel->flags |= trackPanning;
+        break;
+    case 13:
+        slidePanning(channel, -y);
+        break;
+    case 14:
+        slidePanning(channel, y);
+        break;
+    case 15:
+        if (y != 0) {
+            channel->portamentoSpeed = static_cast<uint8_t>(y * 16);
+        }
+        channel->portamentoTarget = channel->notePeriod;
+        dropFlags(channel, trackTrigger);
+        break;
+    default:
+        break;
+    }
+    (void)song;
+}
+
+void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    uint8_t volume = row.cell->volume;
+    int32_t y = volume & 15;
+    switch (volume >> 4) {
+    case 6:
+        slideVolume(channel, -y);
+        break;
+    case 7:
+        slideVolume(channel, y);
+        break;
+    case 11:
+        channel->vibratoDepth = static_cast<uint8_t>(y);
+        stepVibrato(channel);
+        advanceVibrato(channel);
+        break;
+    case 13:
+        slidePanning(channel, -y);
+        break;
+    case 14:
+        slidePanning(channel, y);
+        break;
+    case 15:
+        stepTonePortamento(song, channel);
+        break;
+    default:
+        break;
+    }
+}
+
+void stepTonePortamento(Song* song, TrackChannel* channel) {
+    int32_t speed = channel->portamentoSpeed * 4;
+    if (channel->period < channel->portamentoTarget) {
+        channel->period = std::min(channel->period + speed, channel->portamentoTarget);
+    } else if (channel->period > channel->portamentoTarget) {
+        channel->period = std::max(channel->period - speed, channel->portamentoTarget);
+    }
+    channel->flags |= trackFrequency;
+    if (!channel->glissando) {
+        return;
+    }
+    // Glissando: the sliding pitch is heard in whole semitones of the sample's tuning.
+    if (song->flags & songLinearFrequencies) {
+        int32_t base = channel->notePeriod;
+        int32_t semitones = (channel->period - base + (channel->period >= base ? 32 : -32)) / 64;
+        channel->periodDelta += channel->period - (base + semitones * 64);
+    } else {
+        int32_t best = channel->period;
+        int32_t bestDistance = INT32_MAX;
+        int32_t finetune = channel->sample != nullptr ? channel->sample->finetune : 0;
+        for (int32_t note = 0; note < 120; ++note) {
+            int32_t candidate = amigaPeriod(note, finetune);
+            int32_t distance = std::abs(candidate - channel->period);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = candidate;
+            }
+        }
+        channel->periodDelta += best - channel->period;
+    }
+}
+
+void stepVibrato(TrackChannel* channel) {
+    int32_t position = channel->vibratoPosition;
+    int32_t magnitude = waveformMagnitude(channel->waveformControl, position);
+    int32_t delta = ((magnitude * channel->vibratoDepth) >> 5) & ~3;
+    if (position >= 0) {
+        delta = -delta;
+    }
+    channel->periodDelta = delta;
+    channel->flags |= trackFrequency;
+}
+
+void advanceVibrato(TrackChannel* channel) {
+    channel->vibratoPosition = advancePosition(channel->vibratoPosition, channel->vibratoSpeed);
+}
+
+void stepAutoVibrato(TrackChannel* channel, const Instrument* instrument) {
+    int32_t position = channel->autoVibratoPosition;
+    int32_t value = 0;
+    switch (instrument->vibratoType) {
+    case 0:
+        value = static_cast<int32_t>(std::sin(position * 2 * 0.01227184375f) * 64);
+        break;
+    case 1:
+        value = position < 128 ? 64 : -64;
+        break;
+    case 2:
+        value = (128 - ((position + 128) % 256)) >> 1;
+        break;
+    case 3:
+        value = (128 - ((384 - position) % 256)) >> 1;
+        break;
+    default:
+        break;
+    }
+    int32_t delta = value * instrument->vibratoDepth;
+    if (instrument->vibratoSweep != 0) {
+        delta = channel->autoVibratoSweepCount * delta / instrument->vibratoSweep;
+    }
+    channel->periodDelta += delta >> 6;
+    channel->flags |= trackFrequency;
+    channel->autoVibratoSweepCount =
+        std::min<int32_t>(channel->autoVibratoSweepCount + 1, instrument->vibratoSweep);
+    channel->autoVibratoPosition += instrument->vibratoRate;
+    if (channel->autoVibratoPosition > 255) {
+        channel->autoVibratoPosition -= 256;
+    }
+}
+
+void stepTremor(TrackChannel* channel) {
+    if (channel->tremorCount >= channel->tremorOnTicks) {
+        channel->volumeDelta = -channel->volume;
+    }
+    channel->tremorCount += 1;
+    if (channel->tremorCount >= channel->tremorOnTicks + channel->tremorOffTicks) {
+        channel->tremorCount = 0;
+    }
+    channel->flags |= trackVolume;
+}

@@ -1,0 +1,260 @@
+#include "mixer.h"
+
+#include "output.h"
+#include "song.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float gainScale = 1.0f / 255.0f;
+constexpr float fractionScale = 1.0f / 2147483648.0f; // 2^-31, for the fraction without its low bit
+
+uint64_t fixedPosition(const MixChannel& c) {
+    return (uint64_t{c.position} << 32) | c.positionFraction;
+}
+
+void storePosition(MixChannel& c, uint64_t position) {
+    c.position = static_cast<uint32_t>(position >> 32);
+    c.positionFraction = static_cast<uint32_t>(position);
+}
+
+float interpolate(const int16_t* data, uint64_t position) {
+    const int16_t* frame = data + (position >> 32);
+    float f = static_cast<float>(static_cast<uint32_t>(position) >> 1) * fractionScale;
+    float s0 = frame[0];
+    float s1 = frame[1];
+    return s0 + (s1 - s0) * f;
+}
+
+// A run at fixed gains, two frames per iteration; the odd frame is left to the caller.
+uint64_t mixSteady(float* out, const int16_t* data, uint64_t position, uint64_t delta,
+                   int32_t pairs, float left, float right) {
+    for (int32_t i = 0; i < pairs; ++i) {
+        float v0 = interpolate(data, position);
+        position += delta;
+        float v1 = interpolate(data, position);
+        position += delta;
+        out[0] += v0 * left;
+        out[1] += v0 * right;
+        out[2] += v1 * left;
+        out[3] += v1 * right;
+        out += 4;
+    }
+    return position;
+}
+
+// A run whose gains move by a fixed step per frame; each frame uses the gain before its step.
+uint64_t mixRamp(float* out, const int16_t* data, uint64_t position, uint64_t delta, int32_t frames,
+                 float& left, float& right, float stepLeft, float stepRight) {
+    for (int32_t i = 0; i < frames; ++i) {
+        float v = interpolate(data, position);
+        position += delta;
+        out[0] += v * left;
+        out[1] += v * right;
+        left += stepLeft;
+        right += stepRight;
+        out += 2;
+    }
+    return position;
+}
+
+uint8_t gainByte(float gain) {
+    return static_cast<uint8_t>(std::clamp(std::lround(gain * 255.0f), 0L, 255L));
+}
+
+// Frames until the position leaves the loop (or the sample) in the current direction: forward,
+// the first position at or past the end; backward, the first one before the loop start.
+// UINT32_MAX when it never does (no step yet).
+uint32_t framesToBoundary(const MixChannel& c, uint64_t position, uint64_t step) {
+    const Sample& s = *c.sample;
+    uint64_t start = uint64_t(uint32_t(s.loopStart)) << 32;
+    uint64_t end = (uint64_t(uint32_t(s.loopStart)) + uint32_t(s.loopLength)) << 32;
+    uint64_t distance;
+    if (c.direction == 2) {
+        if (position < start)
+            return 0;
+        distance = position - start + 1;
+    } else {
+        if (position >= end)
+            return 0;
+        distance = end - position;
+    }
+    if (step == 0)
+        return UINT32_MAX;
+    uint64_t frames = (distance - 1) / step + 1;
+    return frames > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(frames);
+}
+
+// Brings a position that has left the loop back inside it; false when the sample ends.
+bool wrapAtBoundary(MixChannel& c, uint64_t& position) {
+    const Sample& s = *c.sample;
+    uint64_t start = uint64_t(uint32_t(s.loopStart)) << 32;
+    uint64_t length = uint64_t(uint32_t(s.loopLength)) << 32;
+    uint64_t end = start + length;
+    if (length == 0 || (s.loopMode != sampleLoopForward && s.loopMode != sampleLoopPingPong))
+        return false;
+    if (s.loopMode == sampleLoopForward) {
+        position = start + (position - end) % length;
+        return true;
+    }
+    // Ping-pong: mirror at each end it crossed (e to 2e - 2^-32 - p) until inside the loop.
+    bool atEnd = c.direction != 2;
+    uint64_t over = atEnd ? position - end : start - 1 - position;
+    if ((over / length) % 2 == 1)
+        atEnd = !atEnd;
+    over %= length;
+    if (atEnd) {
+        position = end - 1 - over;
+        c.direction = 2;
+    } else {
+        position = start + over;
+        c.direction = 1;
+    }
+    return true;
+}
+
+// Sets up a new ramp when the gains moved away from the targets of the one in progress.
+void startRampIfNeeded(MixChannel& c, int32_t rampFrames, float rampReciprocal) {
+    if (c.rampFramesLeft != 0 && c.leftGain == c.rampTargetLeft && c.rightGain == c.rampTargetRight)
+        return;
+    c.rampTargetLeft = c.leftGain;
+    c.rampTargetRight = c.rightGain;
+    c.rampStepLeft = 0;
+    c.rampStepRight = 0;
+    c.rampFramesLeft = 0;
+    if (c.leftGain != c.currentLeft)
+        c.rampStepLeft = float(int(c.leftGain) - int(c.currentLeft)) * gainScale * rampReciprocal;
+    if (c.rightGain != c.currentRight)
+        c.rampStepRight =
+            float(int(c.rightGain) - int(c.currentRight)) * gainScale * rampReciprocal;
+    if (c.leftGain != c.currentLeft || c.rightGain != c.currentRight)
+        c.rampFramesLeft = rampFrames;
+}
+
+void mixChannel(float* dest, MixChannel& c, int32_t frames) {
+    const int32_t rampFrames = std::max(musicOutput.rampFrames, 1);
+    const float rampReciprocal = 1.0f / float(rampFrames);
+    uint64_t step = (uint64_t{c.step} << 32) | c.stepFraction;
+    uint64_t position = fixedPosition(c);
+    int32_t remaining = frames;
+    while (remaining > 0 && c.sample != nullptr) {
+        uint64_t delta = c.direction == 2 ? 0 - step : step;
+        uint32_t boundary = framesToBoundary(c, position, step);
+        int32_t run = int32_t(std::min<uint32_t>(uint32_t(remaining), boundary));
+        startRampIfNeeded(c, rampFrames, rampReciprocal);
+        if (c.rampFramesLeft != 0)
+            run = std::min(run, c.rampFramesLeft);
+        const int16_t* data = c.sample->data.data();
+        if (c.rampFramesLeft != 0) {
+            float left = float(c.currentLeft) * gainScale;
+            float right = float(c.currentRight) * gainScale;
+            position = mixRamp(dest, data, position, delta, run, left, right, c.rampStepLeft,
+                               c.rampStepRight);
+            c.rampFramesLeft -= run;
+            c.currentLeft = c.rampFramesLeft == 0 ? c.rampTargetLeft : gainByte(left);
+            c.currentRight = c.rampFramesLeft == 0 ? c.rampTargetRight : gainByte(right);
+        } else if (c.leftGain == 0 && c.rightGain == 0) {
+            position += delta * uint64_t(run); // silent: only the position moves
+        } else {
+            float left = float(c.leftGain) * gainScale;
+            float right = float(c.rightGain) * gainScale;
+            position = mixSteady(dest, data, position, delta, run / 2, left, right);
+            if (run % 2 == 1)
+                position =
+                    mixRamp(dest + 2 * (run - 1), data, position, delta, 1, left, right, 0, 0);
+        }
+        dest += 2 * run;
+        remaining -= run;
+        if (uint32_t(run) == boundary && !wrapAtBoundary(c, position)) {
+            c.sample = nullptr;
+            position = 0;
+        }
+    }
+    storePosition(c, position);
+}
+
+void setGains(MixChannel& c) {
+    c.leftGain = uint8_t((255 - c.panning) * c.volume / 255);
+    c.rightGain = uint8_t(c.panning * c.volume / 255);
+}
+
+} // namespace
+
+int32_t mixChannelStart(int32_t index, const Sample* sample) {
+    auto& list = musicOutput.mixChannelList;
+    if (sample == nullptr || index < 0 || index >= int32_t(list.size()))
+        return -1;
+    MixChannel& c = list[size_t(index)];
+    int64_t end = int64_t(sample->loopStart) + sample->loopLength;
+    // The interpolation reads the frame after the loop end: refuse data that lacks it.
+    if (end > 0 && (sample->loopStart < 0 || sample->loopLength < 0 ||
+                    int64_t(sample->data.size()) < end + 2)) {
+        mixChannelStop(index);
+        c.startOffset = 0;
+        return index;
+    }
+    c.sample = sample;
+    if (c.startOffset < 0 || c.startOffset >= end)
+        c.startOffset = 0;
+    c.position = uint32_t(c.startOffset);
+    c.positionFraction = 0;
+    c.startOffset = 0;
+    c.direction = 1;
+    return index;
+}
+
+bool mixChannelStop(int32_t index) {
+    auto& list = musicOutput.mixChannelList;
+    if (index < 0 || index >= int32_t(list.size()))
+        return true;
+    MixChannel& c = list[size_t(index)];
+    c.position = 0;
+    c.positionFraction = 0;
+    c.sample = nullptr;
+    return true;
+}
+
+bool mixChannelSetFrequency(MixChannel& channel, int32_t frequency) {
+    channel.frequency = frequency;
+    int64_t rate = musicOutput.rate;
+    if (rate <= 0)
+        return true;
+    int64_t clamped = std::clamp<int64_t>(frequency, 100, 705600);
+    channel.step = uint32_t(clamped / rate);
+    channel.stepFraction = uint32_t((uint64_t(clamped % rate) << 32) / uint64_t(rate));
+    return true;
+}
+
+bool mixChannelSetVolume(MixChannel& channel, int32_t volume) {
+    channel.volume = std::clamp(volume, 0, 255);
+    setGains(channel);
+    return true;
+}
+
+bool mixChannelSetPanning(MixChannel& channel, int32_t panning) {
+    channel.panning = std::clamp(panning, 0, 255);
+    setGains(channel);
+    return true;
+}
+
+void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames) {
+    if (dest == nullptr || frames < 1)
+        return;
+    for (MixChannel& c : channels) {
+        if (c.sample != nullptr)
+            mixChannel(dest, c, frames);
+    }
+}
+
+void convertToPcm16(int16_t* dest, const float* source, int32_t frames) {
+    if (dest == nullptr || source == nullptr || frames < 1)
+        return;
+    for (int32_t i = 0; i < 2 * frames; ++i) {
+        // Clipping first gives the same result and keeps the loop free of branches; lrint
+        // rounds in the default mode, ties to even.
+        float v = std::clamp(source[i], -32768.0f, 32767.0f);
+        dest[i] = int16_t(std::lrint(v));
+    }
+}

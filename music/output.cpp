@@ -1,0 +1,212 @@
+#include "output.h"
+
+#include "song.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
+
+// Defined before the output so that it outlives it at exit: the thread walks it to the end.
+Song playingSongs;
+MusicOutput musicOutput;
+
+MusicOutput::~MusicOutput() {
+    stopRequest.store(true);
+    if (audioThread.joinable())
+        audioThread.join();
+}
+
+namespace {
+
+// The ring is handed to the device as a byte count of 32 bits and indexed as int32 floats.
+constexpr int64_t maxRingFrames = std::numeric_limits<int32_t>::max() / 8;
+
+void raiseThreadPriority(std::thread& thread) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    // Most systems refuse real-time priority to ordinary users; the thread then runs as it is.
+    pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
+}
+
+void audioThread() {
+    while (!musicOutput.stopRequest.load(std::memory_order_acquire)) {
+        musicMixDueBlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    musicOutput.threadExited.store(true, std::memory_order_release);
+}
+
+// Runs one song's ticks at their exact frame positions inside block n, mixing between them.
+void renderSongBlock(Song* song, int32_t n) {
+    MusicOutput& out = musicOutput;
+    int32_t left = song->samplesLeftInTick;
+    int32_t done = 0;
+    while (done < out.blockFrames) {
+        if (left <= 0) {
+            if (song->tickHandler != nullptr)
+                song->tickHandler(song);
+            // At least one frame per tick, so a song without a usable tempo cannot stall the
+            // thread.
+            left = std::max(song->samplesPerTick, 1);
+        }
+        int32_t frames = std::min(left, out.blockFrames - done);
+        float* dest = out.mixBuffer + 2 * (int64_t(n) * out.blockFrames + done);
+        mixChannels(dest, out.mixChannelList, frames);
+        done += frames;
+        left -= frames;
+    }
+    song->samplesLeftInTick = left;
+}
+
+// Songs keep playing across a reopen: their track channels move to the new mixing channels.
+void rebindPlayingSongs() {
+    for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
+        songSetTempo(song, song->bpm);
+        for (size_t i = 0; i < song->channels.size(); ++i) {
+            TrackChannel& t = song->channels[i];
+            t.mixChannel =
+                i < musicOutput.mixChannelList.size() ? &musicOutput.mixChannelList[i] : nullptr;
+        }
+    }
+}
+
+} // namespace
+
+int32_t musicBlockFramesFor(int32_t rate) {
+    return int32_t((int64_t(rate) * 20 / 1000 + 3) / 4 * 4);
+}
+
+int64_t musicRingFramesFor(int32_t rate, int32_t bufferMilliseconds) {
+    return int64_t(bufferMilliseconds / 20) * musicBlockFramesFor(rate) * 2;
+}
+
+int32_t musicRampFramesFor(int32_t rate) {
+    return int32_t(int64_t(rate) * 128 / 44100);
+}
+
+bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount) {
+    int32_t before = played == 0 ? blockCount - 1 : played - 1;
+    return next != played && (next <= before || (before == 0 && next != 1));
+}
+
+void musicMixBlock(int32_t n) {
+    MusicOutput& out = musicOutput;
+    float* block = out.mixBuffer + 2 * int64_t(n) * out.blockFrames;
+    std::fill(block, block + 2 * out.blockFrames, 0.0f);
+    for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
+        if (song->playing)
+            renderSongBlock(song, n);
+    }
+    convertToPcm16(out.outputRing.data() + 2 * int64_t(n) * out.blockFrames, block,
+                   out.blockFrames);
+}
+
+bool musicMixDueBlock() {
+    MusicOutput& out = musicOutput;
+    if (out.device == nullptr || out.blockCount < 1)
+        return false;
+    uint64_t framesPlayed = out.device->bytesPlayed() / 4;
+    auto played = int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
+    int32_t n = out.nextBlock;
+    if (!musicBlockIsDue(n, played, out.blockCount))
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(out.mixingExclusion);
+        out.mixingBusy.store(true, std::memory_order_relaxed);
+        musicMixBlock(n);
+        out.mixingBusy.store(false, std::memory_order_relaxed);
+    }
+    out.nextBlock = n + 1 == out.blockCount ? 0 : n + 1;
+    return true;
+}
+
+int32_t musicMixDueBlocks() {
+    int32_t mixed = 0;
+    while (mixed < musicOutput.blockCount && musicMixDueBlock())
+        ++mixed;
+    return mixed;
+}
+
+int32_t musicBlockFrames() {
+    return musicOutput.device != nullptr ? musicOutput.blockFrames : 0;
+}
+
+int32_t musicRingFrames() {
+    return musicOutput.device != nullptr ? musicOutput.ringFrames : 0;
+}
+
+bool musicOpenOutput(int32_t rate) {
+    return musicOpenOutput(rate, true);
+}
+
+bool musicOpenOutput(int32_t rate, bool startThread) {
+    if (!musicFileCallbacksSet())
+        return false;
+    musicCloseOutput();
+    MusicOutput& out = musicOutput;
+    // Rates too low for a block of frames, or rings too large to address, cannot be opened.
+    if (rate < 1 || musicBlockFramesFor(rate) < 4)
+        return false;
+    int64_t ringFrames = musicRingFramesFor(rate, musicBufferLength());
+    if (ringFrames < 1 || ringFrames > maxRingFrames || audioDevice == nullptr)
+        return false;
+
+    out.rate = rate;
+    out.rateReciprocal = 1.0f / float(rate);
+    out.blockFrames = musicBlockFramesFor(rate);
+    out.ringFrames = int32_t(ringFrames);
+    out.blockCount = out.ringFrames / out.blockFrames;
+    out.rampFrames = std::max(musicRampFramesFor(rate), 1); // a ramp needs at least one frame
+    out.rampReciprocal = 1.0f / float(out.rampFrames);
+    out.outputRing.assign(size_t(2 * ringFrames), 0);
+    if (!audioDevice->open(rate, out.outputRing.data(), uint32_t(ringFrames * 4))) {
+        out.outputRing = {};
+        return false;
+    }
+    out.device = audioDevice;
+
+    // 64 spare floats let the start move up to the next 16-byte boundary.
+    out.mixStorage.assign(size_t(2 * ringFrames + 64), 0.0f);
+    auto address = reinterpret_cast<uintptr_t>(out.mixStorage.data());
+    out.mixBuffer = out.mixStorage.data() + ((16 - address % 16) % 16) / sizeof(float);
+    out.mixChannelList.assign(mixChannelCount, MixChannel{});
+    for (int32_t i = 0; i < mixChannelCount; ++i)
+        out.mixChannelList[size_t(i)].index = i;
+    rebindPlayingSongs();
+
+    out.nextBlock = 0;
+    out.stopRequest.store(false);
+    if (startThread) {
+        out.threadExited.store(false);
+        out.audioThread = std::thread(audioThread);
+        raiseThreadPriority(out.audioThread);
+    }
+    return true;
+}
+
+void musicCloseOutput() {
+    MusicOutput& out = musicOutput;
+    out.stopRequest.store(true, std::memory_order_release);
+    if (out.audioThread.joinable())
+        out.audioThread.join(); // the thread finishes its block, then sees the request
+    out.threadExited.store(true);
+    if (out.device == nullptr)
+        return;
+    std::lock_guard<std::mutex> hold(out.mixingExclusion);
+    out.device->close();
+    out.device = nullptr;
+    out.mixChannelList = {};
+    for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
+        for (TrackChannel& t : song->channels)
+            t.mixChannel = nullptr;
+    }
+    out.mixBuffer = nullptr;
+    out.mixStorage = {};
+    out.outputRing = {};
+    out.blockFrames = 0;
+    out.ringFrames = 0;
+    out.blockCount = 0;
+}

@@ -1,0 +1,66 @@
+// Engine-wide output state: the ring the device loops over, the float mixing buffer, the 256
+// mixing channels, the mixing exclusion and the audio thread that keeps the ring filled.
+#pragma once
+
+#include "mixer.h"
+#include "platform.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+inline constexpr int32_t mixChannelCount = 256;
+
+struct MusicOutput {
+    int32_t rate = 0;
+    float rateReciprocal = 0;
+    int32_t blockFrames = 0;
+    int32_t ringFrames = 0;
+    int32_t blockCount = 0;
+    int32_t rampFrames = 0;
+    float rampReciprocal = 0;
+    std::vector<int16_t> outputRing;        // ringFrames stereo frames
+    std::vector<float> mixStorage;          // backs mixBuffer
+    float* mixBuffer = nullptr;             // ringFrames stereo float frames, 16-byte aligned
+    std::vector<MixChannel> mixChannelList; // all channels, in index order; empty when closed
+    const AudioDevice* device = nullptr;    // the device opened, null when closed
+    int32_t nextBlock = 0;
+    // Held by the audio thread for one block, and by songFree/songPlay/songStop for their body.
+    std::mutex mixingExclusion;
+    std::atomic<bool> stopRequest{false};
+    std::atomic<bool> mixingBusy{false};
+    std::atomic<bool> threadExited{true};
+    std::thread audioThread;
+
+    ~MusicOutput(); // a program that exits without closing the output still ends the thread
+};
+
+extern MusicOutput musicOutput;
+
+struct Song;
+struct Sample;
+
+// Kept by the API: whether all five file callbacks are set, the buffer length in milliseconds,
+// and the head of the circular list of playing songs.
+bool musicFileCallbacksSet();
+int32_t musicBufferLength();
+extern Song playingSongs;
+
+// Releases a sample's data; runs inside songFree's hold of the mixing exclusion.
+void sampleFree(Sample* sample);
+
+// Output geometry for a rate and a buffer length, as musicOpenOutput computes it.
+int32_t musicBlockFramesFor(int32_t rate);
+int64_t musicRingFramesFor(int32_t rate, int32_t bufferMilliseconds);
+int32_t musicRampFramesFor(int32_t rate);
+
+// The block-selection rule: whether block next is due while the device plays block played.
+bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount);
+
+// Mixes the next block when the device position makes it due; takes the exclusion itself.
+bool musicMixDueBlock();
+
+// Mixes block n of the ring under the exclusion the caller holds: ticks, mixChannels, PCM.
+void musicMixBlock(int32_t n);

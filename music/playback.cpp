@@ -1,0 +1,349 @@
+// Pattern playback: ticks and rows, notes and periods, instrument triggers and the flow
+// effects; applyTrackChannel hands each tick's result to the channel's MixChannel.
+#include "output.h"
+#include "song.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+Sample emptySample;
+Instrument emptyInstrument;
+
+namespace {
+
+const PatternCell emptyCell{};
+
+enum FlowEffect : uint8_t {
+    effectPositionJump = 11,
+    effectPatternBreak = 13,
+    effectExtended = 14,
+    effectSpeedTempo = 15,
+    effectKeyOff = 20,
+};
+
+int32_t patternRowCount(const Song* song, int32_t orderPosition) {
+    if (orderPosition < 0 || orderPosition >= song->songLength) {
+        return 0;
+    }
+    size_t index = song->orderTable[static_cast<size_t>(orderPosition)];
+    return index < song->patterns.size() ? song->patterns[index].rowCount : 0;
+}
+
+// The instrument and sample a channel's instrument and note select.
+void lookupInstrument(const Song* song, const TrackChannel* channel, const Instrument*& instrument,
+                      Sample*& sample) {
+    if (channel->instrument >= std::min<size_t>(song->instrumentCount, song->instruments.size())) {
+        instrument = &emptyInstrument;
+        sample = &emptySample;
+        return;
+    }
+    instrument = &song->instruments[channel->instrument];
+    uint8_t slot = instrument->noteMap[std::min<size_t>(channel->note, 95)];
+    sample = slot < instrumentSampleSlots ? instrument->samples[slot] : nullptr;
+    if (sample == nullptr) {
+        sample = &emptySample;
+    }
+}
+
+void stepEnvelopes(TrackChannel* channel, const Instrument* instrument) {
+    if ((instrument->volumeType & envelopeOn) && !channel->volumeEnvelopeDone) {
+        stepEnvelope(channel, instrument, volumeEnvelopeKind);
+    }
+    if ((instrument->panningType & envelopeOn) && !channel->panningEnvelopeDone) {
+        stepEnvelope(channel, instrument, panningEnvelopeKind);
+    }
+}
+
+void stepFadeOut(TrackChannel* channel, const Instrument* instrument) {
+    if (channel->keyOff) {
+        channel->fadeOutVolume = std::max(channel->fadeOutVolume - instrument->fadeOut, 0);
+        channel->flags |= trackVolume;
+    }
+}
+
+void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
+                   bool& jumped) {
+    int32_t x = cell.effectParameter >> 4;
+    int32_t y = cell.effectParameter & 15;
+    switch (cell.effectType) {
+    case effectPositionJump:
+        song->nextRow = 0;
+        song->nextOrderPosition =
+            cell.effectParameter < song->songLength ? cell.effectParameter : 0;
+        jumped = true;
+        break;
+    case effectPatternBreak:
+        song->nextRow = x * 10 + y > 63 ? 0 : x * 10 + y;
+        if (!jumped) {
+            song->nextOrderPosition = song->orderPosition + 1;
+        }
+        if (song->nextOrderPosition >= song->songLength) {
+            song->nextOrderPosition = 0;
+        }
+        break;
+    case effectExtended:
+        if (x == 6) {
+            if (y == 0) {
+                channel->patternLoopRow = row;
+            } else {
+                channel->patternLoopCount =
+                    channel->patternLoopCount == 0 ? y : channel->patternLoopCount - 1;
+                // The loop names the next row directly: the row being played keeps its cells
+                // for its later ticks.
+                if (channel->patternLoopCount != 0 && song->nextRow == -1) {
+                    song->nextRow = channel->patternLoopRow;
+                    song->nextOrderPosition = song->orderPosition;
+                }
+            }
+        } else if (x == 14) {
+            song->patternDelayTicks = y * song->speed;
+        }
+        break;
+    case effectSpeedTempo:
+        if (cell.effectParameter < 32) {
+            song->speed = cell.effectParameter;
+        } else {
+            songSetTempo(song, cell.effectParameter);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
+                    bool& jumped) {
+    bool tonePortamento = isTonePortamentoRow(cell);
+    if (cell.instrument != 0 && !tonePortamento) {
+        channel->instrument = static_cast<uint8_t>(cell.instrument - 1);
+    }
+    bool hasNote = cell.note >= 1 && cell.note <= 254;
+    if (hasNote && !tonePortamento) {
+        channel->note = static_cast<uint8_t>(std::min(cell.note - 1, 95));
+    }
+    EffectRow effect;
+    effect.cell = &cell;
+    lookupInstrument(song, channel, effect.instrument, effect.sample);
+    if (!tonePortamento && effect.instrument != &emptyInstrument) {
+        channel->sample = effect.sample;
+    }
+    effect.savedVolume = channel->volume;
+    effect.savedPeriod = channel->period;
+    effect.savedPanning = channel->panning;
+    channel->volumeDelta = 0;
+    channel->flags = 0;
+    if (hasNote) {
+        channel->realNote = static_cast<uint8_t>(cell.note + effect.sample->relativeNote - 1);
+        channel->notePeriod = notePeriod(song, channel->realNote, effect.sample->finetune);
+        if (!tonePortamento) {
+            channel->period = channel->notePeriod;
+        }
+        channel->flags = trackTrigger;
+    }
+    channel->periodDelta = 0;
+    channel->flags |= trackFrequency | trackVolume;
+    if (cell.instrument != 0) {
+        triggerInstrument(channel, effect.sample);
+    }
+    if (cell.volume != 0) {
+        volumeColumnRow(song, channel, effect);
+    }
+    if (cell.note == 255 || (cell.effectType == effectKeyOff && cell.effectParameter == 0)) {
+        channel->keyOff = true;
+    }
+    const Instrument* instrument = effect.instrument;
+    if (!(instrument->volumeType & envelopeOn) && channel->keyOff) {
+        channel->volumeEnvelopeOutput = 0; // no envelope: key off cuts at once
+    }
+    stepEnvelopes(channel, instrument);
+    stepFadeOut(channel, instrument);
+    effectRow(song, channel, effect);
+    flowEffectRow(song, channel, cell, row, jumped);
+    stepAutoVibrato(channel, instrument);
+    applyTrackChannel(channel, effect.sample, song);
+}
+
+} // namespace
+
+const PatternCell& songCell(const Song* song, int32_t orderPosition, int32_t row, int32_t channel) {
+    if (orderPosition < 0 || orderPosition >= song->songLength || row < 0 || channel < 0 ||
+        channel >= song->channelCount) {
+        return emptyCell;
+    }
+    size_t index = song->orderTable[static_cast<size_t>(orderPosition)];
+    if (index >= song->patterns.size()) {
+        return emptyCell;
+    }
+    const Pattern& pattern = song->patterns[index];
+    size_t cell = static_cast<size_t>(row) * song->channelCount + static_cast<size_t>(channel);
+    // Patterns stored without cells are empty.
+    if (row >= pattern.rowCount || cell >= pattern.cells.size()) {
+        return emptyCell;
+    }
+    return pattern.cells[cell];
+}
+
+void songSetTempo(Song* song, int32_t bpm) {
+    song->bpm = bpm;
+    double perTick = (1000.0 / (std::max(bpm, 1) * static_cast<double>(0.4f))) * musicOutput.rate *
+                     static_cast<double>(0.001f);
+    // A tick of no frames would never let the mixer move on.
+    song->samplesPerTick = std::max(static_cast<int32_t>(perTick), 1);
+}
+
+int32_t amigaPeriod(int32_t note, int32_t finetune) {
+    auto table = [](int32_t k) {
+        return static_cast<int32_t>(std::pow(2.0, (132 - k) * static_cast<double>(1.0f / 12.0f)) *
+                                    13.375);
+    };
+    int32_t base = table(note);
+    if (finetune >= 0 || note == 0) {
+        return base - (base - table(note + 1)) * finetune / 128;
+    }
+    return base + (table(note - 1) - base) * -finetune / 128;
+}
+
+int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune) {
+    if (song->flags & songLinearFrequencies) {
+        return 7680 - realNote * 64 - finetune / 2;
+    }
+    return amigaPeriod(realNote, finetune);
+}
+
+void triggerInstrument(TrackChannel* channel, Sample* sample) {
+    channel->volume = sample->volume;
+    channel->panning = sample->panning;
+    channel->volumeEnvelopeOutput = 64;
+    channel->volumeEnvelopePoint = 0;
+    channel->volumeEnvelopeTick = 0;
+    channel->volumeEnvelopeStep = 0;
+    channel->panningEnvelopeOutput = 32;
+    channel->panningEnvelopePoint = 0;
+    channel->panningEnvelopeTick = 0;
+    channel->panningEnvelopeStep = 0;
+    channel->keyOff = false;
+    channel->fadeOutVolume = 65536;
+    channel->volumeEnvelopeDone = false;
+    channel->panningEnvelopeDone = false;
+    channel->autoVibratoPosition = 0;
+    channel->autoVibratoSweepCount = 0;
+    if (channel->waveformControl < 4) {
+        channel->vibratoPosition = 0;
+    }
+    if (channel->tremoloControl < 4) {
+        channel->tremoloPosition = 0;
+    }
+    channel->tremorCount = 0;
+    channel->flags |= trackVolume | trackPanning;
+}
+
+void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
+    MixChannel* mix = channel->mixChannel;
+    if (mix == nullptr) {
+        return;
+    }
+    int32_t period = channel->period + channel->periodDelta;
+    if (period == 0) {
+        channel->flags &= static_cast<uint8_t>(~trackFrequency);
+    }
+    if (channel->flags & trackTrigger) {
+        int32_t index = mixChannelStart(mix->index, sample);
+        if (index != -1) {
+            channel->mixChannelIndex = index;
+        }
+    }
+    if (channel->flags & trackVolume) {
+        double product = static_cast<double>(channel->volume + channel->volumeDelta) *
+                         channel->volumeEnvelopeOutput * channel->fadeOutVolume *
+                         song->globalVolume * static_cast<double>(255.0f / 34359738368.0f);
+        mixChannelSetVolume(*mix, static_cast<int32_t>(std::clamp(product, 0.0, 127.0)));
+    }
+    if (channel->flags & trackPanning) {
+        int32_t distance = std::abs(channel->panning - 128);
+        int32_t panning =
+            channel->panning + ((128 - distance) / 32) * (channel->panningEnvelopeOutput - 32);
+        // At the very centre the envelope's full swing would reach 256.
+        mixChannelSetPanning(*mix, std::clamp(panning, 0, 255));
+    }
+    if (channel->flags & trackFrequency) {
+        double frequency;
+        if (song->flags & songLinearFrequencies) {
+            frequency = 8363.0 * std::pow(2.0, (4608 - channel->period + channel->periodDelta) *
+                                                   static_cast<double>(1.0f / 768.0f));
+        } else {
+            frequency = 14317056 / period;
+        }
+        mixChannelSetFrequency(*mix, static_cast<int32_t>(std::clamp(frequency, 0.0, 2.0e9)));
+    }
+    if (channel->flags & trackStop) {
+        mixChannelStop(mix->index);
+        mix->startOffset = 0;
+    }
+}
+
+void playRow(Song* song) {
+    song->nextOrderPosition = -1;
+    song->nextRow = -1;
+    int32_t order = song->orderPosition;
+    int32_t row = song->row;
+    bool jumped = false;
+    int32_t count =
+        std::min<int32_t>(song->channelCount, static_cast<int32_t>(song->channels.size()));
+    for (int32_t c = 0; c < count; ++c) {
+        playRowChannel(song, &song->channels[c], songCell(song, order, row, c), row, jumped);
+    }
+}
+
+void playTick(Song* song) {
+    int32_t count =
+        std::min<int32_t>(song->channelCount, static_cast<int32_t>(song->channels.size()));
+    for (int32_t c = 0; c < count; ++c) {
+        TrackChannel* channel = &song->channels[c];
+        EffectRow effect;
+        effect.cell = &songCell(song, song->orderPosition, song->row, c);
+        lookupInstrument(song, channel, effect.instrument, effect.sample);
+        channel->volumeDelta = 0;
+        channel->periodDelta = 0;
+        channel->flags = 0;
+        stepEnvelopes(channel, effect.instrument);
+        stepFadeOut(channel, effect.instrument);
+        volumeColumnTick(song, channel, effect);
+        effectTick(song, channel, effect);
+        stepAutoVibrato(channel, effect.instrument);
+        applyTrackChannel(channel, effect.sample, song);
+    }
+}
+
+void songTick(Song* song) {
+    if (song->tick == 0) {
+        if (song->nextOrderPosition >= 0) {
+            song->orderPosition = song->nextOrderPosition;
+        }
+        if (song->nextRow >= 0) {
+            song->row = song->nextRow;
+        }
+        // A break may name a row the target pattern does not have.
+        if (song->row >= patternRowCount(song, song->orderPosition)) {
+            song->row = 0;
+        }
+        playRow(song);
+        if (song->nextRow == -1) {
+            song->nextRow = song->row + 1;
+            if (song->nextRow >= patternRowCount(song, song->orderPosition)) {
+                song->nextOrderPosition = song->orderPosition + 1;
+                if (song->nextOrderPosition >= song->songLength) {
+                    song->nextOrderPosition = song->restartPosition;
+                }
+                song->nextRow = 0;
+            }
+        }
+    } else {
+        playTick(song);
+    }
+    song->tick += 1;
+    if (song->tick >= song->speed + song->patternDelayTicks) {
+        song->patternDelayTicks = 0;
+        song->tick = 0;
+    }
+}

@@ -1,0 +1,164 @@
+#include "output_support.h"
+
+#include <algorithm>
+
+using support::makeSong;
+using support::OfflineOutput;
+using support::playAndMix;
+
+namespace {
+
+TEST(OutputGeometry, FollowsRateAndBufferLength) {
+    struct Case {
+        int32_t rate, bufferMs;
+        int32_t blockFrames, ringFrames, blockCount, rampFrames;
+    } cases[] = {
+        {44100, 100, 884, 8840, 10, 128},
+        {44100, 200, 884, 17680, 20, 128},
+        {48000, 100, 960, 9600, 10, 139},
+        {22050, 20, 444, 888, 2, 64},
+    };
+    support::setStdioCallbacks();
+    audioDevice = &offlineAudioDevice;
+    for (const Case& k : cases) {
+        musicSetBufferLength(k.bufferMs);
+        ASSERT_TRUE(musicOpenOutput(k.rate, false));
+        EXPECT_EQ(musicOutput.blockFrames, k.blockFrames);
+        EXPECT_EQ(musicOutput.ringFrames, k.ringFrames);
+        EXPECT_EQ(musicOutput.blockCount, k.blockCount);
+        EXPECT_EQ(musicOutput.rampFrames, k.rampFrames);
+        EXPECT_EQ(musicOutput.outputRing.size() * sizeof(int16_t), size_t(k.ringFrames) * 4);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(musicOutput.mixBuffer) % 16, 0u);
+        EXPECT_EQ(musicOutput.mixChannelList.size(), 256u);
+        EXPECT_EQ(musicOutput.mixChannelList[255].index, 255);
+        musicCloseOutput();
+    }
+    musicSetBufferLength(200);
+    audioDevice = &sdlAudioDevice;
+}
+
+TEST(OutputGeometry, RefusesRatesWithoutABlock) {
+    support::setStdioCallbacks();
+    audioDevice = &offlineAudioDevice;
+    for (int32_t rate : {0, -44100, 10})
+        EXPECT_FALSE(musicOpenOutput(rate, false)) << rate;
+    EXPECT_EQ(musicBlockFrames(), 0);
+    audioDevice = &sdlAudioDevice;
+}
+
+TEST(OutputGeometry, CloseWithoutOpenReturns) {
+    musicCloseOutput();
+    musicCloseOutput();
+    EXPECT_EQ(musicRingFrames(), 0);
+}
+
+TEST(BlockSelection, MixesTheBlockJustPlayedAndCatchesUpAfterTheWrap) {
+    struct Case {
+        int32_t next, played;
+        bool due;
+    } cases[] = {
+        {0, 0, false}, // block 0 plays once as silence
+        {0, 1, true},  {1, 1, false}, {1, 2, true},
+        {2, 2, false}, {5, 9, true},  {9, 0, true}, // the last block, once the device wrapped
+        {0, 0, false}, {8, 0, true},  {7, 1, true}, // still catching up just after the wrap
+        {1, 0, true},  {3, 2, false}, {8, 2, false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(musicBlockIsDue(k.next, k.played, 10), k.due) << k.next << " " << k.played;
+}
+
+struct OutputTest : OfflineOutput {};
+
+TEST_F(OutputTest, FirstBlockIsMixedOnlyWhenTheDeviceEntersBlockOne) {
+    EXPECT_EQ(musicMixDueBlocks(), 0);
+    playAndMix(883);
+    EXPECT_EQ(musicOutput.nextBlock, 0);
+    playAndMix(1);
+    EXPECT_EQ(musicOutput.nextBlock, 1);
+    // A whole lap at once: every block but the one being played gets mixed, in order.
+    playAndMix(884 * 19);
+    EXPECT_EQ(musicOutput.nextBlock, 0);
+    playAndMix(884);
+    EXPECT_EQ(musicOutput.nextBlock, 1);
+}
+
+TEST_F(OutputTest, NoSongMeansSilence) {
+    std::fill(musicOutput.outputRing.begin(), musicOutput.outputRing.end(), int16_t{1234});
+    playAndMix(2 * uint32_t(musicOutput.ringFrames));
+    std::vector<int16_t> heard = playAndMix(uint32_t(musicOutput.ringFrames));
+    EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](int16_t v) { return v == 0; }));
+}
+
+int ticks = 0;
+void countTick(Song*) {
+    ++ticks;
+}
+
+TEST_F(OutputTest, SlowTempoCarriesTheTickCountAcrossBlocks) {
+    Song* song = makeSong(4, countTick, 0);
+    ASSERT_TRUE(songPlay(song));
+    song->samplesPerTick = 2000; // longer than a block of 884 frames
+    ticks = 0;
+    struct Step {
+        int blocks, ticks, left;
+    } steps[] = {{1, 1, 1116}, {1, 1, 232}, {1, 2, 1348}, {2, 3, 1580}};
+    playAndMix(884); // the first due block is mixed when the device enters block 1
+    for (const Step& k : steps) {
+        if (k.blocks > 1)
+            playAndMix(884 * uint32_t(k.blocks - 1));
+        EXPECT_EQ(ticks, k.ticks);
+        EXPECT_EQ(song->samplesLeftInTick, k.left);
+        playAndMix(884);
+    }
+    songFree(song);
+}
+
+TEST_F(OutputTest, TicksLandOnExactFramesInsideABlock) {
+    Song* song = makeSong(1, countTick, 0);
+    ASSERT_TRUE(songPlay(song));
+    song->samplesPerTick = 300;
+    ticks = 0;
+    playAndMix(884); // one block: ticks at frames 0, 300 and 600
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(song->samplesLeftInTick, 16);
+    songFree(song);
+}
+
+// A tick handler that plays a loud constant on channel 0 from the song's first tick.
+Sample loud = support::constantSample(4000, 20000, sampleLoopForward);
+void startLoud(Song* song) {
+    if (song->tick++ > 0)
+        return;
+    MixChannel& m = *song->channels[0].mixChannel;
+    mixChannelSetVolume(m, 127);
+    mixChannelSetPanning(m, 128);
+    mixChannelSetFrequency(m, 44100);
+    mixChannelStart(0, &loud);
+}
+
+TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
+    Song* song = makeSong(1, startLoud, 0);
+    ASSERT_TRUE(songPlay(song));
+    song->samplesPerTick = 882;
+    std::vector<int16_t> lap = playAndMix(uint32_t(musicOutput.ringFrames));
+    EXPECT_TRUE(std::all_of(lap.begin(), lap.end(), [](int16_t v) { return v == 0; }));
+    std::vector<int16_t> next = playAndMix(884);
+    EXPECT_EQ(next[0], 0);          // the ramp starts from silence
+    EXPECT_EQ(next[2 * 500], 4941); // 20000 x 63/255, the ramp done
+    songFree(song);
+}
+
+TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
+    Song* song = makeSong(3, countTick, 0);
+    ASSERT_TRUE(songPlay(song));
+    musicSetBufferLength(100);
+    ASSERT_TRUE(musicOpenOutput(44100, false));
+    EXPECT_EQ(support::listLength(), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(song->channels[size_t(i)].mixChannel, &channel(i));
+    musicCloseOutput();
+    EXPECT_EQ(song->channels[0].mixChannel, nullptr);
+    songFree(song);
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+// The XM reader: header checks, pattern unpacking, sample decoding and preparation, and the
+// limits that keep a corrupt or truncated file from reaching past what it holds.
+#include "xm_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t type = 0,
+                 uint8_t parameter = 0) {
+    return PatternCell{note, instrument, volume, type, parameter};
+}
+
+std::unique_ptr<Song> load(const std::vector<uint8_t>& bytes, bool* ok = nullptr) {
+    auto song = std::make_unique<Song>();
+    bool loaded = xmLoadBytes(song.get(), bytes);
+    if (ok != nullptr) {
+        *ok = loaded;
+    }
+    return song;
+}
+
+XmInstrumentSpec oneSampleInstrument(XmSampleSpec sample) {
+    XmInstrumentSpec instrument;
+    instrument.samples.push_back(std::move(sample));
+    return instrument;
+}
+
+// Byte offset of the first pattern's packed data in a written song.
+constexpr size_t firstPatternData = 60 + 276 + 9;
+
+TEST(XmReader, AcceptsOnlyTheExtendedModuleSignature) {
+    std::vector<uint8_t> good = xmWrite(XmSongSpec{});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    };
+    std::vector<uint8_t> badByte = good;
+    badByte[9] = 'X';
+    std::vector<uint8_t> lowerCase = good;
+    lowerCase[0] = 'e';
+    std::vector<Case> cases = {
+        {"written song", good, true},
+        {"one byte changed", badByte, false},
+        {"lower case", lowerCase, false},
+        {"empty file", {}, false},
+        {"signature only: no channels", {good.begin(), good.begin() + 17}, false}};
+    for (const Case& c : cases) {
+        bool ok = false;
+        auto song = load(c.bytes, &ok);
+        EXPECT_EQ(ok, c.loads) << c.name;
+        if (ok) {
+            EXPECT_EQ(song->tickHandler, songTick) << c.name;
+            EXPECT_EQ(song->initialGlobalVolume, 64) << c.name;
+        }
+    }
+}
+
+TEST(XmReader, ReadsTheHeaderFields) {
+    XmSongSpec spec;
+    spec.songLength = 3;
+    spec.restartPosition = 2;
+    spec.channels = 6;
+    spec.flags = 0;
+    spec.speed = 3;
+    spec.bpm = 150;
+    spec.orders = {0, 0, 0};
+    auto song = load(xmWrite(spec));
+    EXPECT_EQ(song->songLength, 3);
+    EXPECT_EQ(song->restartPosition, 2);
+    EXPECT_EQ(song->channelCount, 6);
+    EXPECT_EQ(song->flags, 0);
+    EXPECT_EQ(song->defaultSpeed, 3);
+    EXPECT_EQ(song->defaultBpm, 150);
+    EXPECT_EQ(song->patternCount, 1);
+}
+
+TEST(XmReader, RejectsAnInstrumentWithMoreThan16Samples) {
+    XmSongSpec spec;
+    XmInstrumentSpec instrument;
+    instrument.samples.resize(16);
+    spec.instruments.push_back(instrument);
+    bool ok = false;
+    load(xmWrite(spec), &ok);
+    EXPECT_TRUE(ok);
+    spec.instruments[0].samples.resize(17);
+    load(xmWrite(spec), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(XmReader, UnpacksPackedAndPlainCells) {
+    XmSongSpec spec;
+    spec.channels = 2;
+    spec.patterns[0].rows = 2;
+    spec.patterns[0].cells = {cell(0), cell(0), cell(0), cell(0)};
+    std::vector<uint8_t> bytes = xmWrite(spec);
+    // Replace the four one-byte cells by hand-made ones.
+    std::vector<uint8_t> cells = {0x83, 0x31, 0x02,                    // note and instrument only
+                                  0x31, 0x05, 0x40, 0x0F, 0x06,        // plain: all five bytes
+                                  0x81, 97,                            // key off
+                                  0x9F, 0x10, 200,  0x20, 0x0A, 0x01}; // instrument out of range
+    bytes.erase(bytes.begin() + firstPatternData, bytes.begin() + firstPatternData + 4);
+    bytes.insert(bytes.begin() + firstPatternData, cells.begin(), cells.end());
+    bytes[firstPatternData - 2] = uint8_t(cells.size());
+    auto song = load(bytes);
+    const std::vector<PatternCell>& c = song->patterns[0].cells;
+    ASSERT_EQ(c.size(), 4u);
+    auto fields = [](const PatternCell& x) {
+        return std::vector<int>{x.note, x.instrument, x.volume, x.effectType, x.effectParameter};
+    };
+    EXPECT_EQ(fields(c[0]), (std::vector<int>{0x31, 2, 0, 0, 0}));
+    EXPECT_EQ(fields(c[1]), (std::vector<int>{0x31, 5, 0x40, 0x0F, 0x06}));
+    EXPECT_EQ(fields(c[2]), (std::vector<int>{255, 0, 0, 0, 0}));
+    EXPECT_EQ(fields(c[3]), (std::vector<int>{0x10, 0, 0x20, 0x0A, 0x01}));
+}
+
+TEST(XmReader, PatternWithoutPackedDataPlaysEmptyRows) {
+    XmSongSpec spec;
+    spec.patterns[0].rows = 32;
+    auto song = load(xmWrite(spec));
+    EXPECT_EQ(song->patterns[0].rowCount, 32);
+    const PatternCell& c = songCell(song.get(), 0, 31, 3);
+    EXPECT_EQ(c.note + c.instrument + c.volume + c.effectType + c.effectParameter, 0);
+}
+
+TEST(XmReader, OrderEntriesBeyondThePatternsGetEmptyPatterns) {
+    XmSongSpec spec;
+    spec.songLength = 2;
+    spec.orders = {0, 5, 9}; // the third entry lies beyond the song length
+    spec.patterns = {XmPatternSpec{16, {}}, XmPatternSpec{16, {}}, XmPatternSpec{16, {}}};
+    auto song = load(xmWrite(spec));
+    EXPECT_EQ(song->patternsReferenced, 6);
+    ASSERT_EQ(song->patternCount, 6);
+    ASSERT_EQ(song->patterns.size(), 6u);
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_EQ(song->patterns[i].rowCount, 64) << i;
+    }
+    EXPECT_EQ(song->patterns[2].rowCount, 16);
+}
+
+TEST(XmReader, DecodesDeltaSamplesAndExpandsEightBits) {
+    XmSampleSpec eight;
+    eight.raw = {0x01, 0xFF, 0x02};
+    XmSampleSpec sixteen;
+    sixteen.sixteenBit = true;
+    sixteen.frames = {1000, -1000, 32767, -32768, 5};
+    XmSongSpec spec;
+    XmInstrumentSpec instrument;
+    instrument.samples = {eight, sixteen};
+    spec.instruments.push_back(instrument);
+    auto song = load(xmWrite(spec));
+    const Instrument& ins = song->instruments[0];
+    ASSERT_EQ(ins.sampleCount, 2);
+    const Sample& a = *ins.samples[0];
+    ASSERT_EQ(a.length, 3);
+    EXPECT_EQ(std::vector<int16_t>(a.data.begin(), a.data.begin() + 3),
+              (std::vector<int16_t>{256, 0, 512}));
+    EXPECT_EQ(a.bits, 16);
+    EXPECT_EQ(a.data.size(), 3u + 8u);
+    const Sample& b = *ins.samples[1];
+    ASSERT_EQ(b.length, 5);
+    EXPECT_EQ(std::vector<int16_t>(b.data.begin(), b.data.begin() + 5),
+              (std::vector<int16_t>{1000, -1000, 32767, -32768, 5}));
+    for (int slot = 2; slot < 16; ++slot) {
+        EXPECT_EQ(ins.samples[slot], &emptySample);
+    }
+}
+
+TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
+    struct Case {
+        const char* name;
+        uint8_t loopType;
+        uint32_t loopLength;
+        uint8_t mode;
+        int32_t start, length, seamSource;
+    };
+    std::vector<Case> cases = {
+        {"forward", 1, 200, sampleLoopForward, 100, 200, 100},
+        {"ping-pong", 2, 200, sampleLoopPingPong, 100, 200, 299},
+        {"both bits: ping-pong", 3, 200, sampleLoopPingPong, 100, 200, 299},
+        {"no loop", 0, 200, sampleLoopNone, 0, 500, 0},
+        {"loop of length 0", 1, 0, sampleLoopNone, 0, 500, 0},
+    };
+    for (const Case& c : cases) {
+        XmSampleSpec s;
+        s.sixteenBit = true;
+        for (int i = 0; i < 500; ++i) {
+            s.frames.push_back(i * 7 - 1000);
+        }
+        s.loopType = c.loopType;
+        s.loopStart = 100; // 200 and 400 bytes in the file
+        s.loopLength = c.loopLength;
+        XmSongSpec spec;
+        spec.instruments.push_back(oneSampleInstrument(s));
+        auto song = load(xmWrite(spec));
+        const Sample& sample = *song->instruments[0].samples[0];
+        EXPECT_EQ(sample.length, 500) << c.name;
+        EXPECT_EQ(sample.loopMode, c.mode) << c.name;
+        EXPECT_EQ(sample.loopStart, c.start) << c.name;
+        EXPECT_EQ(sample.loopLength, c.length) << c.name;
+        int32_t end = sample.loopStart + sample.loopLength;
+        EXPECT_EQ(sample.data[end], sample.data[c.seamSource]) << c.name;
+    }
+}
+
+TEST(XmReader, KeepsLoopsInsideTheSample) {
+    XmSampleSpec s;
+    s.frames.assign(100, 10);
+    s.loopType = 1;
+    s.loopStart = 60;
+    s.loopLength = 1000; // reaches far past the data
+    XmSampleSpec beyond = s;
+    beyond.loopStart = 150;
+    XmSongSpec spec;
+    XmInstrumentSpec instrument;
+    instrument.samples = {s, beyond};
+    spec.instruments.push_back(instrument);
+    auto song = load(xmWrite(spec));
+    const Sample& a = *song->instruments[0].samples[0];
+    EXPECT_EQ(a.loopStart, 60);
+    EXPECT_EQ(a.loopLength, 40);
+    const Sample& b = *song->instruments[0].samples[1];
+    EXPECT_EQ(b.loopMode, sampleLoopNone);
+    EXPECT_EQ(b.loopLength, 100);
+}
+
+TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
+    XmSampleSpec sample;
+    sample.frames = {1, 2, 3};
+    XmInstrumentSpec instrument = oneSampleInstrument(sample);
+    instrument.noteMap[48] = 3;
+    instrument.fadeOut = 0x500;
+    instrument.vibratoType = 1;
+    instrument.vibratoDepth = 8;
+    instrument.volumeEnvelope = {{{0, 64}, {10, 200}, {20, 0}}, 0, 1, 0, 2, 7};
+    instrument.panningEnvelope = {{{0, 32}}, 0, 0, 0, 0, 1}; // one point: off
+    XmInstrumentSpec badIndices = instrument;
+    badIndices.volumeEnvelope = {{{0, 64}, {10, 32}}, 0, 5, 0, 9, 7};
+    badIndices.panningEnvelope = {{{0, 32}, {4, 0}}, 40, 0, 0, 1, 5};
+    XmSongSpec spec;
+    spec.instruments = {instrument, badIndices, XmInstrumentSpec{}};
+    auto song = load(xmWrite(spec));
+    ASSERT_EQ(song->instruments.size(), 3u);
+    const Instrument& a = song->instruments[0];
+    EXPECT_EQ(a.noteMap[48], 3);
+    EXPECT_EQ(a.fadeOut, 0xA00);
+    EXPECT_EQ(a.vibratoType, 1);
+    EXPECT_EQ(a.vibratoDepth, 8);
+    EXPECT_EQ(a.volumePointCount, 3);
+    EXPECT_EQ(a.volumeType, 7);
+    EXPECT_EQ(a.volumeEnvelope[1].y, 64) << "values above 64 are clamped";
+    EXPECT_EQ(a.panningType, 0);
+    const Instrument& b = song->instruments[1];
+    EXPECT_EQ(b.volumeType, envelopeOn) << "sustain and loop past the points are dropped";
+    EXPECT_EQ(b.panningPointCount, 12);
+    EXPECT_EQ(b.panningType, envelopeOn | envelopeLoop);
+    const Instrument& empty = song->instruments[2];
+    EXPECT_EQ(empty.sampleCount, 0);
+    for (Sample* slot : empty.samples) {
+        EXPECT_EQ(slot, &emptySample);
+    }
+}
+
+TEST(XmReader, RejectsOrClampsValuesOutsideTheFormat) {
+    struct Case {
+        const char* name;
+        void (*edit)(XmSongSpec&);
+        bool loads;
+        void (*check)(const Song&);
+    };
+    std::vector<Case> cases = {
+        {"no channels", [](XmSongSpec& s) { s.channels = 0; }, false, nullptr},
+        {"300 channels", [](XmSongSpec& s) { s.channels = 300; }, false, nullptr},
+        {"256 channels", [](XmSongSpec& s) { s.channels = 256; }, true,
+         [](const Song& s) { EXPECT_EQ(s.channelCount, 256); }},
+        {"song length 0", [](XmSongSpec& s) { s.songLength = 0; }, true,
+         [](const Song& s) { EXPECT_EQ(s.songLength, 1); }},
+        {"song length 300", [](XmSongSpec& s) { s.songLength = 300; }, true,
+         [](const Song& s) { EXPECT_EQ(s.songLength, 256); }},
+        {"restart beyond the end", [](XmSongSpec& s) { s.restartPosition = 4; }, true,
+         [](const Song& s) { EXPECT_EQ(s.restartPosition, 0); }},
+        {"BPM 0", [](XmSongSpec& s) { s.bpm = 0; }, true,
+         [](const Song& s) { EXPECT_EQ(s.defaultBpm, 125); }},
+        {"pattern of 0 rows", [](XmSongSpec& s) { s.patterns[0].rows = 0; }, true,
+         [](const Song& s) { EXPECT_EQ(s.patterns[0].rowCount, 64); }},
+    };
+    for (const Case& c : cases) {
+        XmSongSpec spec;
+        c.edit(spec);
+        bool ok = false;
+        auto song = load(xmWrite(spec), &ok);
+        EXPECT_EQ(ok, c.loads) << c.name;
+        if (ok && c.check != nullptr) {
+            c.check(*song);
+        }
+    }
+}
+
+// Every prefix of a full song loads to what it holds: nothing past the file is taken.
+TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
+    XmSongSpec spec;
+    spec.channels = 3;
+    spec.patterns[0].rows = 4;
+    for (int i = 0; i < 12; ++i) {
+        spec.patterns[0].cells.push_back(cell(uint8_t(49 + i), 1, 0x40, 0x0C, uint8_t(i)));
+    }
+    XmSampleSpec s;
+    s.sixteenBit = true;
+    s.frames.assign(300, 1000);
+    s.loopType = 1;
+    s.loopStart = 10;
+    s.loopLength = 280;
+    XmInstrumentSpec instrument = oneSampleInstrument(s);
+    instrument.volumeEnvelope = {{{0, 64}, {10, 32}}, 0, 0, 0, 1, 1};
+    spec.instruments = {instrument, instrument};
+    std::vector<uint8_t> bytes = xmWrite(spec);
+    for (size_t cut = 17; cut <= bytes.size(); cut += 7) {
+        std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + cut);
+        bool ok = false;
+        auto song = load(prefix, &ok);
+        if (!ok) {
+            continue;
+        }
+        for (const Instrument& ins : song->instruments) {
+            for (int j = 0; j < ins.sampleCount; ++j) {
+                const Sample& sample = *ins.samples[j];
+                EXPECT_LE(int64_t(sample.length) * 2, int64_t(cut)) << cut;
+                EXPECT_LE(sample.loopStart + sample.loopLength, sample.length) << cut;
+                EXPECT_EQ(sample.data.size(), sample.length ? size_t(sample.length) + 8 : 0) << cut;
+            }
+        }
+        for (const Pattern& p : song->patterns) {
+            EXPECT_LE(p.cells.size(), size_t(p.rowCount) * 3) << cut;
+        }
+    }
+    auto whole = load(bytes);
+    EXPECT_EQ(whole->instruments[1].samples[0]->length, 300);
+}
+
+TEST(XmReader, HugeDeclaredSizesDoNotAllocate) {
+    XmSongSpec patternSpec;
+    patternSpec.channels = 256;
+    patternSpec.patterns[0].rows = 65535;
+    patternSpec.patterns[0].cells = {cell(1), cell(2)}; // packed data of two cells only
+    std::vector<uint8_t> patternBytes = xmWrite(patternSpec);
+    bool ok = false;
+    auto song = load(patternBytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LE(song->patterns[0].cells.size(), patternBytes.size());
+    EXPECT_EQ(songCell(song.get(), 0, 0, 1).note, 2);
+    EXPECT_EQ(songCell(song.get(), 0, 60000, 255).note, 0);
+
+    XmSongSpec sampleSpec;
+    XmSampleSpec s;
+    s.raw = {1, 2, 3};
+    sampleSpec.instruments.push_back(oneSampleInstrument(s));
+    std::vector<uint8_t> sampleBytes = xmWrite(sampleSpec);
+    sampleBytes[sampleBytes.size() - 3 - 40 + 3] = 0x7F; // claims a 2 GB sample
+    song = load(sampleBytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(song->instruments[0].samples[0]->length, 3);
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// A tiny XM writer for test fixtures: songs described in a few fields, written as the
+// tracker would (packed cells, delta-coded samples), plus a song reader over memory.
+#pragma once
+
+#include "song.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct XmSampleSpec {
+    std::vector<int32_t> frames; // decoded values: -128..127 for 8-bit, 16-bit otherwise
+    std::vector<uint8_t> raw;    // written as is instead of delta-coding frames, when set
+    bool sixteenBit = false;
+    uint8_t loopType = 0;   // 1 forward, 2 ping-pong
+    uint32_t loopStart = 0; // frames
+    uint32_t loopLength = 0;
+    uint8_t volume = 64;
+    int8_t finetune = 0;
+    uint8_t panning = 128;
+    int8_t relativeNote = 0;
+};
+
+struct XmEnvelopeSpec {
+    std::vector<std::pair<uint16_t, uint16_t>> points;
+    uint8_t count = 0; // written point count; the number of points when 0
+    uint8_t sustain = 0, loopStart = 0, loopEnd = 0, type = 0;
+};
+
+struct XmInstrumentSpec {
+    std::vector<XmSampleSpec> samples;
+    int32_t declaredSamples = -1; // written sample count; the number of samples when -1
+    std::array<uint8_t, 96> noteMap{};
+    XmEnvelopeSpec volumeEnvelope, panningEnvelope;
+    uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
+    uint16_t fadeOut = 0;
+};
+
+struct XmPatternSpec {
+    int32_t rows = 64;
+    std::vector<PatternCell> cells; // rows x channels; empty writes packed size 0
+};
+
+struct XmSongSpec {
+    uint16_t songLength = 1;
+    uint16_t restartPosition = 0;
+    uint16_t channels = 4;
+    uint16_t flags = 1;
+    uint16_t speed = 6;
+    uint16_t bpm = 125;
+    std::vector<uint8_t> orders{0};
+    std::vector<XmPatternSpec> patterns{XmPatternSpec{}};
+    std::vector<XmInstrumentSpec> instruments;
+    int32_t declaredPatterns = -1; // written pattern count; the number of patterns when -1
+};
+
+inline void xmPut16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+inline void xmPut32(std::vector<uint8_t>& out, uint32_t v) {
+    xmPut16(out, v & 0xFFFF);
+    xmPut16(out, v >> 16);
+}
+
+inline void xmPutZeros(std::vector<uint8_t>& out, size_t n) {
+    out.insert(out.end(), n, 0);
+}
+
+// Packs a cell the way trackers do: a mask byte and the non-zero fields.
+inline void xmPutCell(std::vector<uint8_t>& out, const PatternCell& c) {
+    uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effectType, c.effectParameter};
+    uint8_t mask = 0x80;
+    for (int i = 0; i < 5; ++i) {
+        if (fields[i] != 0) {
+            mask |= uint8_t(1 << i);
+        }
+    }
+    out.push_back(mask);
+    for (int i = 0; i < 5; ++i) {
+        if (fields[i] != 0) {
+            out.push_back(fields[i]);
+        }
+    }
+}
+
+inline std::vector<uint8_t> xmSampleBytes(const XmSampleSpec& s) {
+    if (!s.raw.empty()) {
+        return s.raw;
+    }
+    std::vector<uint8_t> out;
+    int32_t previous = 0;
+    for (int32_t v : s.frames) {
+        int32_t delta = v - previous;
+        previous = v;
+        if (s.sixteenBit) {
+            xmPut16(out, uint32_t(delta) & 0xFFFF);
+        } else {
+            out.push_back(uint8_t(delta));
+        }
+    }
+    return out;
+}
+
+inline void xmPutEnvelopePoints(std::vector<uint8_t>& out, const XmEnvelopeSpec& e) {
+    for (size_t i = 0; i < 12; ++i) {
+        xmPut16(out, i < e.points.size() ? e.points[i].first : 0);
+        xmPut16(out, i < e.points.size() ? e.points[i].second : 0);
+    }
+}
+
+inline void xmPutInstrument(std::vector<uint8_t>& out, const XmInstrumentSpec& ins) {
+    size_t count = ins.declaredSamples >= 0 ? size_t(ins.declaredSamples) : ins.samples.size();
+    xmPut32(out, count == 0 ? 29 : 263);
+    xmPutZeros(out, 23);
+    xmPut16(out, uint32_t(count));
+    if (count == 0) {
+        return;
+    }
+    xmPut32(out, 40);
+    out.insert(out.end(), ins.noteMap.begin(), ins.noteMap.end());
+    xmPutEnvelopePoints(out, ins.volumeEnvelope);
+    xmPutEnvelopePoints(out, ins.panningEnvelope);
+    auto pointCount = [](const XmEnvelopeSpec& e) {
+        return e.count != 0 ? e.count : uint8_t(e.points.size());
+    };
+    const XmEnvelopeSpec& v = ins.volumeEnvelope;
+    const XmEnvelopeSpec& p = ins.panningEnvelope;
+    for (uint8_t b : {pointCount(v), pointCount(p), v.sustain, v.loopStart, v.loopEnd, p.sustain,
+                      p.loopStart, p.loopEnd, v.type, p.type, ins.vibratoType, ins.vibratoSweep,
+                      ins.vibratoDepth, ins.vibratoRate}) {
+        out.push_back(b);
+    }
+    xmPut16(out, ins.fadeOut);
+    xmPutZeros(out, 22); // reserved, up to the 263-byte header
+    std::vector<std::vector<uint8_t>> data;
+    for (const XmSampleSpec& s : ins.samples) {
+        data.push_back(xmSampleBytes(s));
+        uint32_t unit = s.sixteenBit ? 2 : 1;
+        uint32_t length = s.raw.empty() ? uint32_t(s.frames.size()) * unit : uint32_t(s.raw.size());
+        xmPut32(out, length);
+        xmPut32(out, s.loopStart * unit);
+        xmPut32(out, s.loopLength * unit);
+        out.push_back(s.volume);
+        out.push_back(uint8_t(s.finetune));
+        out.push_back(uint8_t(s.loopType | (s.sixteenBit ? 0x10 : 0)));
+        out.push_back(s.panning);
+        out.push_back(uint8_t(s.relativeNote));
+        xmPutZeros(out, 23);
+    }
+    for (const auto& d : data) {
+        out.insert(out.end(), d.begin(), d.end());
+    }
+}
+
+inline std::vector<uint8_t> xmWrite(const XmSongSpec& song) {
+    const char* id = "Extended Module: ";
+    std::vector<uint8_t> out(id, id + 17);
+    xmPutZeros(out, 20);
+    out.push_back(0x1A);
+    xmPutZeros(out, 20);
+    xmPut16(out, 0x0104);
+    xmPut32(out, 276);
+    xmPut16(out, song.songLength);
+    xmPut16(out, song.restartPosition);
+    xmPut16(out, song.channels);
+    size_t patterns =
+        song.declaredPatterns >= 0 ? size_t(song.declaredPatterns) : song.patterns.size();
+    xmPut16(out, uint32_t(patterns));
+    xmPut16(out, uint32_t(song.instruments.size()));
+    xmPut16(out, song.flags);
+    xmPut16(out, song.speed);
+    xmPut16(out, song.bpm);
+    for (size_t i = 0; i < 256; ++i) {
+        out.push_back(i < song.orders.size() ? song.orders[i] : 0);
+    }
+    for (size_t i = 0; i < song.patterns.size() && i < patterns; ++i) {
+        const XmPatternSpec& p = song.patterns[i];
+        std::vector<uint8_t> packed;
+        for (const PatternCell& c : p.cells) {
+            xmPutCell(packed, c);
+        }
+        xmPut32(out, 9);
+        out.push_back(0);
+        xmPut16(out, uint32_t(p.rows));
+        xmPut16(out, uint32_t(packed.size()));
+        for (uint8_t b : packed) {
+            out.push_back(b);
+        }
+    }
+    for (const XmInstrumentSpec& ins : song.instruments) {
+        xmPutInstrument(out, ins);
+    }
+    return out;
+}
+
+// A file in memory behind the five file callbacks' shape.
+struct XmMemoryFile {
+    const std::vector<uint8_t>* bytes = nullptr;
+    int64_t position = 0;
+};
+
+inline uint32_t xmMemoryRead(void* buffer, uint32_t count, void* handle) {
+    auto* file = static_cast<XmMemoryFile*>(handle);
+    int64_t size = int64_t(file->bytes->size());
+    int64_t n = file->position >= size ? 0 : std::min<int64_t>(count, size - file->position);
+    if (n > 0) {
+        std::memcpy(buffer, file->bytes->data() + file->position, size_t(n));
+    }
+    file->position += n;
+    return uint32_t(n);
+}
+
+inline int xmMemorySeek(void* handle, int32_t offset, int8_t origin) {
+    auto* file = static_cast<XmMemoryFile*>(handle);
+    file->position = std::max<int64_t>(0, (origin == 1 ? file->position : 0) + offset);
+    return 0;
+}
+
+inline int32_t xmMemoryTell(void* handle) {
+    return int32_t(static_cast<XmMemoryFile*>(handle)->position);
+}
+
+// Loads bytes into song through a reader over memory.
+inline bool xmLoadBytes(Song* song, const std::vector<uint8_t>& bytes) {
+    XmMemoryFile file{&bytes, 0};
+    SongReader reader{&file, xmMemoryRead, xmMemorySeek, xmMemoryTell};
+    return loadXm(song, &reader);
+}

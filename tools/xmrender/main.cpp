@@ -1,0 +1,192 @@
+// xmrender: plays an XM song offline into a 16-bit stereo WAV file, through the same block,
+// tick and mixing code that the audio thread runs, with the offline device instead of a sound
+// card.
+#include "music.h"
+#include "platform.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* usage =
+    "usage: xmrender SONG.xm OUT.wav [--seconds S] [--rate R]\n"
+    "Renders an XM song to a 16-bit stereo WAV file, offline and faster than real time.\n"
+    "  --seconds S  length to render, 0 < S <= 3600 (default 60)\n"
+    "  --rate R     sample rate in Hz, 8000..192000 (default 44100)\n"
+    "  --help       show this text\n";
+
+struct Options {
+    const char* song = nullptr;
+    const char* wav = nullptr;
+    double seconds = 60.0;
+    int32_t rate = 44100;
+};
+
+bool parseNumber(const char* text, double low, double high, double& value) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v > low - 1e-9 && v <= high))
+        return false;
+    value = v;
+    return true;
+}
+
+// 0 to go on, otherwise the exit status.
+int parseOptions(int argc, char** argv, Options& options) {
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        double v = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return -1;
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            if (!parseNumber(argv[++i], 1e-6, 3600, v) || v <= 0) {
+                std::fprintf(stderr, "xmrender: bad --seconds '%s'\n", argv[i]);
+                return 2;
+            }
+            options.seconds = v;
+        } else if (arg == "--rate" && i + 1 < argc) {
+            if (!parseNumber(argv[++i], 8000, 192000, v) || v != double(int32_t(v))) {
+                std::fprintf(stderr, "xmrender: bad --rate '%s'\n", argv[i]);
+                return 2;
+            }
+            options.rate = int32_t(v);
+        } else if (arg.starts_with("--")) {
+            std::fprintf(stderr, "xmrender: unknown or incomplete option '%s'\n%s", arg.c_str(),
+                         usage);
+            return 2;
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.size() != 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    options.song = files[0];
+    options.wav = files[1];
+    return 0;
+}
+
+void* fileOpen(const char* name) {
+    return std::fopen(name, "rb");
+}
+int fileClose(void* h) {
+    return std::fclose(static_cast<FILE*>(h));
+}
+uint32_t fileRead(void* buffer, uint32_t count, void* h) {
+    return uint32_t(std::fread(buffer, 1, count, static_cast<FILE*>(h)));
+}
+int fileSeek(void* h, int32_t offset, int8_t origin) {
+    return std::fseek(static_cast<FILE*>(h), offset, origin == 0 ? SEEK_SET : SEEK_CUR);
+}
+int32_t fileTell(void* h) {
+    return int32_t(std::ftell(static_cast<FILE*>(h)));
+}
+
+void putLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+std::vector<uint8_t> wavHeader(int32_t rate, uint32_t frames) {
+    uint32_t dataBytes = frames * 4;
+    std::vector<uint8_t> h;
+    auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
+    tag("RIFF");
+    putLittle(h, 36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    putLittle(h, 16, 4);
+    putLittle(h, 1, 2); // PCM
+    putLittle(h, 2, 2);
+    putLittle(h, uint32_t(rate), 4);
+    putLittle(h, uint32_t(rate) * 4, 4);
+    putLittle(h, 4, 2);
+    putLittle(h, 16, 2);
+    tag("data");
+    putLittle(h, dataBytes, 4);
+    return h;
+}
+
+// Plays the ring through the offline device a block at a time and keeps what the speaker would
+// have heard, minus the first ring: a block is heard one ring after it is mixed.
+bool render(FILE* wav, uint32_t frames) {
+    static_assert(std::endian::native == std::endian::little, "WAV samples are written as is");
+    auto block = uint32_t(musicBlockFrames());
+    uint64_t skip = uint64_t(musicRingFrames());
+    std::vector<int16_t> heard(size_t(block) * 2);
+    uint64_t played = 0;
+    uint64_t written = 0;
+    while (written < frames) {
+        offlineAudioPlay(heard.data(), block);
+        musicMixDueBlocks();
+        uint64_t first = played < skip ? std::min<uint64_t>(skip - played, block) : 0;
+        uint64_t n = std::min<uint64_t>(block - first, frames - written);
+        if (n > 0 && std::fwrite(heard.data() + 2 * first, 4, n, wav) != n)
+            return false;
+        played += block;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int status = parseOptions(argc, argv, options); status != 0)
+        return status < 0 ? 0 : status;
+
+    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+    musicSetBufferLength(100);
+    audioDevice = &offlineAudioDevice;
+    if (!musicOpenOutput(options.rate, false)) {
+        std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
+        return 1;
+    }
+    Song* song = songLoad(options.song, nullptr);
+    if (song == nullptr) {
+        std::fprintf(stderr, "xmrender: cannot load '%s': missing, unreadable or not an XM song\n",
+                     options.song);
+        musicCloseOutput();
+        return 1;
+    }
+    FILE* wav = std::fopen(options.wav, "wb");
+    if (wav == nullptr) {
+        std::fprintf(stderr, "xmrender: cannot write '%s': %s\n", options.wav,
+                     std::strerror(errno));
+        songFree(song);
+        musicCloseOutput();
+        return 1;
+    }
+
+    auto frames = uint32_t(options.seconds * options.rate + 0.5);
+    auto started = std::chrono::steady_clock::now();
+    songPlay(song);
+    std::vector<uint8_t> header = wavHeader(options.rate, frames);
+    bool ok =
+        std::fwrite(header.data(), 1, header.size(), wav) == header.size() && render(wav, frames);
+    ok = std::fclose(wav) == 0 && ok;
+    songFree(song);
+    musicCloseOutput();
+    double taken =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!ok) {
+        std::fprintf(stderr, "xmrender: error writing '%s'\n", options.wav);
+        return 1;
+    }
+    double rendered = double(frames) / options.rate;
+    std::printf("xmrender: %.2f s of %s rendered in %.3f s, %.1fx faster than real time\n",
+                rendered, options.song, taken, taken > 0 ? rendered / taken : 0.0);
+    return 0;
+}
