@@ -1,17 +1,168 @@
-// Placeholder until the scene engine lands: every scene stays empty.
 #include "scene.h"
 
-void clearScene(Scene& scene) { scene = Scene{}; }
-void loadScene(Scene&, const char*, float, float) {}
-void destroyScene(Scene& scene) { scene = Scene{}; }
-void renderScene(Scene&, float) {}
+#include "scene_text.h"
+
+#include <string>
+
+namespace {
+
+struct EmitterEntry {
+    std::string name;
+    float scale = 0.0f;
+    int32_t isLight = 0;
+    int32_t particleCount = 0;
+    float lifetime = 0.0f;
+};
+
+struct ObjectEntry {
+    std::string name;
+    int32_t smoothing = 0;
+};
+
+// Everything scene.definition says, read and checked before the scene is touched.
+struct SceneDefinition {
+    std::vector<std::string> cameras;
+    std::vector<EmitterEntry> emitters;
+    std::vector<ObjectEntry> objects;
+};
+
+bool readCounts(SceneText& text, int32_t& cameras, int32_t& emitters, int32_t& objects) {
+    sceneTextSkipHeader(text);
+    sceneTextInt(text, cameras);
+    sceneTextInt(text, emitters);
+    sceneTextInt(text, objects);
+    if (text.failed || cameras < 0 || emitters < 0 || objects < 0)
+        return false;
+    int64_t tokens = int64_t{cameras} + 5 * int64_t{emitters} + 2 * int64_t{objects};
+    return sceneTextCanHold(text, tokens, 1);
+}
+
+bool readDefinition(SceneText& text, SceneDefinition& definition) {
+    int32_t cameraCount = 0, emitterCount = 0, objectCount = 0;
+    if (!readCounts(text, cameraCount, emitterCount, objectCount))
+        return false;
+    definition.cameras.resize(cameraCount);
+    for (std::string& name : definition.cameras)
+        sceneTextToken(text, name);
+    definition.emitters.resize(emitterCount);
+    int64_t particles = 0;
+    for (EmitterEntry& entry : definition.emitters) {
+        sceneTextToken(text, entry.name);
+        sceneTextFloat(text, entry.scale);
+        sceneTextInt(text, entry.isLight);
+        sceneTextInt(text, entry.particleCount);
+        sceneTextFloat(text, entry.lifetime);
+        if (entry.particleCount < 0 || entry.particleCount > kMaxParticles)
+            return false;
+        particles += entry.particleCount;
+    }
+    // Rings are allocated from counts the file cannot vouch for by its size: bound the total.
+    if (particles > 4 * int64_t{kMaxParticles})
+        return false;
+    definition.objects.resize(objectCount);
+    for (ObjectEntry& entry : definition.objects) {
+        sceneTextToken(text, entry.name);
+        sceneTextInt(text, entry.smoothing);
+    }
+    return !text.failed;
+}
+
+void loadCameras(Scene& scene, const SceneDefinition& definition) {
+    scene.cameraCount = static_cast<int32_t>(definition.cameras.size());
+    scene.cameraPositionTracks.resize(scene.cameraCount);
+    scene.cameraTargetTracks.resize(scene.cameraCount);
+    scene.cameraRollTracks.resize(scene.cameraCount);
+    scene.cameraFovTracks.resize(scene.cameraCount);
+    for (int32_t i = 0; i < scene.cameraCount; ++i) {
+        const std::string& name = definition.cameras[i];
+        loadVectorTrack(scene.cameraPositionTracks[i], name + ".position");
+        loadVectorTrack(scene.cameraTargetTracks[i], name + ".target");
+        loadScalarTrack(scene.cameraFovTracks[i], name + ".fov");
+        loadScalarTrack(scene.cameraRollTracks[i], name + ".roll");
+    }
+}
+
+void loadEmitters(Scene& scene, const SceneDefinition& definition) {
+    scene.emitterCount = static_cast<int32_t>(definition.emitters.size());
+    scene.emitters.resize(scene.emitterCount);
+    scene.emitterPositionTracks.resize(scene.emitterCount);
+    scene.emitterColorTracks.resize(scene.emitterCount);
+    for (int32_t i = 0; i < scene.emitterCount; ++i) {
+        const EmitterEntry& entry = definition.emitters[i];
+        // A ring of no particles never emits; its interval is left at 0 rather than 0 / 0.
+        float interval =
+            entry.particleCount > 0
+                ? entry.lifetime / static_cast<float>(entry.particleCount) * scene.timeScale
+                : 0.0f;
+        loadEmitter(scene.emitters[i], entry.name + ".definition", entry.isLight,
+                    entry.scale * scene.geometryScale, entry.particleCount, interval,
+                    entry.lifetime * scene.timeScale);
+        loadVectorTrack(scene.emitterPositionTracks[i], entry.name + ".position");
+        loadVectorTrack(scene.emitterColorTracks[i], entry.name + ".color");
+    }
+}
+
+// Stores the mesh relative to the point its position track moves.
+void recentre(Mesh& mesh, const VectorTrack& track) {
+    if (track.keyCount <= 0 || track.keys.empty())
+        return;
+    Vector3 pivot{track.keys[0].x, track.keys[0].y, track.keys[0].z};
+    for (Vector3& position : mesh.positions)
+        position = position - pivot;
+}
+
+void loadObjects(Scene& scene, const SceneDefinition& definition) {
+    scene.objectCount = static_cast<int32_t>(definition.objects.size());
+    scene.objects.resize(scene.objectCount);
+    scene.objectVisible.assign(scene.objectCount, 1);
+    scene.objectPositionTracks.resize(scene.objectCount);
+    scene.objectRotationTracks.resize(scene.objectCount);
+    for (int32_t i = 0; i < scene.objectCount; ++i) {
+        const ObjectEntry& entry = definition.objects[i];
+        loadMesh(scene.objects[i], entry.name + ".definition", scene.geometryScale,
+                 entry.smoothing);
+        loadVectorTrack(scene.objectPositionTracks[i], entry.name + ".position");
+        recentre(scene.objects[i], scene.objectPositionTracks[i]);
+        loadRotationTrack(scene.objectRotationTracks[i], entry.name + ".rotation");
+    }
+}
+
+} // namespace
+
+void clearScene(Scene& scene) {
+    scene = Scene{};
+}
+
+void loadSceneFromText(Scene& scene, const char* data, size_t size, float geometryScale,
+                       float timeScale) {
+    SceneText text;
+    sceneTextSet(text, data, size);
+    SceneDefinition definition;
+    if (!readDefinition(text, definition))
+        return;
+    scene.geometryScale = geometryScale;
+    scene.timeScale = timeScale;
+    loadCameras(scene, definition);
+    loadEmitters(scene, definition);
+    loadObjects(scene, definition);
+}
+
+void loadScene(Scene& scene, const char* directory, float geometryScale, float timeScale) {
+    SceneText text;
+    if (!directory || !sceneTextLoad(text, std::string(directory) + "/scene.definition"))
+        return;
+    loadSceneFromText(scene, text.data.data(), text.data.size(), geometryScale, timeScale);
+}
+
+void destroyScene(Scene& scene) {
+    for (Mesh& mesh : scene.objects)
+        destroyMesh(mesh);
+    for (Emitter& emitter : scene.emitters)
+        destroyEmitter(emitter);
+    scene = Scene{};
+}
+
 void sceneSetObjectVisible(Scene& scene, int32_t index, bool visible) {
     if (index >= 0 && index < static_cast<int32_t>(scene.objectVisible.size()))
         scene.objectVisible[index] = visible ? 1 : 0;
-}
-
-int32_t demoRand() {
-    static uint32_t state = 1;
-    state = state * 214013u + 2531011u;
-    return static_cast<int32_t>((state >> 16) & 0x7fff);
 }

@@ -1,0 +1,41 @@
+// Triangle meshes read from object definition files, expanded into per-corner arrays that
+// OpenGL draws straight from, one draw call per material run.
+#pragma once
+
+#include "scene_math.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TexCoord {
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+struct Mesh {
+    int32_t triangleCount = 0;
+    int32_t vertexCount = 0;
+    int32_t materialCount = 0;
+    int32_t lastRun = -1;
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<TexCoord> texCoords;
+    std::vector<Vector3> faceNormals;
+    std::vector<uint32_t> materialTextures;
+    std::vector<Vector3> materialColors;
+    std::vector<int32_t> runLengths;
+    std::vector<int32_t> runMaterials;
+};
+
+// Empties the mesh, then reads the definition. A missing or malformed file (bad counts, an
+// entry that does not parse) leaves the mesh empty; triangles whose vertex or material index
+// lies outside its list are skipped.
+void loadMesh(Mesh& mesh, const std::string& path, float geometryScale, int32_t smoothing);
+// The same, from the text of a definition file.
+void parseMesh(Mesh& mesh, const char* text, size_t size, float geometryScale, int32_t smoothing);
+void computeNormals(Mesh& mesh, int32_t smoothing);
+void destroyMesh(Mesh& mesh);
+// Draws in the current modelview and material state (GL context current).
+void drawMesh(const Mesh& mesh);

@@ -1,0 +1,67 @@
+// One small GLUT window for the GL tests, with the program's fixed GL state.
+#pragma once
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+inline void openTestWindow() {
+    static bool open = false;
+    if (open)
+        return;
+    int argc = 1;
+    char name[] = "scene_gl_tests";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
+    glutInitWindowSize(kWidth, kHeight);
+    glutCreateWindow("scene tests");
+    open = true;
+}
+
+// The state the show sets once before anything is drawn.
+inline void resetShowState() {
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glColor3f(1, 1, 1);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Red channel of the back buffer, row 0 at the bottom.
+inline std::vector<uint8_t> readRed() {
+    glFinish();
+    std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint8_t> red(kWidth * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        red[i] = pixels[4 * i];
+    return red;
+}
+
+// Lit pixels in the rows [firstRow, lastRow).
+inline int litPixels(const std::vector<uint8_t>& red, int firstRow, int lastRow) {
+    int lit = 0;
+    for (int y = firstRow; y < lastRow; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            lit += red[y * kWidth + x] > 8;
+    return lit;
+}

@@ -1,0 +1,192 @@
+// Greetings: the pictures flashed over the tunnel (added onto it, so black is nothing) and the two
+// pages that scroll up at the start of the last segment.
+#include "studio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Greeting {
+    const char* name;
+    const char* line;
+    // Share of the 1.2 × 1.2 quad that is on screen: from the left, and from the bottom.
+    float visibleX = 1;
+    float visibleY = 1;
+};
+
+const Rgb greetHues[] = {{1.0f, 0.45f, 0.1f}, {0.2f, 0.7f, 1.0f}, {1.0f, 0.25f, 0.7f},
+                         {0.3f, 1.0f, 0.5f},  {0.7f, 0.4f, 1.0f}, {1.0f, 0.85f, 0.2f}};
+
+Image greetHalf(Studio& st, const Greeting& g, Rgb hue, uint32_t seed) {
+    Image d = designCanvas(1.2f, 1.2f, {0, 0, 0, 1});
+    float w = float(d.w) * g.visibleX, top = float(d.h) * (1 - g.visibleY);
+    float h = float(d.h) - top;
+    float cx = w * 0.5f, cy = top + h * 0.52f;
+    addStarburst(d, cx, cy, std::min(w, h) * 0.5f, 14, rgbScale(hue, 0.45f), 12, seed);
+    Mask ring = maskFromDistance(d.w, d.h, [&](float x, float y) {
+        return std::fabs(sdEllipse(x, y, cx, cy, w * 0.44f, h * 0.36f)) - 2.5f;
+    });
+    imageAddMask(d, maskBlur(ring, 12), 0, 0, hue, 0.9f);
+    imageAddMask(d, ring, 0, 0, rgbScale(rgbMix(hue, {1, 1, 1}, 0.4f), 0.7f));
+    TextStyle caption = styleNeon({0.9f, 0.9f, 1.0f}, {0.3f, 0.4f, 1.0f}, FontId::Script);
+    textDrawBox(d, st.fonts, caption, "greetings to",
+                {cx - w * 0.3f, top + h * 0.2f, w * 0.6f, h * 0.16f});
+    TextStyle name = styleNeon(rgbMix(hue, {1, 1, 1}, 0.2f), hue);
+    name.tracking = 0.04f;
+    textDrawBox(d, st.fonts, name, g.name, {w * 0.1f, top + h * 0.38f, w * 0.8f, h * 0.26f});
+    TextStyle line = styleNeon({0.85f, 0.9f, 1.0f}, rgbScale(hue, 0.6f), FontId::Bookman);
+    line.glow = 0.1f;
+    textDrawBox(d, st.fonts, line, g.line, {w * 0.16f, top + h * 0.66f, w * 0.68f, h * 0.11f});
+    imageClamp(d);
+    return d;
+}
+
+struct GreetPicture {
+    const char* file;
+    Greeting lower, upper;
+};
+
+void makeTunnelGreetings(Studio& st) {
+    const GreetPicture pictures[] = {
+        {"greetz_m.jpg",
+         {"DEBIAN", "for the whole toolbox", 0.83f, 0.83f},
+         {"GCC", "for every build", 1, 1}},
+        {"greetz1_m.jpg",
+         {"FREEGLUT", "for windows and keys", 0.83f, 1},
+         {"SDL", "for the sound", 1, 0.67f}},
+        {"greetz2_m.jpg",
+         {"LIBJPEG-TURBO", "for every picture", 1, 1},
+         {"CMAKE", "for the builds", 1, 1}},
+        {"greetz3_m.jpg",
+         {"GOOGLETEST", "for the safety net", 1, 1},
+         {"THE TRACKERS", "FT2, OpenMPT and libxmp", 1, 1}},
+        {"greetz5_m.jpg",
+         {"MESA 3D", "for OpenGL everywhere", 1, 1},
+         {"FREETYPE", "for every letter", 0.75f, 1}},
+        {"greetz6_m.jpg",
+         {"THE LINUX KERNEL", "the penguin's heart", 1, 1},
+         {"THE DEMOSCENE", "for decades of wonders", 1, 1}},
+    };
+    uint32_t seed = 40;
+    size_t hue = 0;
+    for (const GreetPicture& p : pictures) {
+        Image tex = imageMake(512, 512, {0, 0, 0, 1});
+        bandPlace(tex, greetHalf(st, p.lower, greetHues[hue++ % 6], seed++), 0, 0.5f);
+        bandPlace(tex, greetHalf(st, p.upper, greetHues[hue++ % 6], seed++), 0.5f, 1);
+        studioSave(st, p.file, tex, JpegKind::Opaque);
+    }
+}
+
+void makeThanks(Studio& st) {
+    // The quad runs 0.1 past the top of the screen, and the last greeting shares its lower part.
+    Image d = designCanvas(1.2f, 1.2f, {0, 0, 0, 1});
+    float w = float(d.w), h = float(d.h), cy = h * 0.36f;
+    addStarburst(d, w / 2, cy, w * 0.42f, 18, {0.8f, 0.5f, 0.1f}, 10, 77);
+    imageAddGlow(d, w / 2, cy, w * 0.4f, {0.25f, 0.12f, 0.05f}, 1.5f);
+    TextStyle big = styleNeon({1.0f, 0.85f, 0.4f}, {1.0f, 0.45f, 0.05f});
+    big.tracking = 0.06f;
+    textDrawBox(d, st.fonts, big, "THANKS", {w * 0.1f, h * 0.2f, w * 0.8f, h * 0.26f});
+    TextStyle script = styleNeon({0.9f, 0.95f, 1.0f}, {0.3f, 0.5f, 1.0f}, FontId::Script);
+    textBlock(d, st.fonts, script, {"to everyone who writes", "and shares free software"},
+              {w * 0.12f, h * 0.46f, w * 0.76f, h * 0.2f});
+    imageClamp(d);
+    Image tex = imageMake(512, 512);
+    bandPlace(tex, d, 0, 1);
+    studioSave(st, "thanks.jpg", tex, JpegKind::Opaque);
+}
+
+struct PageEntry {
+    const char* head;
+    const char* line;
+};
+
+// An opaque page that scrolls up over black: its edges fade into the black around it.
+Image greetPage(Studio& st, const char* title, const char* titleLine,
+                const std::vector<PageEntry>& entries, bool finale) {
+    Image d = designCanvas(1.4f, 2.0f);
+    float w = float(d.w), h = float(d.h);
+    imageFill(d, [&](float x, float y) {
+        float edge = smoothstep(0, w * 0.22f, std::min(x, w - x));
+        float n = fbm(x / w * 3, y / h * 6, 303, 4);
+        float stripe = 0.5f + 0.5f * std::sin(y / h * 40 + n * 4);
+        Rgb c = rgbMix(rgbHex(0x02030c), rgbHex(0x0c1238), n * 0.8f + stripe * 0.2f);
+        return rgbScale(c, edge);
+    });
+    float y = h * 0.03f;
+    auto gem = [&](float gy) {
+        imageAddGlow(d, w / 2, gy, 40, {0.3f, 0.5f, 1.0f}, 2);
+        imageAddGlow(d, w / 2, gy, 10, {1, 1, 1}, 1);
+    };
+    if (title) {
+        TextStyle t = styleGold();
+        t.tracking = 0.05f;
+        textDrawBox(d, st.fonts, t, title, {w * 0.08f, y, w * 0.84f, h * 0.12f});
+        TextStyle s = styleNeon({0.9f, 0.95f, 1.0f}, {0.3f, 0.5f, 1.0f}, FontId::Script);
+        textDrawBox(d, st.fonts, s, titleLine, {w * 0.12f, y + h * 0.12f, w * 0.76f, h * 0.07f});
+        y += h * 0.22f;
+        gem(y - h * 0.01f);
+    }
+    float slot = (h * (finale ? 0.66f : 0.95f) - y) / float(entries.size());
+    TextStyle head = styleChrome();
+    TextStyle line = styleChrome(FontId::Bookman);
+    line.top = {0.95f, 0.9f, 0.8f};
+    line.bottom = {0.85f, 0.6f, 0.35f};
+    line.glowColour = {0.8f, 0.4f, 0.1f};
+    line.glow = 0.08f;
+    line.gloss = 0;
+    float headSize = 1e9f, lineSize = 1e9f;
+    for (const PageEntry& e : entries) {
+        headSize = std::min(headSize, textFitSize(st.fonts, head, e.head, w * 0.84f, slot * 0.42f));
+        lineSize = std::min(lineSize, textFitSize(st.fonts, line, e.line, w * 0.7f, slot * 0.3f));
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        float sy = y + slot * float(i);
+        textDrawBox(d, st.fonts, head, entries[i].head,
+                    {w * 0.08f, sy + slot * 0.08f, w * 0.84f, slot * 0.42f}, 0, headSize);
+        textDrawBox(d, st.fonts, line, entries[i].line,
+                    {w * 0.15f, sy + slot * 0.52f, w * 0.7f, slot * 0.3f}, 0, lineSize);
+        if (i + 1 < entries.size())
+            gem(sy + slot * 0.95f);
+    }
+    if (finale) {
+        float fy = h * 0.7f;
+        TextStyle t = styleGold();
+        textBlock(d, st.fonts, t, {"THANKS FOR", "WATCHING"},
+                  {w * 0.08f, fy, w * 0.84f, h * 0.18f});
+        TextStyle s = styleNeon({0.9f, 0.95f, 1.0f}, {0.3f, 0.5f, 1.0f}, FontId::Script);
+        textDrawBox(d, st.fonts, s, "Linux does it better ;)",
+                    {w * 0.1f, fy + h * 0.19f, w * 0.8f, h * 0.08f});
+    }
+    imageClamp(d);
+    return d;
+}
+
+void makeGreetPages(Studio& st) {
+    Image page1 = greetPage(st, "GREETINGS", "to the demoscene at large",
+                            {{"ALL THE CODERS", "of intros big and tiny"},
+                             {"THE TRACKERS", "and chip musicians"},
+                             {"THE PIXEL ARTISTS", "ANSI and ASCII too"},
+                             {"THE PARTY CREWS", "and their sleepless nights"}},
+                            false);
+    Image tex = imageMake(512, 512);
+    bandPlace(tex, page1, 0, 1);
+    studioSave(st, "greets_1_mask.jpg", tex, JpegKind::Opaque);
+    Image page2 = greetPage(st, nullptr, nullptr,
+                            {{"FREE SOFTWARE", "everyone who shares code"},
+                             {"LINUX HACKERS", "from kernel to desktop"},
+                             {"DEBIAN PEOPLE", "who package it all"}},
+                            true);
+    bandPlace(tex, page2, 0, 1);
+    studioSave(st, "greets_2_mask.jpg", tex, JpegKind::Opaque);
+}
+
+} // namespace
+
+void makeGreetingPictures(Studio& st) {
+    makeTunnelGreetings(st);
+    makeThanks(st);
+    makeGreetPages(st);
+}

@@ -1,0 +1,3 @@
+#include "studio.h"
+
+void makeVersusPictures(Studio&) {}

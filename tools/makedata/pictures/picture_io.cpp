@@ -1,0 +1,79 @@
+#include "picture_io.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+Image designCanvas(float ndcW, float ndcH, Pixel fill) {
+    int w = int(std::lround(ndcW * 320 * designScale));
+    int h = int(std::lround(ndcH * 240 * designScale));
+    return imageMake(std::max(1, w), std::max(1, h), fill);
+}
+
+void bandPlace(Image& texture, const Image& design, float v0, float v1, float u0, float u1) {
+    // The file's first row is the top of the texture (v = 1).
+    int top = int(std::lround((1 - v1) * float(texture.h)));
+    int bottom = int(std::lround((1 - v0) * float(texture.h)));
+    int left = int(std::lround(u0 * float(texture.w)));
+    int right = int(std::lround(u1 * float(texture.w)));
+    if (bottom <= top || right <= left)
+        return;
+    imagePaste(texture, imageResample(design, right - left, bottom - top), left, top);
+}
+
+namespace {
+
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+struct CompressorDeleter {
+    void operator()(void* h) const { tjDestroy(h); }
+};
+
+} // namespace
+
+bool jpegWrite(const std::string& path, const Image& im, JpegKind kind, int quality) {
+    bool grey = kind == JpegKind::Coverage;
+    std::vector<uint8_t> pixels(im.px.size() * (grey ? 1 : 3));
+    for (size_t i = 0; i < im.px.size(); ++i) {
+        const Pixel& p = im.px[i];
+        if (grey) {
+            pixels[i] = toByte(p.a);
+            continue;
+        }
+        float k = 1;
+        if (kind == JpegKind::Colour)
+            k = p.a > 1.0f / 512 ? 1 / p.a : 0;
+        pixels[i * 3] = toByte(p.r * k);
+        pixels[i * 3 + 1] = toByte(p.g * k);
+        pixels[i * 3 + 2] = toByte(p.b * k);
+    }
+    std::unique_ptr<void, CompressorDeleter> handle(tjInitCompress());
+    if (!handle) {
+        std::fprintf(stderr, "makedata: TurboJPEG does not start\n");
+        return false;
+    }
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    int rc =
+        tjCompress2(handle.get(), pixels.data(), im.w, 0, im.h, grey ? TJPF_GRAY : TJPF_RGB, &jpeg,
+                    &size, grey ? TJSAMP_GRAY : TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
+    std::unique_ptr<unsigned char, decltype(&tjFree)> owned(jpeg, &tjFree);
+    if (rc != 0) {
+        std::fprintf(stderr, "makedata: cannot compress %s: %s\n", path.c_str(),
+                     tjGetErrorStr2(handle.get()));
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(jpeg, 1, size, f) == size;
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        std::fprintf(stderr, "makedata: cannot write %s\n", path.c_str());
+    return ok;
+}

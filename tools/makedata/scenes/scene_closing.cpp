@@ -1,0 +1,278 @@
+// The marble cradle (segment 6) and the island (segment 7).
+#include "scenes.h"
+
+#include <numbers>
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+} // namespace
+
+// Segment 6: a Newton's cradle of five marbles on a marble table, seen from a slow orbit.
+// The outer marbles take turns; sparks mark each knock.
+SceneSpec buildScene53() {
+    SceneBuilder b;
+    b.scene.directory = "scene53.3ds";
+    b.scene.timeScale = 30.0f;
+    const float end = 14.5f;
+    const float ball = 0.6f, string = 3.2f, barY = 5.2f;
+    const float period = 1.5f; // one knock per half period
+
+    std::vector<Control> path = {{0.0f, {-35.0f, 11.0f, 5.0f}},
+                                 {5.0f, {-5.0f, 9.0f, 4.0f}},
+                                 {10.0f, {25.0f, 8.5f, 3.5f}},
+                                 {14.5f, {45.0f, 8.0f, 4.5f}}};
+    CameraSpec cam;
+    cam.name = "camera";
+    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
+    cam.target = still({0.0f, 2.3f, 0.0f});
+    cam.fov = {{0.0f, 45.0f}};
+    b.scene.cameras.push_back(cam);
+
+    std::string sky =
+        addTexture(b, skyGradient("cradle_sky.jpg", {0.02f, 0.02f, 0.03f}, {0.2f, 0.18f, 0.25f},
+                                  {0.05f, 0.05f, 0.06f}, 0.0f, 91));
+    std::string table = addTexture(
+        b, stoneMarble("cradle_table.jpg", 256, {0.12f, 0.12f, 0.14f}, {0.85f, 0.8f, 0.7f}, 92));
+    std::string steel = addTexture(
+        b, stoneMarble("cradle_steel.jpg", 64, {0.7f, 0.72f, 0.8f}, {1.0f, 1.0f, 1.0f}, 93));
+    std::string skin = addTexture(b, marbleSkin("cradle_marble.jpg", {0.1f, 0.35f, 0.5f},
+                                                {0.9f, 0.95f, 1.0f}, {0.2f, 0.9f, 0.7f}, 94));
+
+    addSkyDome(b, "sky", sky, 60.0f, cam.eye);
+    addObject(b, "table", false, box({9.0f, 0.4f, 6.0f}, 0, 2.0f), {{table, {0.2f, 0.2f, 0.2f}}},
+              still({0.0f, -0.4f, 0.0f}));
+    // The frame: two posts at each end and a bar on each side, plus a plinth.
+    MeshData frame = box({3.8f, 0.15f, 1.4f}, 0, 1.0f);
+    transform(frame, Quat{}, {0.0f, 0.15f, 0.0f});
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sz = -1; sz <= 1; sz += 2) {
+            MeshData post = lathe({{0.0f, 0.0f}, {0.12f, 0.0f}, {0.12f, barY}, {0.0f, barY}}, 8, 0);
+            transform(post, Quat{}, {3.5f * sx, 0.3f, 1.1f * sz});
+            append(frame, post);
+        }
+    for (int sz = -1; sz <= 1; sz += 2) {
+        MeshData bar = box({3.62f, 0.08f, 0.08f}, 0, 1.0f);
+        transform(bar, Quat{}, {0.0f, barY + 0.3f, 1.1f * sz});
+        append(frame, bar);
+    }
+    addObject(b, "frame", false, std::move(frame), {{steel, {0.7f, 0.7f, 0.8f}}}, still({}));
+
+    auto swing = [=](int i, float t) {
+        float amplitude = 0.75f * std::exp(-0.035f * t);
+        float s = std::sin(2.0f * pi * t / period);
+        if (i == 0)
+            return std::min(0.0f, amplitude * s);
+        if (i == 4)
+            return std::max(0.0f, amplitude * s);
+        return 0.004f * s * (i - 2); // the middle marbles barely pass the knock along
+    };
+    for (int i = 0; i < 5; ++i) {
+        float x = (i - 2) * 2.0f * ball;
+        V3 pivot{x, barY + 0.3f, 0.0f};
+        // Two threads in a V from the bars down to the marble, like a real cradle.
+        MeshData pendulum = sphere(ball, 24, 12, 0);
+        transform(pendulum, Quat{}, {0.0f, -string, 0.0f});
+        for (int sz = -1; sz <= 1; sz += 2) {
+            V3 top{0.0f, 0.0f, 1.1f * sz}, bottom{0.0f, -string + ball * 0.8f, 0.0f};
+            MeshData thread = tube(
+                {top, bottom}, [](int) { return 0.025f; }, 4, 1, 1.0f, 1.0f);
+            append(pendulum, thread);
+        }
+        addObject(b, "pendulum" + std::to_string(i), true, std::move(pendulum),
+                  {{skin, {0.2f, 0.5f, 0.7f}}, {steel, {0.8f, 0.8f, 0.8f}}}, still(pivot),
+                  sampleOrientation(end, 0.05f, [=](float t) {
+                      return quatAxisAngle({0, 0, 1}, swing(i, t));
+                  }));
+    }
+
+    std::string glow = addSprite(b, glowSprite("cradle_glow.jpg", 2.5f));
+    std::string star = addSprite(b, starSprite("cradle_star.jpg", 6));
+    addLight(b, "light_key", {-20.0f, 40.0f, 25.0f}, {1.0f, 0.95f, 0.9f}, glow, 0.01f);
+    addLight(b, "light_rim", {25.0f, 15.0f, -30.0f}, {0.3f, 0.5f, 0.8f}, glow, 0.01f);
+    for (int side = 0; side < 2; ++side) {
+        EmitterSpec e;
+        e.name = side ? "knock_right" : "knock_left";
+        e.particles = 16;
+        e.lifetime = 0.6f;
+        e.particleSpeed = 1.5f;
+        e.spriteSize = 0.25f;
+        e.picture = side ? star : glow;
+        e.spin = side == 1;
+        float x = (side ? 1.5f : -1.5f) * 2.0f * ball;
+        e.position = still({x, barY + 0.3f - string, 0.0f});
+        // A flash on each knock: the outer marble meets the row every half period.
+        e.color = sampleVector(end, 0.05f, [=](float t) {
+            float phase = std::fmod(t / period + (side ? 0.5f : 0.0f), 1.0f);
+            float flash = std::exp(-phase * 12.0f);
+            return side ? V3{1, 1, 1} : V3{0.5f, 0.9f, 1.0f} * flash;
+        });
+        b.scene.emitters.push_back(e);
+    }
+    return b.scene;
+}
+
+namespace {
+
+float islandHeight(float x, float z) {
+    float r = std::hypot(x * 1.1f, z * 0.85f) / 26.0f;
+    float dome = std::max(0.0f, 1.0f - r * r);
+    float n = tileFbm((x + 40.0f) / 10.0f, (z + 40.0f) / 10.0f, 8, 4, 101) - 0.5f;
+    float peak = std::exp(-std::pow(std::hypot(x + 4.0f, z - 3.0f) / 7.0f, 2.0f));
+    return 11.0f * dome * dome + 6.0f * peak + 4.0f * n * dome - 1.5f;
+}
+
+V3 islandColor(float x, float z) {
+    float h = islandHeight(x, z);
+    float n = tileFbm((x + 40.0f) / 4.0f, (z + 40.0f) / 4.0f, 20, 3, 103);
+    V3 sand{0.92f, 0.84f, 0.6f}, grass{0.25f, 0.6f, 0.2f}, forest{0.1f, 0.35f, 0.12f},
+        rock{0.5f, 0.45f, 0.4f}, shallow{0.2f, 0.6f, 0.65f};
+    if (h < -0.2f)
+        return lerp(shallow, sand, smoothstep(-1.5f, -0.2f, h));
+    if (h < 1.0f)
+        return sand * (0.9f + 0.2f * n);
+    V3 c = lerp(sand, grass, smoothstep(1.0f, 2.0f, h));
+    c = lerp(c, forest, smoothstep(4.0f, 8.0f, h + 3.0f * (n - 0.5f)));
+    c = lerp(c, rock, smoothstep(10.0f, 13.0f, h + 2.0f * (n - 0.5f)));
+    return c * (0.8f + 0.4f * n);
+}
+
+} // namespace
+
+// Segment 7: an island in a wide sea under an evening sky: a lighthouse, a giant marble on the
+// hill, marbles on the beach and a sailing boat. The camera comes in from the sea, circles the
+// island and rises over it while the iris closes.
+SceneSpec buildIle() {
+    SceneBuilder b;
+    b.scene.directory = "ile.3ds";
+    b.scene.timeScale = 50.0f;
+    const float end = 31.0f;
+    const float half = 32.0f;
+
+    std::vector<Control> path = {{0.0f, {200.0f, 62.0f, 9.0f}},   {6.0f, {225.0f, 45.0f, 10.0f}},
+                                 {12.0f, {270.0f, 36.0f, 7.0f}},  {18.0f, {320.0f, 34.0f, 9.0f}},
+                                 {24.0f, {370.0f, 38.0f, 16.0f}}, {31.0f, {420.0f, 48.0f, 26.0f}}};
+    std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
+                                {12.0f, {-2.0f, 5.0f, 2.0f}},
+                                {24.0f, {-4.0f, 6.0f, 3.0f}},
+                                {31.0f, {-3.0f, 3.0f, 2.0f}}};
+    CameraSpec cam;
+    cam.name = "camera";
+    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
+    cam.target = sampleVector(end, keyStep, [&](float t) { return curve(aim, t); });
+    cam.fov = {{0.0f, 50.0f}};
+    b.scene.cameras.push_back(cam);
+
+    std::string sky =
+        addTexture(b, skyGradient("ile_sky.jpg", {0.15f, 0.3f, 0.65f}, {0.95f, 0.75f, 0.55f},
+                                  {0.1f, 0.3f, 0.45f}, 0.0f, 111));
+    std::string sea =
+        addTexture(b, paint("ile_sea.jpg", 128, 128, [](float u, float v) {
+                       float n = tileFbm(u * 8.0f, v * 8.0f, 8, 4, 112);
+                       float wave =
+                           std::pow(std::abs(std::sin(2.0f * pi * (u * 4.0f + 2.0f * n))), 12.0f);
+                       return lerp(V3{0.05f, 0.25f, 0.45f} * (0.8f + 0.4f * n),
+                                   V3{0.7f, 0.85f, 0.95f}, wave * 0.5f);
+                   }));
+    std::string land = addTexture(b, paint("ile_land.jpg", 256, 256, [=](float u, float v) {
+                                      return islandColor(-half + 2.0f * half * u,
+                                                         -half + 2.0f * half * (1.0f - v));
+                                  }));
+    std::string stripes = addTexture(b, paint("ile_lighthouse.jpg", 64, 64, [](float, float v) {
+                                         return std::fmod(v * 4.0f, 1.0f) < 0.5f
+                                                    ? V3{0.9f, 0.15f, 0.1f}
+                                                    : V3{0.95f, 0.95f, 0.9f};
+                                     }));
+    std::string wood =
+        addTexture(b, paint("ile_wood.jpg", 64, 64, [](float u, float v) {
+                       float g = std::sin(
+                           2.0f * pi * (v * 6.0f + 1.5f * tileFbm(u * 4.0f, v * 4.0f, 4, 3, 113)));
+                       return V3{0.45f, 0.28f, 0.14f} * (0.85f + 0.15f * g);
+                   }));
+    std::string sail = addTexture(b, solid("ile_sail.jpg", {0.95f, 0.93f, 0.85f}));
+    std::string giant = addTexture(b, marbleSkin("ile_giant.jpg", {0.2f, 0.5f, 0.8f},
+                                                 {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 114));
+    std::string pebble = addTexture(b, marbleSkin("ile_pebble.jpg", {0.7f, 0.2f, 0.3f},
+                                                  {1.0f, 0.9f, 0.5f}, {0.3f, 0.8f, 0.9f}, 115));
+
+    addSkyDome(b, "sky", sky, 85.0f, cam.eye);
+    addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
+    addObject(b, "island", true, heightGrid(half, half, 40, 40, islandHeight, 0, 1.0f),
+              {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
+    V3 hill{-4.0f, islandHeight(-4.0f, 3.0f) - 1.2f, 3.0f};
+    addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
+              still(hill + V3{0.0f, 3.2f, 0.0f}), spinKeys(end, {0, 1, 0}, 0.25f));
+    V3 cape{13.0f, islandHeight(13.0f, -9.0f) - 0.3f, -9.0f};
+    addObject(b, "lighthouse", true,
+              lathe({{0.0f, 0.0f},
+                     {1.3f, 0.0f},
+                     {0.9f, 7.0f},
+                     {1.25f, 7.1f},
+                     {1.25f, 7.4f},
+                     {0.6f, 7.5f},
+                     {0.55f, 8.6f},
+                     {0.8f, 8.7f},
+                     {0.0f, 9.6f}},
+                    16, 0, 1.0f, 1.0f),
+              {{stripes, {0.9f, 0.2f, 0.1f}}}, still(cape));
+    for (int i = 0; i < 6; ++i) {
+        float a = 0.9f + 0.33f * i;
+        float x = 19.5f * std::sin(a) * 1.0f, z = 19.5f * std::cos(a) * 1.2f;
+        float r = 0.45f + 0.15f * (i % 3);
+        addObject(b, "pebble" + std::to_string(i), true, sphere(r, 16, 8, 0),
+                  {{pebble, {0.7f, 0.2f, 0.3f}}},
+                  still({x, std::max(0.0f, islandHeight(x, z)) + r * 0.8f, z}));
+    }
+    // The boat: a hull and a sail, sailing round the island.
+    MeshData boat = lathe({{0.0f, -0.6f}, {0.9f, -0.4f}, {1.2f, 0.3f}, {0.0f, 0.3f}}, 10, 0);
+    transform(boat, Quat{}, {}, 1.0f);
+    for (V3& v : boat.vertices)
+        v.z *= 2.6f;
+    MeshData mast = box({0.06f, 2.2f, 0.06f}, 0, 1.0f);
+    transform(mast, Quat{}, {0.0f, 2.4f, 0.0f});
+    append(boat, mast);
+    MeshData canvas;
+    canvas.vertices = {{0.0f, 0.7f, 1.6f}, {0.0f, 4.5f, 0.1f}, {0.0f, 0.7f, -1.4f}};
+    canvas.triangles = {{{0, 1, 2}, {0, 0, 0.5f, 1, 1, 0}, 1},
+                        {{0, 2, 1}, {0, 0, 1, 0, 0.5f, 1}, 1}};
+    append(boat, canvas);
+    auto sailing = [](float t) {
+        float a = 0.5f - 0.07f * t;
+        return V3{34.0f * std::sin(a), 0.35f + 0.1f * std::sin(2.0f * t), 34.0f * std::cos(a)};
+    };
+    addObject(b, "boat", false, std::move(boat),
+              {{wood, {0.45f, 0.3f, 0.15f}}, {sail, {0.95f, 0.95f, 0.9f}}},
+              sampleVector(end, keyStep, sailing), sampleOrientation(end, keyStep, [](float t) {
+                  float a = -0.07f * t; // heading turns with the circle
+                  return quatMul(quatAxisAngle({0, 1, 0}, a),
+                                 quatAxisAngle({0, 0, 1}, 0.06f * std::sin(1.3f * t)));
+              }));
+
+    std::string glow = addSprite(b, glowSprite("ile_glow.jpg", 1.5f));
+    std::string star = addSprite(b, starSprite("ile_star.jpg", 8));
+    V3 sunDir = normalized({-0.6f, 0.35f, -0.75f});
+    addLight(b, "light_sun", sunDir, {1.0f, 0.85f, 0.65f}, glow, 0.01f);
+    addLight(b, "light_sky", {0.5f, 0.6f, 0.6f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
+    EmitterSpec sun;
+    sun.name = "sun_disc";
+    sun.spriteSize = 9.0f;
+    sun.picture = glow;
+    sun.position =
+        sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}) + sunDir * 70.0f; });
+    sun.color = still({1.0f, 0.8f, 0.5f});
+    b.scene.emitters.push_back(sun);
+    EmitterSpec lamp;
+    lamp.name = "lighthouse_lamp";
+    lamp.particles = 10;
+    lamp.lifetime = 1.5f;
+    lamp.particleSpeed = 0.4f;
+    lamp.spriteSize = 1.4f;
+    lamp.picture = star;
+    lamp.spin = true;
+    lamp.position = still(cape + V3{0.0f, 8.1f, 0.0f});
+    // White: the iris is drawn in the colour of the last sprite.
+    lamp.color = still({1, 1, 1});
+    b.scene.emitters.push_back(lamp);
+    return b.scene;
+}

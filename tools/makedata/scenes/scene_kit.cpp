@@ -1,0 +1,115 @@
+#include "scene_kit.h"
+
+#include <algorithm>
+#include <numbers>
+
+std::string addTexture(SceneBuilder& b, TextureSpec texture) {
+    std::string stem = texture.file.substr(0, texture.file.size() - 4);
+    bool known = std::any_of(b.scene.textures.begin(), b.scene.textures.end(),
+                             [&](const TextureSpec& t) { return t.file == texture.file; });
+    if (!known)
+        b.scene.textures.push_back(std::move(texture));
+    return scenePath(b.scene, stem);
+}
+
+std::string addSprite(SceneBuilder& b, TextureSpec texture) {
+    std::string file = texture.file;
+    addTexture(b, std::move(texture));
+    return file;
+}
+
+ObjectSpec& addObject(SceneBuilder& b, const std::string& name, bool smooth, MeshData mesh,
+                      std::vector<Material> materials, std::vector<VectorKey> position,
+                      std::vector<OrientationKey> rotation) {
+    mesh.materials = std::move(materials);
+    if (rotation.empty())
+        rotation = {{0.0f, Quat{}}};
+    b.scene.objects.push_back(
+        {name, smooth, std::move(mesh), std::move(position), std::move(rotation)});
+    return b.scene.objects.back();
+}
+
+EmitterSpec& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3 color,
+                      const std::string& sprite, float spriteSize) {
+    EmitterSpec e;
+    e.name = name;
+    e.light = true;
+    e.picture = sprite;
+    e.spriteSize = spriteSize;
+    e.position = still(direction);
+    e.color = still(color);
+    b.scene.emitters.push_back(e);
+    return b.scene.emitters.back();
+}
+
+void addSkyDome(SceneBuilder& b, const std::string& name, const std::string& picture, float radius,
+                const std::vector<VectorKey>& eye) {
+    MeshData dome = sphere(radius, 32, 16, 0);
+    flip(dome);
+    addObject(b, name, true, std::move(dome), {{picture, {0.3f, 0.3f, 0.4f}}}, eye);
+}
+
+V3 curve(const std::vector<Control>& p, float t) {
+    if (p.empty())
+        return {};
+    if (t <= p.front().seconds)
+        return p.front().value;
+    if (t >= p.back().seconds)
+        return p.back().value;
+    size_t i = 0;
+    while (t > p[i + 1].seconds)
+        ++i;
+    float t0 = p[i].seconds, t1 = p[i + 1].seconds, h = t1 - t0;
+    auto tangent = [&](size_t k) {
+        if (k == 0 || k + 1 >= p.size())
+            return V3{};
+        return (p[k + 1].value - p[k - 1].value) * (1.0f / (p[k + 1].seconds - p[k - 1].seconds));
+    };
+    V3 m0 = tangent(i) * h, m1 = tangent(i + 1) * h;
+    float s = (t - t0) / h, s2 = s * s, s3 = s2 * s;
+    return p[i].value * (2 * s3 - 3 * s2 + 1) + m0 * (s3 - 2 * s2 + s) +
+           p[i + 1].value * (-2 * s3 + 3 * s2) + m1 * (s3 - s2);
+}
+
+V3 orbit(const std::vector<Control>& points, float seconds, V3 centre) {
+    V3 c = curve(points, seconds);
+    float a = c.x * std::numbers::pi_v<float> / 180.0f;
+    return centre + V3{c.y * std::sin(a), c.z, c.y * std::cos(a)};
+}
+
+float smoothstep(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+std::vector<OrientationKey> rollingKeys(float duration, float radius,
+                                        const std::function<V3(float)>& path) {
+    std::vector<OrientationKey> keys;
+    const float dt = 0.01f;
+    Quat q{};
+    int perKey = static_cast<int>(std::lround(keyStep / dt));
+    int steps = static_cast<int>(std::ceil(duration / dt));
+    for (int i = 0; i <= steps; ++i) {
+        float t = i * dt;
+        if (i % perKey == 0)
+            keys.push_back({t, q});
+        V3 move = path(t + dt) - path(t);
+        move.y = 0.0f;
+        float d = length(move);
+        if (d > 1e-6f)
+            q = quatMul(quatAxisAngle(cross({0, 1, 0}, move), d / radius), q);
+    }
+    return keys;
+}
+
+std::vector<OrientationKey> spinKeys(float duration, V3 axis, float radiansPerSecond) {
+    return sampleOrientation(duration, keyStep,
+                             [=](float t) { return quatAxisAngle(axis, radiansPerSecond * t); });
+}
+
+std::vector<VectorKey> colorCycle(float duration, float period, const std::vector<V3>& colors) {
+    std::vector<VectorKey> keys;
+    for (int i = 0; i * period <= duration + period; ++i)
+        keys.push_back({i * period, colors[static_cast<size_t>(i) % colors.size()]});
+    return keys;
+}

@@ -1,0 +1,53 @@
+// Small helpers shared by the show's scenes: texture registration, common objects (sky domes
+// that ride with the camera, marbles), motion curves.
+#pragma once
+
+#include "scene_format.h"
+#include "shapes.h"
+#include "textures.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SceneBuilder {
+    SceneSpec scene;
+};
+
+// Registers a picture once and gives the material path the demo reads (without ".jpg").
+std::string addTexture(SceneBuilder& b, TextureSpec texture);
+// Registers a sprite picture and gives its file name inside the scene directory.
+std::string addSprite(SceneBuilder& b, TextureSpec texture);
+ObjectSpec& addObject(SceneBuilder& b, const std::string& name, bool smooth, MeshData mesh,
+                      std::vector<Material> materials, std::vector<VectorKey> position,
+                      std::vector<OrientationKey> rotation = {});
+EmitterSpec& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3 color,
+                      const std::string& sprite, float spriteSize);
+
+// A closed inside-out sphere that follows the eye, so the frame is always covered and nothing
+// past it (or past the far plane) is ever seen.
+void addSkyDome(SceneBuilder& b, const std::string& name, const std::string& picture, float radius,
+                const std::vector<VectorKey>& eye);
+
+// A timed control point for the motion curves.
+struct Control {
+    float seconds = 0.0f;
+    V3 value;
+};
+// A smooth curve through the control points (tangents from the neighbours, scaled by time).
+V3 curve(const std::vector<Control>& points, float seconds);
+// Orbit controls are (angle in degrees, radius, height) about `centre`.
+V3 orbit(const std::vector<Control>& points, float seconds, V3 centre);
+
+float smoothstep(float e0, float e1, float x);
+
+// Orientation of a ball rolling without slipping along `path` (sampled finely).
+std::vector<OrientationKey> rollingKeys(float duration, float radius,
+                                        const std::function<V3(float)>& path);
+// A steady spin about an axis, plus an optional slow wobble about a second axis.
+std::vector<OrientationKey> spinKeys(float duration, V3 axis, float radiansPerSecond);
+
+// Emitter colour keys cycling through a list of colours, `period` seconds each.
+std::vector<VectorKey> colorCycle(float duration, float period, const std::vector<V3>& colors);
+
+constexpr float keyStep = 0.1f; // seconds between sampled keys

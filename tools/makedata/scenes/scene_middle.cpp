@@ -1,0 +1,297 @@
+// The tunnel flight (segment 3) and the arena with its explosion (segment 5).
+#include "scenes.h"
+
+#include <numbers>
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+// The tunnel's centre line: gentle bends in both directions keep the far end out of sight.
+V3 tunnelCentre(float s) {
+    return {9.0f * std::sin(s / 23.0f) + 3.0f * std::sin(s / 9.0f),
+            5.0f * std::sin(s / 31.0f) + 1.5f * std::sin(s / 13.0f + 1.0f) - 1.5f * std::sin(1.0f),
+            -s};
+}
+
+float cameraDistance(float t) {
+    return 4.0f + 5.5f * t + 0.045f * t * t;
+}
+
+TextureSpec tunnelPanel() {
+    return paint("tunnel_panel.jpg", 128, 128, [](float u, float v) {
+        float n = tileFbm(u * 8.0f, v * 8.0f, 8, 4, 61);
+        V3 c = V3{0.16f, 0.17f, 0.22f} * (0.7f + 0.6f * n);
+        float pu = std::fmod(u * 4.0f, 1.0f), pv = std::fmod(v * 2.0f, 1.0f);
+        float seam = std::min({pu, 1.0f - pu, pv, 1.0f - pv});
+        if (seam < 0.03f)
+            c = c * 0.4f;
+        else if (seam < 0.06f)
+            c = c * 1.5f;
+        // A glowing strip along the flight direction on every panel.
+        float strip = std::exp(-std::pow((pu - 0.5f) * 40.0f, 2.0f));
+        c = c + V3{0.2f, 0.75f, 1.0f} * strip;
+        return c;
+    });
+}
+
+} // namespace
+
+// Segment 3: a flight along a bending tube of panels and gold rings, glowing orbs racing
+// ahead with their trails. Kept dark so the additive greetings read on top of it.
+SceneSpec buildTunnel() {
+    SceneBuilder b;
+    b.scene.directory = "tunnel.3ds";
+    b.scene.timeScale = 40.0f;
+    const float end = 36.0f;
+    const float length = 270.0f;
+
+    CameraSpec cam;
+    cam.name = "camera";
+    cam.eye = sampleVector(end, keyStep, [](float t) {
+        float s = cameraDistance(t);
+        return tunnelCentre(s) + V3{0.0f, 0.6f * std::sin(0.7f * t), 0.0f};
+    });
+    cam.target =
+        sampleVector(end, keyStep, [](float t) { return tunnelCentre(cameraDistance(t) + 9.0f); });
+    cam.fov = sampleScalar(end, 0.5f, [](float t) { return 62.0f + 6.0f * std::sin(0.3f * t); });
+    b.scene.cameras.push_back(cam);
+
+    std::string panel = addTexture(b, tunnelPanel());
+    std::string gold = addTexture(
+        b, stoneMarble("tunnel_gold.jpg", 64, {0.9f, 0.65f, 0.25f}, {1.0f, 0.95f, 0.7f}, 66));
+    std::string cap = addTexture(b, marbleSkin("tunnel_cap.jpg", {0.9f, 0.9f, 1.0f},
+                                               {0.5f, 0.8f, 1.0f}, {1.0f, 1.0f, 1.0f}, 67));
+    const float piece = 30.0f, ringStep = 1.5f, radius = 4.0f;
+    int pieces = static_cast<int>(length / piece);
+    for (int p = 0; p < pieces; ++p) {
+        std::vector<V3> centres;
+        for (float s = p * piece - 2.0f; s <= (p + 1) * piece + 0.01f; s += ringStep)
+            centres.push_back(tunnelCentre(s));
+        MeshData wall = tube(
+            centres, [&](int i) { return radius + 0.25f * std::sin(0.9f * i + p); }, 16, 0, 4.0f,
+            0.5f);
+        flip(wall);
+        // Gold hoops every 7.5 units, set across the tube.
+        for (float s = p * piece + 3.0f; s < (p + 1) * piece; s += 7.5f) {
+            V3 c = tunnelCentre(s);
+            V3 dir = normalized(tunnelCentre(s + 0.5f) - tunnelCentre(s - 0.5f));
+            MeshData hoop = torus(radius - 0.2f, 0.22f, 24, 6, 1, 3.0f);
+            V3 axis = cross({0, 1, 0}, dir);
+            float angle = std::acos(std::clamp(dot({0, 1, 0}, dir), -1.0f, 1.0f));
+            transform(hoop, quatAxisAngle(axis, angle), c);
+            append(wall, hoop);
+        }
+        V3 pivot = tunnelCentre(p * piece);
+        transform(wall, Quat{}, V3{} - pivot);
+        addObject(b, "wall" + std::to_string(p), true, std::move(wall),
+                  {{panel, {0.2f, 0.25f, 0.3f}}, {gold, {0.9f, 0.7f, 0.3f}}}, still(pivot));
+    }
+    // A glowing marble closes the far end.
+    V3 endPoint = tunnelCentre(length - 8.0f);
+    addObject(b, "end_marble", true, sphere(3.6f, 24, 12, 0), {{cap, {0.7f, 0.8f, 1.0f}}},
+              still(endPoint), spinKeys(end, {0.0f, 0.3f, 1.0f}, 0.8f));
+
+    std::string glow = addSprite(b, glowSprite("tunnel_glow.jpg", 2.2f));
+    std::string star = addSprite(b, starSprite("tunnel_star.jpg", 4));
+    EmitterSpec& key =
+        addLight(b, "light_sweep", {0.0f, 1.0f, 0.0f}, {0.9f, 0.85f, 1.0f}, glow, 0.01f);
+    key.position = sampleVector(end, keyStep, [](float t) {
+        return V3{std::cos(0.9f * t), std::sin(0.9f * t), 0.4f};
+    });
+    EmitterSpec& warm =
+        addLight(b, "light_warm", {0.0f, -1.0f, 0.0f}, {0.6f, 0.3f, 0.2f}, glow, 0.01f);
+    warm.position = sampleVector(end, keyStep, [](float t) {
+        return V3{-std::cos(0.5f * t + 1.0f), -std::sin(0.5f * t + 1.0f), -0.3f};
+    });
+    warm.color =
+        colorCycle(end, 4.0f, {{0.6f, 0.3f, 0.2f}, {0.2f, 0.3f, 0.7f}, {0.5f, 0.2f, 0.6f}});
+    const V3 orbColors[] = {{0.3f, 0.8f, 1.0f}, {1.0f, 0.35f, 0.8f}, {1.0f, 1.0f, 1.0f}};
+    for (int i = 0; i < 3; ++i) {
+        EmitterSpec e;
+        e.name = "orb" + std::to_string(i);
+        e.particles = 30;
+        e.lifetime = 1.0f;
+        e.particleSpeed = 1.2f;
+        e.spriteSize = i == 2 ? 0.5f : 0.7f;
+        e.picture = i == 2 ? star : glow;
+        e.spin = i == 2;
+        e.position = sampleVector(end, keyStep, [=](float t) {
+            float s = cameraDistance(t) + 10.0f + 3.0f * i + 2.0f * std::sin(0.6f * t + i);
+            float a = 1.6f * t + 2.0f * pi * i / 3.0f;
+            return tunnelCentre(s) + V3{1.9f * std::cos(a), 1.9f * std::sin(a), 0.0f};
+        });
+        // The last sprite's colour tints the greetings: the last orb stays white.
+        e.color = still(orbColors[i]);
+        b.scene.emitters.push_back(e);
+    }
+    return b.scene;
+}
+
+namespace {
+
+float bowlHeight(float r) {
+    return 0.022f * r * r;
+}
+
+} // namespace
+
+// Segment 5: marbles circle a roulette bowl round a guarded core; at 28 s the core bursts
+// (object 6, a star of spikes), the marbles are blown out of the bowl and sparks fly.
+SceneSpec buildScene59() {
+    SceneBuilder b;
+    b.scene.directory = "scene59.3ds";
+    b.scene.timeScale = 40.0f;
+    const float end = 36.0f;
+    const float burst = 28.0f;
+    const V3 core{0.0f, 3.2f, 0.0f};
+
+    std::vector<Control> path = {{0.0f, {-20.0f, 26.0f, 14.0f}}, {8.0f, {20.0f, 22.0f, 11.0f}},
+                                 {16.0f, {70.0f, 20.0f, 9.0f}},  {24.0f, {110.0f, 18.0f, 10.0f}},
+                                 {28.0f, {125.0f, 19.0f, 9.0f}}, {32.0f, {140.0f, 24.0f, 12.0f}},
+                                 {36.0f, {150.0f, 26.0f, 13.0f}}};
+    CameraSpec cam;
+    cam.name = "camera";
+    cam.eye = sampleVector(end, keyStep, [&](float t) {
+        V3 e = orbit(path, t, {});
+        float shake = t > burst && t < burst + 1.5f ? 0.35f * (1.0f - (t - burst) / 1.5f) : 0.0f;
+        return e + V3{shake * std::sin(61.0f * t), shake * std::cos(47.0f * t), 0.0f};
+    });
+    cam.target = still(core);
+    cam.fov =
+        sampleScalar(end, 0.5f, [=](float t) { return 52.0f - 4.0f * smoothstep(20, burst, t); });
+    b.scene.cameras.push_back(cam);
+
+    std::string sky =
+        addTexture(b, skyGradient("arena_sky.jpg", {0.1f, 0.02f, 0.05f}, {0.55f, 0.2f, 0.15f},
+                                  {0.08f, 0.02f, 0.04f}, 0.5f, 71));
+    std::string felt = addTexture(
+        b, marbleTiles("arena_bowl.jpg", 256, 8, {0.15f, 0.45f, 0.3f}, {0.08f, 0.25f, 0.18f}, 72));
+    std::string brass = addTexture(
+        b, stoneMarble("arena_brass.jpg", 64, {0.85f, 0.6f, 0.25f}, {1.0f, 0.9f, 0.6f}, 73));
+    std::string coreSkin = addTexture(b, marbleSkin("arena_core.jpg", {0.6f, 0.05f, 0.1f},
+                                                    {1.0f, 0.7f, 0.2f}, {1.0f, 1.0f, 0.9f}, 74));
+    std::string spikes = addTexture(
+        b, stoneMarble("arena_spikes.jpg", 64, {1.0f, 0.85f, 0.4f}, {1.0f, 1.0f, 1.0f}, 75));
+    std::vector<std::string> skins;
+    for (int i = 0; i < 4; ++i) {
+        V3 tint = i % 2 ? V3{0.05f, 0.05f, 0.08f} : V3{0.8f, 0.1f, 0.1f};
+        skins.push_back(
+            addTexture(b, marbleSkin("arena_marble" + std::to_string(i) + ".jpg", tint,
+                                     {1.0f, 0.85f, 0.3f}, {0.9f, 0.9f, 1.0f}, 80u + i)));
+    }
+
+    addSkyDome(b, "obj0_sky", sky, 85.0f, cam.eye); // 0
+    std::vector<ProfilePoint> bowlProfile;
+    for (int i = 0; i <= 14; ++i) {
+        float r = static_cast<float>(i);
+        bowlProfile.push_back({r, bowlHeight(r)});
+    }
+    MeshData bowl = lathe(bowlProfile, 48, 0, 6.0f, 2.0f);
+    flip(bowl);
+    addObject(b, "obj1_bowl", true, std::move(bowl), {{felt, {0.1f, 0.4f, 0.25f}}}, still({})); // 1
+    addObject(b, "obj2_rim", true, torus(14.2f, 0.45f, 64, 8, 0, 12.0f),
+              {{brass, {0.9f, 0.6f, 0.2f}}}, still({0.0f, bowlHeight(14.0f), 0.0f})); // 2
+    MeshData spindle = lathe({{0.0f, 0.0f},
+                              {1.6f, 0.0f},
+                              {1.2f, 0.6f},
+                              {0.5f, 1.2f},
+                              {0.4f, 1.8f},
+                              {0.9f, 2.0f},
+                              {0.0f, 2.1f}},
+                             12, 0, 2.0f, 1.0f);
+    addObject(b, "obj3_spindle", false, std::move(spindle), {{brass, {0.9f, 0.6f, 0.2f}}},
+              still({}), spinKeys(end, {0, 1, 0}, 1.2f)); // 3
+    for (int i = 0; i < 2; ++i) {                         // 4, 5: gyroscope rings round the core
+        auto spin = [=](float t) {
+            Quat tilt = quatAxisAngle(i ? V3{0, 0, 1} : V3{1, 0, 0}, pi / 2);
+            float speed = (i ? 1.7f : -1.3f) * (t > burst ? 3.0f : 1.0f);
+            float angle = t > burst ? speed * t - 2.0f * speed / 3.0f * burst : speed * t;
+            return quatMul(quatAxisAngle({0, 1, 0}, angle), tilt);
+        };
+        Quat start = spin(0.0f);
+        MeshData ring = torus(2.3f + 0.5f * i, 0.12f, 40, 6, 0, 6.0f);
+        transform(ring, start, {});
+        addObject(b, "obj" + std::to_string(4 + i) + "_gyro", true, std::move(ring),
+                  {{brass, {0.9f, 0.6f, 0.2f}}}, still(core),
+                  sampleOrientation(end, keyStep,
+                                    [=](float t) { return quatMul(spin(t), quatConj(start)); }));
+    }
+    // 6: the burst, hidden until 28 s: long spikes out of every direction of the core.
+    MeshData star;
+    for (int i = 0; i < 26; ++i) {
+        float y = 1.0f - 2.0f * (i + 0.5f) / 26.0f;
+        float a = 2.4f * i;
+        V3 dir{std::sqrt(1 - y * y) * std::cos(a), y, std::sqrt(1 - y * y) * std::sin(a)};
+        MeshData spike = lathe({{0.35f, 0.0f}, {0.0f, 3.5f + 1.5f * ((i * 7) % 3)}}, 5, 0);
+        V3 axis = cross({0, 1, 0}, dir);
+        float angle = std::acos(std::clamp(dir.y, -1.0f, 1.0f));
+        transform(spike, length(axis) > 1e-4f ? quatAxisAngle(axis, angle) : Quat{}, dir * 1.2f);
+        append(star, spike);
+    }
+    addObject(b, "obj6_burst", false, std::move(star), {{spikes, {1.0f, 0.8f, 0.3f}}}, still(core),
+              sampleOrientation(end, keyStep, [=](float t) {
+                  float a = t < burst ? 0.0f : 2.5f * (t - burst) + 0.8f * std::sqrt(t - burst);
+                  return quatAxisAngle({0.3f, 1.0f, 0.2f}, a);
+              }));
+    addObject(b, "obj7_core", true, sphere(1.6f, 32, 16, 0), {{coreSkin, {0.7f, 0.1f, 0.1f}}},
+              still(core), spinKeys(end, {0.2f, 1.0f, 0.0f}, 0.8f)); // 7
+    for (int i = 0; i < 8; ++i) {                                    // 8..15: the roulette marbles
+        const float r0 = 0.7f;
+        auto where = [=](float t) {
+            float phase = 2 * pi * i / 8.0f;
+            float a = phase + 1.1f * t - 0.012f * t * t;
+            float rad = 10.5f - 1.8f * std::sin(0.35f * t + i) - 0.08f * t;
+            V3 p{rad * std::sin(a), bowlHeight(rad) + r0, rad * std::cos(a)};
+            if (t > burst) { // thrown outwards and up, then falling
+                float d = t - burst;
+                V3 out = normalized({p.x, 0.0f, p.z});
+                p = p + out * (9.0f * d) + V3{0.0f, 11.0f * d - 6.0f * d * d, 0.0f};
+            }
+            return p;
+        };
+        addObject(b, "obj" + std::to_string(8 + i) + "_marble", true, sphere(r0, 20, 10, 0),
+                  {{skins[i % 4], {0.7f, 0.1f, 0.1f}}}, sampleVector(end, keyStep, where),
+                  rollingKeys(end, r0, where));
+    }
+
+    std::string glow = addSprite(b, glowSprite("arena_glow.jpg", 1.8f));
+    std::string star4 = addSprite(b, starSprite("arena_star.jpg", 8));
+    addLight(b, "light_key", {-20.0f, 50.0f, 30.0f}, {1.0f, 0.9f, 0.8f}, glow, 0.01f);
+    EmitterSpec& fill =
+        addLight(b, "light_fill", {30.0f, 10.0f, -20.0f}, {0.5f, 0.3f, 0.5f}, glow, 0.01f);
+    fill.color = {{0.0f, {0.5f, 0.3f, 0.5f}},
+                  {burst, {0.5f, 0.3f, 0.5f}},
+                  {burst + 0.1f, {1.0f, 0.8f, 0.4f}},
+                  {burst + 2.0f, {0.6f, 0.35f, 0.3f}},
+                  {end, {0.5f, 0.3f, 0.5f}}};
+    EmitterSpec heart;
+    heart.name = "core_glow";
+    heart.particles = 12;
+    heart.lifetime = 1.5f;
+    heart.particleSpeed = 0.8f;
+    heart.spriteSize = 2.8f;
+    heart.picture = glow;
+    heart.position = still(core);
+    heart.color = {{0.0f, {0.6f, 0.2f, 0.1f}},
+                   {burst, {0.6f, 0.2f, 0.1f}},
+                   {burst + 0.1f, {1, 1, 1}},
+                   {burst + 3.0f, {1.0f, 0.5f, 0.2f}},
+                   {end, {0.8f, 0.3f, 0.1f}}};
+    b.scene.emitters.push_back(heart);
+    EmitterSpec debris;
+    debris.name = "debris";
+    debris.particles = 40;
+    debris.lifetime = 1.2f;
+    debris.particleSpeed = 7.0f;
+    debris.spriteSize = 0.5f;
+    debris.picture = star4;
+    debris.spin = true;
+    // Waits under the bowl, where the bowl hides it, and rises into the core for the burst.
+    debris.position = sampleVector(end, keyStep, [=](float t) {
+        return lerp(V3{0.0f, -12.0f, 0.0f}, core, smoothstep(burst - 0.3f, burst, t));
+    });
+    debris.color = still({1, 1, 1});
+    b.scene.emitters.push_back(debris);
+    return b.scene;
+}
