@@ -1,0 +1,8 @@
+// Sprite definitions.
+#include "scene.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SpriteDefinition definition;
+    parseSpriteDefinition(definition, reinterpret_cast<const char*>(data), size);
+    return 0;
+}
