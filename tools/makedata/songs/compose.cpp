@@ -204,6 +204,20 @@ void bassBar(xm::Pattern& p, int ch, int row, const std::string& rhythm, int roo
     }
 }
 
+void balance(xm::Song& song, double gain) {
+    auto scale = [gain](int v) { return std::clamp(static_cast<int>(v * gain + 0.5), 0, 64); };
+    for (xm::Pattern& p : song.patterns)
+        for (xm::Cell& c : p.cells) {
+            if (c.volume >= 0x10 && c.volume <= 0x50)
+                c.volume = vSet(scale(c.volume - 0x10));
+            if (c.effect == setVol)
+                c.param = static_cast<uint8_t>(scale(c.param));
+        }
+    for (xm::Instrument& ins : song.instruments)
+        for (xm::Sample& s : ins.samples)
+            s.volume = static_cast<uint8_t>(scale(s.volume));
+}
+
 namespace bank {
 
 namespace {

@@ -176,6 +176,7 @@ Piece song1() {
     piece.file = "marb1.xm";
     piece.segmentSeconds = 41.0;
     piece.cues = {{2.0, 0, 20}, {3.0, 0, 30}, {8.0, 1, 16}, {19.2, change, 0}, {40.0, rise, 16}};
+    balance(b.song, 1.05);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -107,6 +107,7 @@ Piece song4() {
     piece.file = "marb4.xm";
     piece.segmentSeconds = 11.0;
     piece.cues = {{0, 0, 0}, {4, 1, 0}, {6, 2, 0}, {10.5, 3, 0}};
+    balance(b.song, 0.72);
     piece.song = std::move(b.song);
     return piece;
 }

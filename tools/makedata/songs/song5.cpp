@@ -133,6 +133,7 @@ Piece song5() {
         piece.cues.push_back({global / 10.0, global / 64, global % 64});
     piece.cues.push_back({explosionRow / 10.0, explosionRow / 64, explosionRow % 64});
     piece.cues.push_back({fadeRow / 10.0, fadeRow / 64, fadeRow % 64});
+    balance(b.song, 0.87);
     piece.song = std::move(b.song);
     return piece;
 }

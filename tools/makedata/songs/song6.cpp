@@ -90,6 +90,7 @@ Piece song6() {
     piece.file = "marb6.xm";
     piece.segmentSeconds = 13.5;
     piece.cues = {{0, 0, 0}};
+    balance(b.song, 1.05);
     piece.song = std::move(b.song);
     return piece;
 }

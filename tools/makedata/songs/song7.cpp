@@ -135,6 +135,7 @@ Piece song7() {
     piece.file = "marb7.xm";
     piece.segmentSeconds = 40.0;
     piece.cues = {{10, entrance, 0}, {40, cadence, 0}};
+    balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;
 }
