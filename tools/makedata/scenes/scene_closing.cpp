@@ -34,11 +34,11 @@ SceneSpec buildScene53() {
         addTexture(b, skyGradient("cradle_sky.jpg", {0.02f, 0.02f, 0.03f}, {0.2f, 0.18f, 0.25f},
                                   {0.05f, 0.05f, 0.06f}, 0.0f, 91));
     std::string table = addTexture(
-        b, stoneMarble("cradle_table.jpg", 256, {0.12f, 0.12f, 0.14f}, {0.85f, 0.8f, 0.7f}, 92));
+        b, stoneMarble("cradle_table.jpg", 256, {0.14f, 0.13f, 0.16f}, {0.45f, 0.42f, 0.4f}, 92));
     std::string steel = addTexture(
         b, stoneMarble("cradle_steel.jpg", 64, {0.7f, 0.72f, 0.8f}, {1.0f, 1.0f, 1.0f}, 93));
-    std::string skin = addTexture(b, marbleSkin("cradle_marble.jpg", {0.1f, 0.35f, 0.5f},
-                                                {0.9f, 0.95f, 1.0f}, {0.2f, 0.9f, 0.7f}, 94));
+    std::string skin = addTexture(b, catsEye("cradle_marble.jpg", {0.1f, 0.35f, 0.5f},
+                                             {0.9f, 0.95f, 1.0f}, {0.2f, 0.9f, 0.7f}, 3, 94));
 
     addSkyDome(b, "sky", sky, 60.0f, cam.eye);
     addObject(b, "table", false, box({9.0f, 0.4f, 6.0f}, 0, 2.0f), {{table, {0.2f, 0.2f, 0.2f}}},
@@ -116,11 +116,64 @@ SceneSpec buildScene53() {
 namespace {
 
 float islandHeight(float x, float z) {
-    float r = std::hypot(x * 1.1f, z * 0.85f) / 26.0f;
+    // An uneven coastline, a ridged main peak, a second hill and a cove on the east side.
+    float angle = std::atan2(z, x);
+    float coast = 24.0f * (1.0f + 0.22f * std::sin(3.0f * angle + 0.7f) +
+                           0.12f * std::sin(5.0f * angle + 2.0f));
+    float r = std::hypot(x, z) / coast;
     float dome = std::max(0.0f, 1.0f - r * r);
-    float n = tileFbm((x + 40.0f) / 10.0f, (z + 40.0f) / 10.0f, 8, 4, 101) - 0.5f;
-    float peak = std::exp(-std::pow(std::hypot(x + 4.0f, z - 3.0f) / 7.0f, 2.0f));
-    return 11.0f * dome * dome + 6.0f * peak + 4.0f * n * dome - 1.5f;
+    float n = tileFbm((x + 40.0f) / 10.0f, (z + 40.0f) / 10.0f, 8, 4, 101);
+    float ridge = 1.0f - std::abs(2.0f * n - 1.0f);
+    float peak = std::exp(-std::pow(std::hypot(x + 4.0f, z - 3.0f) / 7.5f, 2.0f));
+    float hill = std::exp(-std::pow(std::hypot(x - 9.0f, z + 7.0f) / 5.0f, 2.0f));
+    float cove = std::exp(-std::pow(std::hypot(x - 16.0f, z - 9.0f) / 6.0f, 2.0f));
+    return 7.0f * dome * dome + 8.0f * peak + 3.5f * hill + 4.5f * ridge * dome * dome -
+           5.0f * cove - 1.5f;
+}
+
+// Where a walk in from the sea along `angle` first reaches `level`.
+V3 shorePoint(float angle, float level) {
+    for (float r = 40.0f; r > 0.0f; r -= 0.1f) {
+        float x = r * std::cos(angle), z = r * std::sin(angle);
+        if (islandHeight(x, z) >= level)
+            return {x, islandHeight(x, z), z};
+    }
+    return {};
+}
+
+// Palms: a bent trunk and a crown of drooping fronds, both sides of each frond drawn.
+MeshData palm(float height, float lean, uint32_t seed) {
+    std::vector<V3> trunk;
+    for (int i = 0; i <= 6; ++i) {
+        float s = i / 6.0f;
+        trunk.push_back({lean * s * s, height * s, 0.0f});
+    }
+    MeshData m = tube(
+        trunk, [](int i) { return 0.28f - 0.025f * i; }, 6, 0, 1.0f, 0.5f);
+    V3 top = trunk.back();
+    for (int k = 0; k < 7; ++k) {
+        float a = 2.0f * pi * (k + 0.13f * (seed % 5)) / 7.0f;
+        V3 out{std::cos(a), 0.0f, std::sin(a)}, side{-std::sin(a), 0.0f, std::cos(a)};
+        MeshData frond;
+        for (int j = 0; j <= 4; ++j) {
+            float s = j / 4.0f;
+            float w = 0.55f * std::sin(pi * (0.15f + 0.85f * s));
+            V3 c = top + out * (2.6f * s) + V3{0.0f, 0.6f * s - 1.6f * s * s, 0.0f};
+            frond.vertices.push_back(c - side * w);
+            frond.vertices.push_back(c + side * w);
+        }
+        for (int j = 0; j < 4; ++j) {
+            int q = 2 * j;
+            float v0 = j / 4.0f, v1 = (j + 1) / 4.0f;
+            frond.triangles.push_back({{q, q + 2, q + 3}, {0, v0, 0, v1, 1, v1}, 1});
+            frond.triangles.push_back({{q, q + 3, q + 1}, {0, v0, 1, v1, 1, v0}, 1});
+        }
+        MeshData back = frond;
+        flip(back);
+        append(m, frond);
+        append(m, back);
+    }
+    return m;
 }
 
 V3 islandColor(float x, float z) {
@@ -150,9 +203,9 @@ SceneSpec buildIle() {
     const float end = 31.0f;
     const float half = 32.0f;
 
-    std::vector<Control> path = {{0.0f, {200.0f, 62.0f, 9.0f}},   {6.0f, {225.0f, 45.0f, 10.0f}},
-                                 {12.0f, {270.0f, 36.0f, 7.0f}},  {18.0f, {320.0f, 34.0f, 9.0f}},
-                                 {24.0f, {370.0f, 38.0f, 16.0f}}, {31.0f, {420.0f, 48.0f, 26.0f}}};
+    std::vector<Control> path = {{0.0f, {200.0f, 64.0f, 9.0f}},   {6.0f, {228.0f, 50.0f, 10.0f}},
+                                 {12.0f, {270.0f, 44.0f, 8.0f}},  {18.0f, {320.0f, 42.0f, 11.0f}},
+                                 {24.0f, {370.0f, 46.0f, 17.0f}}, {31.0f, {420.0f, 54.0f, 27.0f}}};
     std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
                                 {12.0f, {-2.0f, 5.0f, 2.0f}},
                                 {24.0f, {-4.0f, 6.0f, 3.0f}},
@@ -190,11 +243,16 @@ SceneSpec buildIle() {
                            2.0f * pi * (v * 6.0f + 1.5f * tileFbm(u * 4.0f, v * 4.0f, 4, 3, 113)));
                        return V3{0.45f, 0.28f, 0.14f} * (0.85f + 0.15f * g);
                    }));
+    std::string leaf =
+        addTexture(b, paint("ile_leaf.jpg", 32, 32, [](float u, float) {
+                       float vein = std::exp(-std::pow((u - 0.5f) * 12.0f, 2.0f));
+                       return lerp(V3{0.15f, 0.45f, 0.12f}, V3{0.6f, 0.7f, 0.3f}, vein);
+                   }));
     std::string sail = addTexture(b, solid("ile_sail.jpg", {0.95f, 0.93f, 0.85f}));
-    std::string giant = addTexture(b, marbleSkin("ile_giant.jpg", {0.2f, 0.5f, 0.8f},
-                                                 {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 114));
-    std::string pebble = addTexture(b, marbleSkin("ile_pebble.jpg", {0.7f, 0.2f, 0.3f},
-                                                  {1.0f, 0.9f, 0.5f}, {0.3f, 0.8f, 0.9f}, 115));
+    std::string giant = addTexture(b, catsEye("ile_giant.jpg", {0.2f, 0.5f, 0.8f},
+                                              {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 4, 114));
+    std::string pebble = addTexture(b, catsEye("ile_pebble.jpg", {0.7f, 0.2f, 0.3f},
+                                               {1.0f, 0.9f, 0.5f}, {0.3f, 0.8f, 0.9f}, 3, 115));
 
     addSkyDome(b, "sky", sky, 85.0f, cam.eye);
     addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
@@ -203,10 +261,10 @@ SceneSpec buildIle() {
     V3 hill{-4.0f, islandHeight(-4.0f, 3.0f) - 1.2f, 3.0f};
     addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
               still(hill + V3{0.0f, 3.2f, 0.0f}), spinKeys(end, {0, 1, 0}, 0.25f));
-    V3 cape{13.0f, islandHeight(13.0f, -9.0f) - 0.3f, -9.0f};
+    V3 cape = shorePoint(-0.6f, 2.2f);
     addObject(b, "lighthouse", true,
-              lathe({{0.0f, 0.0f},
-                     {1.3f, 0.0f},
+              lathe({{0.0f, -0.5f},
+                     {1.3f, -0.5f},
                      {0.9f, 7.0f},
                      {1.25f, 7.1f},
                      {1.25f, 7.4f},
@@ -217,13 +275,22 @@ SceneSpec buildIle() {
                     16, 0, 1.0f, 1.0f),
               {{stripes, {0.9f, 0.2f, 0.1f}}}, still(cape));
     for (int i = 0; i < 6; ++i) {
-        float a = 0.9f + 0.33f * i;
-        float x = 19.5f * std::sin(a) * 1.0f, z = 19.5f * std::cos(a) * 1.2f;
         float r = 0.45f + 0.15f * (i % 3);
+        V3 p = shorePoint(1.2f + 0.45f * i, 0.2f);
         addObject(b, "pebble" + std::to_string(i), true, sphere(r, 16, 8, 0),
-                  {{pebble, {0.7f, 0.2f, 0.3f}}},
-                  still({x, std::max(0.0f, islandHeight(x, z)) + r * 0.8f, z}));
+                  {{pebble, {0.7f, 0.2f, 0.3f}}}, still(p + V3{0.0f, r * 0.8f, 0.0f}));
     }
+    MeshData palms;
+    for (int i = 0; i < 7; ++i) {
+        V3 p = shorePoint(2.0f + 0.62f * i, 1.3f + 0.3f * (i % 3));
+        MeshData one = palm(4.0f + 0.6f * (i % 3), 1.2f, static_cast<uint32_t>(i));
+        V3 outward = normalized({p.x, 0.0f, p.z});
+        transform(one, quatAxisAngle({0, 1, 0}, -std::atan2(outward.z, outward.x)),
+                  p - V3{0, 0.3f, 0});
+        append(palms, one);
+    }
+    addObject(b, "palms", false, std::move(palms),
+              {{wood, {0.45f, 0.3f, 0.15f}}, {leaf, {0.2f, 0.5f, 0.15f}}}, still({}));
     // The boat: a hull and a sail, sailing round the island.
     MeshData boat = lathe({{0.0f, -0.6f}, {0.9f, -0.4f}, {1.2f, 0.3f}, {0.0f, 0.3f}}, 10, 0);
     transform(boat, Quat{}, {}, 1.0f);

@@ -177,8 +177,8 @@ SceneSpec buildScene59() {
     for (int i = 0; i < 4; ++i) {
         V3 tint = i % 2 ? V3{0.05f, 0.05f, 0.08f} : V3{0.8f, 0.1f, 0.1f};
         skins.push_back(
-            addTexture(b, marbleSkin("arena_marble" + std::to_string(i) + ".jpg", tint,
-                                     {1.0f, 0.85f, 0.3f}, {0.9f, 0.9f, 1.0f}, 80u + i)));
+            addTexture(b, catsEye("arena_marble" + std::to_string(i) + ".jpg", tint,
+                                  {1.0f, 0.85f, 0.3f}, {0.9f, 0.9f, 1.0f}, 3 + i % 2, 80u + i)));
     }
 
     addSkyDome(b, "obj0_sky", sky, 85.0f, cam.eye); // 0
@@ -189,6 +189,9 @@ SceneSpec buildScene59() {
     }
     MeshData bowl = lathe(bowlProfile, 48, 0, 6.0f, 2.0f);
     flip(bowl);
+    // The outside of the bowl, so that nothing underneath shows through from the side.
+    append(bowl, lathe({{0.0f, -2.5f}, {9.0f, -2.0f}, {13.5f, 0.0f}, {14.7f, bowlHeight(14.0f)}},
+                       48, 0, 6.0f, 0.5f));
     addObject(b, "obj1_bowl", true, std::move(bowl), {{felt, {0.1f, 0.4f, 0.25f}}}, still({})); // 1
     addObject(b, "obj2_rim", true, torus(14.2f, 0.45f, 64, 8, 0, 12.0f),
               {{brass, {0.9f, 0.6f, 0.2f}}}, still({0.0f, bowlHeight(14.0f), 0.0f})); // 2

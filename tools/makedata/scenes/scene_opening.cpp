@@ -38,9 +38,9 @@ SceneSpec buildScene09() {
     b.scene.timeScale = 39.85f;
     const float end = 42.0f;
 
-    std::vector<Control> path = {{0.0f, {-30.0f, 34.0f, 16.0f}}, {6.0f, {-10.0f, 28.0f, 12.0f}},
-                                 {11.0f, {15.0f, 22.0f, 9.0f}},  {16.0f, {60.0f, 17.0f, 6.0f}},
-                                 {21.0f, {110.0f, 13.0f, 4.0f}}, {26.0f, {170.0f, 12.0f, 8.0f}},
+    std::vector<Control> path = {{0.0f, {-40.0f, 21.0f, 14.0f}}, {6.0f, {-15.0f, 19.5f, 10.0f}},
+                                 {11.0f, {15.0f, 17.0f, 7.0f}},  {16.0f, {60.0f, 15.0f, 5.0f}},
+                                 {21.0f, {110.0f, 12.0f, 3.5f}}, {26.0f, {170.0f, 12.0f, 8.0f}},
                                  {31.0f, {220.0f, 11.0f, 7.0f}}, {36.0f, {250.0f, 7.0f, 5.5f}},
                                  {40.0f, {262.0f, 4.2f, 4.8f}},  {42.0f, {265.0f, 3.8f, 4.6f}}};
     std::vector<Control> aim = {{0.0f, {0.0f, 2.0f, 0.0f}},  {11.0f, {0.0f, 3.0f, 0.0f}},
@@ -62,13 +62,19 @@ SceneSpec buildScene09() {
         b, stoneMarble("hall_stone.jpg", 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, 9));
     std::string gold = addTexture(
         b, stoneMarble("hall_gold.jpg", 64, {0.95f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 4));
+    // Classic toy marbles: blue, red, green cat's eye and amber.
+    const V3 glass[] = {
+        {0.15f, 0.35f, 0.85f}, {0.75f, 0.08f, 0.08f}, {0.1f, 0.55f, 0.3f}, {0.85f, 0.5f, 0.1f}};
+    const V3 vaneA[] = {
+        {1.0f, 1.0f, 1.0f}, {1.0f, 0.95f, 0.8f}, {1.0f, 0.85f, 0.1f}, {1.0f, 1.0f, 1.0f}};
+    const V3 vaneB[] = {
+        {1.0f, 0.85f, 0.2f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.35f, 0.15f, 0.05f}};
     std::vector<std::string> skins;
     for (int i = 0; i < 4; ++i)
-        skins.push_back(addTexture(
-            b, marbleSkin("hall_marble" + std::to_string(i) + ".jpg", hue(0.25f * i + 0.05f) * 0.5f,
-                          hue(0.25f * i + 0.55f), {1.0f, 1.0f, 0.95f}, 20u + i)));
+        skins.push_back(addTexture(b, catsEye("hall_marble" + std::to_string(i) + ".jpg", glass[i],
+                                              vaneA[i], vaneB[i], 3 + i % 2, 20u + i)));
     std::string heroSkin = addTexture(
-        b, marbleSkin("hall_hero.jpg", {0.15f, 0.25f, 0.6f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 31));
+        b, catsEye("hall_hero.jpg", {0.1f, 0.2f, 0.7f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 4, 31));
 
     addSkyDome(b, "obj00_sky", sky, 85.0f, cam.eye); // 0
     addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {{floor, {0.8f, 0.8f, 0.8f}}},
@@ -83,7 +89,7 @@ SceneSpec buildScene09() {
             return V3{r * std::sin(a), 0.8f, r * std::cos(a)};
         };
         addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 24, 12, 0),
-                  {{skins[i % 4], hue(0.25f * (i % 4))}}, sampleVector(end, keyStep, where),
+                  {{skins[i % 4], glass[i % 4]}}, sampleVector(end, keyStep, where),
                   rollingKeys(end, 0.8f, where));
     }
     for (int i = 0; i < 2; ++i) { // 11, 12
@@ -98,9 +104,9 @@ SceneSpec buildScene09() {
     }
     for (int i = 0; i < 8; ++i) { // 13..20
         float a = 2 * pi * (i + 0.5f) / 8.0f;
-        addObject(b, "obj" + std::to_string(13 + i) + "_pillar", false, fluted(0.9f, 10.0f, 0),
+        addObject(b, "obj" + std::to_string(13 + i) + "_pillar", false, fluted(1.1f, 12.0f, 0),
                   {{stone, {0.9f, 0.9f, 0.85f}}},
-                  still({17.0f * std::sin(a), 0.0f, 17.0f * std::cos(a)}));
+                  still({24.0f * std::sin(a), 0.0f, 24.0f * std::cos(a)}));
     }
     addObject(b, "obj21_halo", true, torus(2.6f, 0.18f, 40, 8, 0, 4.0f),
               {{gold, {1.0f, 0.8f, 0.3f}}}, still({0.0f, 4.3f, 0.0f}),

@@ -95,6 +95,27 @@ TextureSpec marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, 
     });
 }
 
+TextureSpec catsEye(const std::string& file, V3 glass, V3 vaneA, V3 vaneB, int vanes,
+                    uint32_t seed) {
+    return paint(file, 256, 128, [=](float u, float v) {
+        float warp = tileFbm(u * 4.0f, v * 4.0f, 4, 3, seed) - 0.5f;
+        float lat = std::sin(pi * v); // 0 at the poles, 1 on the equator
+        // Clear glass, a little darker towards the poles, with faint specks of bubbles.
+        V3 c = glass * (0.55f + 0.45f * lat +
+                        0.25f * (tileFbm(u * 32.0f, v * 16.0f, 32, 2, seed + 3u) - 0.5f));
+        for (int k = 0; k < vanes; ++k) {
+            float centre =
+                static_cast<float>(k) / vanes + 0.3f * std::sin(pi * v * 1.5f) + 0.08f * warp;
+            float d = std::fmod(std::abs(u - centre) + 10.0f, 1.0f);
+            d = std::min(d, 1.0f - d);
+            float width = 0.012f + 0.05f * lat;
+            float vane = std::exp(-(d / width) * (d / width));
+            c = lerp(c, (k % 2 ? vaneB : vaneA) * (0.8f + 0.4f * lat), vane);
+        }
+        return c;
+    });
+}
+
 TextureSpec stoneMarble(const std::string& file, int size, V3 base, V3 vein, uint32_t seed) {
     return paint(file, size, size, [=](float u, float v) {
         float n = tileFbm(u * 4.0f, v * 4.0f, 4, 5, seed);
@@ -129,14 +150,14 @@ TextureSpec solid(const std::string& file, V3 color) {
 
 TextureSpec skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir, float stars,
                         uint32_t seed) {
-    return paint(file, 256, 256, [=](float u, float v) {
+    return paint(file, 512, 512, [=](float u, float v) {
         V3 c = v < 0.5f ? lerp(zenith, horizon, std::pow(v * 2.0f, 2.0f))
                         : lerp(horizon, nadir, std::sqrt((v - 0.5f) * 2.0f));
-        float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 5, seed);
+        float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 6, seed);
         c = c * (0.85f + 0.3f * cloud);
-        float s = cell(static_cast<int>(u * 256.0f), static_cast<int>(v * 256.0f), 256, seed + 5u);
-        if (s > 1.0f - stars * 0.02f && v < 0.5f)
-            c = lerp(c, V3{1, 1, 1}, (s - (1.0f - stars * 0.02f)) / (stars * 0.02f));
+        float s = cell(static_cast<int>(u * 512.0f), static_cast<int>(v * 512.0f), 512, seed + 5u);
+        if (s > 1.0f - stars * 0.004f && v < 0.5f)
+            c = lerp(c, V3{1, 1, 1}, (s - (1.0f - stars * 0.004f)) / (stars * 0.004f));
         return c;
     });
 }

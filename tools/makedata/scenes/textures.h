@@ -19,6 +19,9 @@ TextureSpec paintGrey(const std::string& file, int size,
 
 // A toy marble's skin: a glassy tint with coloured swirls wound around it, mapped for spheres.
 TextureSpec marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, uint32_t seed);
+// A cat's-eye marble: clear tinted glass with coloured vanes twisting from pole to pole.
+TextureSpec catsEye(const std::string& file, V3 glass, V3 vaneA, V3 vaneB, int vanes,
+                    uint32_t seed);
 // Veined stone.
 TextureSpec stoneMarble(const std::string& file, int size, V3 base, V3 vein, uint32_t seed);
 // Marble floor tiles, two stones in a checker, `tiles` per side.
