@@ -1,0 +1,117 @@
+// Segment 1: scene09 with four objects switched by time, three sliding title bands, and
+// thinkPicture sliding down over everything at the end.
+#include "gfx.h"
+#include "music.h"
+#include "scene.h"
+#include "segment_internal.h"
+#include "shell.h"
+
+#include <GL/freeglut.h>
+
+namespace {
+
+Scene scene;
+Segment1State state{&scene};
+
+void enter();
+void leave();
+void display();
+void idle();
+void visibility(int state);
+
+Segment segment{segment1Install, enter, leave, display, idle, visibility, 0, 41.0f};
+
+void enter() {
+    loadScene(scene, "data/scene09.3ds", 0.01f, 39.85f);
+    // Colour from the _mask file, alpha from the plain one: the pair is named the other way.
+    state.titlePicture = loadMaskedTexture("data/texte_1_mask.jpg", "data/texte_1.jpg");
+    sceneSetObjectVisible(scene, 11, false);
+    sceneSetObjectVisible(scene, 12, false);
+    state.thinkPicture = thinkPicture;
+    segment.loaded = 1;
+    frameTimer.start();
+    songPlay(currentSong);
+}
+
+void leave() {
+    destroyScene(scene);
+    freeTexture(state.titlePicture);
+    segmentLeaveTo("data/marb2.xm", segment2Install);
+}
+
+void display() {
+    if (segment.loaded == 0)
+        return;
+    segment1Frame(segmentGl, state, segmentTime());
+    glutSwapBuffers();
+}
+
+void idle() {
+    segmentIdle(segment);
+}
+
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
+
+void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
+    if (t > 2.0f && t < 7.0f) {
+        if (t < 3.0f)
+            s.bandOffset1 = 2.0f * (t - 3.0f);
+        if (t > 6.0f)
+            s.bandOffset1 = 2.0f * (6.0f - t);
+        gl.quad(s.bandOffset1 - 0.4f, 0.0f, 1.8f, 0.6f, 0.0f, 0.81f, 1.0f, 0.19f, s.titlePicture);
+    }
+    if (t > 3.0f && t < 8.0f) {
+        if (t < 4.0f)
+            s.bandOffset2 = 2.0f * (t - 4.0f);
+        if (t > 7.0f)
+            s.bandOffset2 = 2.0f * (7.0f - t);
+        gl.quad(-0.1f, s.bandOffset2 - 0.3f, 1.0f, 0.35f, 0.0f, 0.71f, 1.0f, 0.1f, s.titlePicture);
+    }
+    if (t > 8.0f && t < 11.0f) {
+        if (t < 9.0f)
+            s.bandOffset3 = t - 8.0f;
+        if (t > 10.0f)
+            s.bandOffset3 = 11.0f - t;
+        const float a = s.bandOffset3;
+        gl.quad(0.1f - a, 0.9f - a, 1.7f * a, 1.7f * 0.35f * a, 0.0f, 0.55f, 1.0f, 0.16f,
+                s.titlePicture);
+    }
+}
+
+} // namespace
+
+void segment1Install() {
+    segmentInstall(segment);
+}
+
+void segment1Frame(const SegmentGl& gl, Segment1State& s, float t) {
+    gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame
+    Scene& sc = *s.scene;
+    if (t > 3.5f) {
+        gl.setObjectVisible(sc, 11, true);
+        gl.setObjectVisible(sc, 12, true);
+    }
+    if (t > 19.2f) {
+        gl.setObjectVisible(sc, 11, false);
+        gl.setObjectVisible(sc, 12, false);
+    }
+    if (t > 37.5f)
+        gl.setObjectVisible(sc, 21, false);
+    if (t > 40.0f)
+        gl.setObjectVisible(sc, 22, false);
+    gl.renderScene(sc, t);
+    if (t > 40.0f) {
+        // Drawn before the colour below is set: it takes the last sprite's colour.
+        gl.enable(GL_TEXTURE_2D);
+        gl.disable(GL_LIGHTING);
+        normalBlend(gl);
+        gl.quad(-1.0f, 2.0f * (41.0f - t) - 1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+                s.thinkPicture);
+    }
+    gl.disable(GL_LIGHTING);
+    normalBlend(gl);
+    gl.color(1.0f, 1.0f, 1.0f, 1.0f);
+    drawTitleBands(gl, s, t);
+}

@@ -1,0 +1,127 @@
+// Segment 4: the versus screen. A scrolling background with a glow layer, the two opponents one
+// after the other, and three text lines that fly together out of sixteen copies and apart again.
+#include "gfx.h"
+#include "music.h"
+#include "segment_internal.h"
+#include "shell.h"
+
+#include <GL/freeglut.h>
+#include <cmath>
+
+namespace {
+
+Segment4State state;
+
+// The white flash starts half a second before the hand-over.
+constexpr float flashStart = 10.5f;
+constexpr int32_t scatterCopies = 16;
+
+void enter();
+void leave();
+void display();
+void idle();
+void visibility(int state);
+
+Segment segment{segment4Install, enter, leave, display, idle, visibility, 0, segment4Threshold};
+
+void enter() {
+    state.vsBack1Picture = loadMaskedTexture("data/versus/vs_back1.jpg", "NULL");
+    // The glow layer and the text are their own masks: dark texels add nothing.
+    state.vsBack2Picture =
+        loadMaskedTexture("data/versus/vs_back2.jpg", "data/versus/vs_back2.jpg");
+    state.vs1Picture = loadMaskedTexture("data/versus/vs1.jpg", "data/versus/vs1_mask.jpg");
+    state.vs2Picture = loadMaskedTexture("data/versus/vs2.jpg", "data/versus/vs2_mask.jpg");
+    state.vsTextPicture = loadMaskedTexture("data/versus/vs_txt.jpg", "data/versus/vs_txt.jpg");
+    segment.loaded = 1;
+    frameTimer.start();
+    songPlay(currentSong);
+}
+
+void leave() {
+    freeTexture(state.vsTextPicture);
+    freeTexture(state.vs1Picture);
+    freeTexture(state.vs2Picture);
+    freeTexture(state.vsBack1Picture);
+    freeTexture(state.vsBack2Picture);
+    segmentLeaveTo("data/marb5.xm", segment5Install);
+}
+
+void display() {
+    if (segment.loaded == 0)
+        return;
+    segment4Frame(segmentGl, state, segmentTime());
+    glutSwapBuffers();
+}
+
+void idle() {
+    segmentIdle(segment);
+}
+
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
+
+// Sixteen additive copies of one band of vsTextPicture around (x, y).
+void drawTextLine(const SegmentGl& gl, const Segment4State& s, float t, float start, float length,
+                  float x, float y, float v, float dv) {
+    for (int32_t i = 0; i < scatterCopies; ++i) {
+        const ScatterOffset d = versusScatter(i, t, start, length);
+        gl.quad(d.dx + x, d.dy + y, 0.8f, 0.31875f, 0.0f, v, 1.0f, dv, s.vsTextPicture);
+    }
+}
+
+} // namespace
+
+void segment4Install() {
+    segmentInstall(segment);
+}
+
+float versusScatterAmplitude(float t, float start, float length) {
+    const float d = t - start;
+    if (d < length / 4.0f)
+        return 0.8f * (length / 4.0f - d);
+    if (d > 3.0f * length / 4.0f)
+        return 0.8f * (d - 3.0f * length / 4.0f);
+    return 0.0f;
+}
+
+ScatterOffset versusScatter(int32_t copy, float t, float start, float length) {
+    // The angles run on the segment time, not the phase time: the copies keep turning.
+    const float a = versusScatterAmplitude(t, start, length);
+    const double i = copy;
+    return {static_cast<float>(a * std::cos(2.13 * i * t + 1.8)),
+            static_cast<float>(a * std::sin(1.3 * (i - 8) * t + 2.6))};
+}
+
+void segment4Frame(const SegmentGl& gl, Segment4State& s, float t) {
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    normalBlend(gl);
+    const float scroll = 0.4f * t;
+    // The texture repeats, so turning the horizontal scroll round shows no jump.
+    const float u = t < scrollTurnTime ? scroll : -scroll;
+    gl.quad(-1.0f, -1.0f, 2.0f, 2.0f, u, scroll, 1.0f, 1.0f, s.vsBack1Picture);
+    additiveBlend(gl);
+    fullScreenQuad(gl, s.vsBack2Picture);
+    if (t < phase1End) {
+        normalBlend(gl);
+        gl.quad(-0.4f, -8.0f / 15.0f, 0.8f, 16.0f / 15.0f, 0.0f, 0.0f, 1.0f, 1.0f, s.vs1Picture);
+        additiveBlend(gl);
+        drawTextLine(gl, s, t, 0.0f, phase1End, -0.9f, 0.4f, 0.8f, 0.2f);
+    }
+    if (t > phase1End && t < phase3Start) {
+        additiveBlend(gl);
+        drawTextLine(gl, s, t, phase1End, phase3Start - phase1End, -0.4f, -0.1f, 0.0f, 0.25f);
+    }
+    if (t > phase3Start) {
+        normalBlend(gl);
+        gl.quad(-0.4f, -0.8f, 0.8f, 1.6f, 0.0f, 0.0f, 1.0f, 1.0f, s.vs2Picture);
+        additiveBlend(gl);
+        // The last line scatters until the hand-over, one second after it starts flying apart.
+        drawTextLine(gl, s, t, phase3Start, segment4Threshold - 1.0f - phase3Start, 0.1f, -0.8f,
+                     0.55f, 0.25f);
+    }
+    if (t > flashStart) {
+        // Additive from the text line: a white flash. Its colour stays for the next frames.
+        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (t - flashStart));
+    }
+}

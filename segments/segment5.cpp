@@ -1,0 +1,167 @@
+// Segment 5: scene59 fading in from white, two title bands, a pair of mirrored bars with name
+// labels that shrink step by step, an explosion at 28 s and a picture fading in at the end.
+#include "gfx.h"
+#include "music.h"
+#include "scene.h"
+#include "segment_internal.h"
+#include "shell.h"
+
+#include <GL/freeglut.h>
+#include <array>
+
+namespace {
+
+Scene scene;
+Segment5State state{&scene};
+
+constexpr int32_t hiddenObject = 6; // appears with the explosion
+constexpr int32_t explosionCopies = 10;
+
+void enter();
+void leave();
+void display();
+void idle();
+void visibility(int state);
+
+Segment segment{segment5Install, enter, leave, display, idle, visibility, 0, 35.0f};
+
+void enter() {
+    state.zembraPicture = loadMaskedTexture("data/zembra.jpg", "NULL");
+    // Colour from the _mask file, alpha from the plain one, as in segment 1.
+    state.titlePicture = loadMaskedTexture("data/texte_1_mask.jpg", "data/texte_1.jpg");
+    state.barsPicture = loadMaskedTexture("data/barre.jpg", "data/barre_mask.jpg");
+    state.explosionPicture = loadMaskedTexture("data/explosion.jpg", "NULL");
+    loadScene(scene, "data/scene59.3ds", 0.01f, 40.0f);
+    sceneSetObjectVisible(scene, hiddenObject, false);
+    segment.loaded = 1;
+    songPlay(currentSong);
+    frameTimer.start();
+}
+
+void leave() {
+    freeTexture(state.zembraPicture);
+    freeTexture(state.titlePicture);
+    freeTexture(state.barsPicture);
+    freeTexture(state.explosionPicture);
+    destroyScene(scene);
+    segmentLeaveTo("data/marb6.xm", segment6Install);
+}
+
+void display() {
+    if (segment.loaded == 0)
+        return;
+    segment5Frame(segmentGl, state, segmentTime());
+    glutSwapBuffers();
+}
+
+void idle() {
+    segmentIdle(segment);
+}
+
+void visibility(int shown) {
+    segmentVisibility(segment, shown);
+}
+
+// A width that steps down: each step holds from just after its time on.
+struct WidthStep {
+    float after;
+    float width;
+};
+
+template <size_t N> float steppedWidth(const std::array<WidthStep, N>& steps, float t) {
+    float width = steps[0].width;
+    for (const WidthStep& step : steps)
+        if (t > step.after)
+            width = step.width;
+    return width;
+}
+
+constexpr std::array<WidthStep, 6> leftBarSteps{
+    {{0, 0.8f}, {13.4f, 0.7f}, {14, 0.5f}, {25, 0.4f}, {25.5f, 0.3f}, {26.5f, 0.2f}}};
+constexpr std::array<WidthStep, 8> rightBarSteps{{{0, 0.8f},
+                                                  {20.5f, 0.6f},
+                                                  {31, 0.5f},
+                                                  {31.5f, 0.4f},
+                                                  {32, 0.3f},
+                                                  {32.5f, 0.2f},
+                                                  {33, 0.1f},
+                                                  {33.5f, 0}}};
+
+void drawTitleBands(const SegmentGl& gl, Segment5State& s, float t) {
+    if (t > 2.0f && t < 5.5f) {
+        if (t < 3.0f)
+            s.bandOffset = -0.3f - 1.5f * (1.0f - (t - 2.0f));
+        if (t > 5.0f)
+            s.bandOffset = 3.0f * (t - 5.0f) - 0.3f;
+        gl.quad(s.bandOffset, 0.0f, 1.0f, 0.2f, 0.0f, 0.35f, 1.0f, 0.2f, s.titlePicture);
+    }
+    if (t > 8.0f && t < 10.0f) {
+        if (t < 9.0f)
+            s.bandOffset = (t - 8.0f) * 0.5f;
+        if (t > 9.0f)
+            s.bandOffset = (10.0f - t) * 0.5f;
+        const float b = s.bandOffset;
+        gl.quad(-0.2f - b, -b, 4.0f * b, 1.4f * b, 0.0f, 0.0f, 1.0f, 0.35f, s.titlePicture);
+    }
+}
+
+void drawBars(const SegmentGl& gl, Segment5State& s, float t) {
+    if (t < 10.0f)
+        s.barsDrop = 1.0f - (t - 8.0f) * 0.5f;
+    const float y = s.barsDrop;
+    const float left = segment5LeftBarWidth(t);
+    const float right = segment5RightBarWidth(t);
+    gl.quad(-0.88f, y + 0.56f, left, 0.25f, 0.0f, 0.0f, 1.0f, 0.28f, s.barsPicture);
+    // Mirrored, with its right end held at 0.88.
+    gl.quad(0.88f - right, y + 0.56f, right, 0.25f, 0.0f, 0.0f, -1.0f, 0.28f, s.barsPicture);
+    gl.quad(0.1f, y + 0.64f, 0.9f, 0.35f, 0.0f, 0.28f, 1.0f, 0.305f, s.barsPicture);
+    gl.quad(-1.0f, y + 0.65f, 0.9f, 0.37f, 0.0f, 0.59f, 1.0f, 0.315f, s.barsPicture);
+}
+
+// Ten copies jittered left of and below (-0.1, -0.1), four draws each from the shared sequence.
+void drawExplosion(const SegmentGl& gl, const Segment5State& s) {
+    additiveBlend(gl);
+    for (int32_t i = 0; i < explosionCopies; ++i) {
+        const float h = static_cast<float>(0.6 + (gl.rand() - 32768) * 0.00001);
+        const float w = static_cast<float>(0.6 + (gl.rand() - 32768) * 0.00001);
+        const float y = static_cast<float>(-0.1 + (gl.rand() - 32768) * 0.00001);
+        const float x = static_cast<float>(-0.1 + (gl.rand() - 32768) * 0.00001);
+        gl.quad(x, y, w, h, 0.0f, 0.0f, 1.0f, 1.0f, s.explosionPicture);
+    }
+}
+
+} // namespace
+
+void segment5Install() {
+    segmentInstall(segment);
+}
+
+float segment5LeftBarWidth(float t) {
+    return steppedWidth(leftBarSteps, t);
+}
+
+float segment5RightBarWidth(float t) {
+    return steppedWidth(rightBarSteps, t);
+}
+
+void segment5Frame(const SegmentGl& gl, Segment5State& s, float t) {
+    gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame
+    if (t > 28.0f)
+        gl.setObjectVisible(*s.scene, hiddenObject, true);
+    gl.renderScene(*s.scene, t);
+    gl.disable(GL_LIGHTING);
+    normalBlend(gl);
+    gl.color(1.0f, 1.0f, 1.0f, 1.0f);
+    drawTitleBands(gl, s, t);
+    if (t > 34.0f) {
+        gl.disable(GL_LIGHTING);
+        gl.color(1.0f, 1.0f, 1.0f, t - 34.0f);
+        fullScreenQuad(gl, s.zembraPicture);
+    }
+    if (t < 0.5f)
+        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (0.5f - t)); // fades in from segment 4's white
+    if (t > 8.0f && t < 34.0f)
+        drawBars(gl, s, t);
+    if (t > 28.0f && t < 29.0f)
+        drawExplosion(gl, s);
+}

@@ -1,0 +1,96 @@
+#include "options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR]\n"
+                 "Runs the show (or, with --scene, the scene viewer) offline with a fixed frame\n"
+                 "step and writes what it draws and plays, the same on every run.\n"
+                 "  OUT          a directory (frame_000000.png ... and soundtrack.wav) or a file\n"
+                 "               ending in .mp4 (H.264 + AAC through ffmpeg)\n"
+                 "  --fps N      frames per second of show time (default 30)\n"
+                 "  --size WxH   picture size (default 640x480, the show's window)\n"
+                 "  --from S     first show time written, in seconds (default 0)\n"
+                 "  --to S       last show time written, in seconds (default: the end of the show)\n"
+                 "  --scene DIR  capture the scene viewer on DIR instead of the show\n"
+                 "  --help       show this text\n"
+                 "The timeline (one line per segment) goes to standard output, progress to\n"
+                 "standard error. Runs under its own Xvfb, so no display is needed.\n");
+}
+
+bool parseNumber(const char* text, double low, double high, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+bool fail(const char* message, const char* detail, int& status) {
+    std::fprintf(stderr, "capture: %s%s\n", message, detail);
+    status = 2;
+    return false;
+}
+
+} // namespace
+
+bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& status) {
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        double number = 0;
+        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            usage(stdout);
+            status = 0;
+            return false;
+        }
+        bool takesValue = !std::strcmp(arg, "--fps") || !std::strcmp(arg, "--size") ||
+                          !std::strcmp(arg, "--from") || !std::strcmp(arg, "--to") ||
+                          !std::strcmp(arg, "--scene");
+        if (takesValue && !value)
+            return fail("missing value after ", arg, status);
+        if (!std::strcmp(arg, "--fps")) {
+            if (!parseNumber(value, 1, 240, number) || number != static_cast<int>(number))
+                return fail("--fps needs a whole number from 1 to 240, not ", value, status);
+            options.fps = static_cast<int>(number);
+        } else if (!std::strcmp(arg, "--size")) {
+            int w = 0, h = 0;
+            char extra = 0;
+            if (std::sscanf(value, "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 ||
+                w > 7680 || h > 4320)
+                return fail("--size needs WxH between 16x16 and 7680x4320, not ", value, status);
+            options.width = w;
+            options.height = h;
+        } else if (!std::strcmp(arg, "--from")) {
+            if (!parseNumber(value, 0, 1e6, options.from))
+                return fail("--from needs seconds of show time, not ", value, status);
+        } else if (!std::strcmp(arg, "--to")) {
+            if (!parseNumber(value, 0, 1e6, options.to))
+                return fail("--to needs seconds of show time, not ", value, status);
+        } else if (!std::strcmp(arg, "--scene")) {
+            options.sceneDir = value;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return fail("unknown option ", arg, status);
+        } else {
+            positional.push_back(arg);
+            continue;
+        }
+        ++i;
+    }
+    if (positional.size() != 1) {
+        usage(stderr);
+        status = 2;
+        return false;
+    }
+    options.out = positional[0];
+    if (options.to >= 0 && options.to < options.from)
+        return fail("--to comes before --from", "", status);
+    size_t n = options.out.size();
+    options.toVideo = n > 4 && options.out.compare(n - 4, 4, ".mp4") == 0;
+    return true;
+}

@@ -1,0 +1,18 @@
+// Command line of the capture tool.
+#pragma once
+
+#include <string>
+
+struct CaptureOptions {
+    std::string out;        // a directory, or a file name ending in ".mp4"
+    int fps = 30;
+    int width = 640;
+    int height = 480;
+    double from = 0.0;      // show time of the first frame written
+    double to = -1.0;       // show time after which the capture stops; < 0: end of the show
+    std::string sceneDir;   // the scene viewer instead of the show when set
+    bool toVideo = false;
+};
+
+// Parses the arguments; on --help or an error prints what it must and sets status.
+bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& status);

@@ -1,0 +1,168 @@
+// Writing music into patterns: notes, scales, chords, motifs, drum grooves and the show's
+// instrument bank.
+#pragma once
+
+#include "synth.h"
+#include "xm.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace compose {
+
+// Effect numbers as trackers show them.
+enum Fx : uint8_t {
+    arpeggio = 0x0,
+    portaUp = 0x1,
+    portaDown = 0x2,
+    tonePorta = 0x3,
+    vibrato = 0x4,
+    tonePortaSlide = 0x5,
+    vibratoSlide = 0x6,
+    setPan = 0x8,
+    offset = 0x9,
+    volSlide = 0xA,
+    jump = 0xB,
+    setVol = 0xC,
+    patBreak = 0xD,
+    extended = 0xE,
+    speedTempo = 0xF,
+    globalVol = 0x10,   // G
+    globalSlide = 0x11, // H
+    keyOffFx = 0x14,    // K
+    envPos = 0x15,      // L
+    panSlide = 0x19,    // P
+    multiRetrig = 0x1B, // R
+    tremor = 0x1D,      // T
+    extraFine = 0x21,   // X
+};
+
+// Volume column bytes.
+inline uint8_t vSet(int v) {
+    return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : v > 64 ? 64 : v));
+}
+inline uint8_t vDown(int y) {
+    return static_cast<uint8_t>(0x60 + y);
+}
+inline uint8_t vUp(int y) {
+    return static_cast<uint8_t>(0x70 + y);
+}
+inline uint8_t vFineDown(int y) {
+    return static_cast<uint8_t>(0x80 + y);
+}
+inline uint8_t vFineUp(int y) {
+    return static_cast<uint8_t>(0x90 + y);
+}
+inline uint8_t vVibSpeed(int y) {
+    return static_cast<uint8_t>(0xA0 + y);
+}
+inline uint8_t vVibrato(int y) {
+    return static_cast<uint8_t>(0xB0 + y);
+}
+inline uint8_t vPan(int y) {
+    return static_cast<uint8_t>(0xC0 + y);
+}
+inline uint8_t vPanLeft(int y) {
+    return static_cast<uint8_t>(0xD0 + y);
+}
+inline uint8_t vPanRight(int y) {
+    return static_cast<uint8_t>(0xE0 + y);
+}
+
+// "C-4", "F#3": note 1..96.
+int note(const std::string& name);
+
+struct Scale {
+    int root = 49;              // note of degree 0
+    std::array<int, 7> steps{}; // semitones of degrees 0..6
+};
+Scale major(int root);
+Scale minor(int root);
+int degree(const Scale& scale, int d); // any d: octaves wrap
+
+// Notes of the triad (or seventh) on degree d, from the given octave offset.
+std::vector<int> chord(const Scale& scale, int d, int size = 3);
+
+// Deterministic "player's hand": small velocity variations.
+struct Hand {
+    synth::Rng rng;
+    int vary(int base, int spread); // base +- spread, within 1..64
+};
+
+void put(xm::Pattern& p, int row, int ch, int note, int ins, uint8_t vol = 0, uint8_t fx = 0,
+         uint8_t param = 0);
+void effect(xm::Pattern& p, int row, int ch, uint8_t fx, uint8_t param);
+void volume(xm::Pattern& p, int row, int ch, uint8_t vol);
+void off(xm::Pattern& p, int row, int ch);
+
+// A motif: notes as scale degrees at row offsets, with lengths; -100 marks a rest.
+struct Note {
+    int row = 0;
+    int degree = 0;
+    int length = 1;
+    int velocity = 48;
+};
+using Motif = std::vector<Note>;
+
+Motif transpose(Motif m, int degrees);
+Motif stretch(Motif m, int factor);
+
+// Writes the motif; a key off ends each note unless the next note starts there.
+void play(xm::Pattern& p, int ch, int startRow, const Motif& m, const Scale& s, int ins, int octave,
+          Hand& hand, bool offs = true);
+
+// Drum grooves on one bar of `rows` rows: patterns written as strings, one char per row:
+// 'x' loud hit, 'o' softer hit, 'r' retriggered hit (E9x), 'c' cut short (ECx), '.' nothing.
+void drums(xm::Pattern& p, int ch, int startRow, const std::string& steps, int note, int ins,
+           int loud, Hand& hand);
+
+// A song under construction: instruments and patterns added in order.
+struct Build {
+    xm::Song song;
+    Hand hand;
+    int add(xm::Instrument ins); // instrument number (from 1)
+    int pattern(int rows);       // new pattern, appended to the orders too
+    void again(int index) { song.orders.push_back(static_cast<uint8_t>(index)); }
+    xm::Pattern& at(int index) { return song.patterns[static_cast<size_t>(index)]; }
+    int order() const { return static_cast<int>(song.orders.size()) - 1; }
+};
+
+// Chord voices moved to the nearest notes of the next chord (the first chord triggers, the
+// next ones glide with a fast tone portamento so the held pad never restarts).
+struct Voicing {
+    std::vector<int> notes;
+};
+std::vector<int> voiceLead(const std::vector<int>& previous, const std::vector<int>& chord);
+void padChord(xm::Pattern& p, int firstCh, int row, Voicing& v, const std::vector<int>& chord,
+              int ins, int vol, uint8_t glide = 0x30);
+
+// One bar of bass from a rhythm (row offsets of root, fifth, octave: 'r','f','o','l' low root,
+// '.' hold, '-' rest), cut on the tick before the next note so retriggers never click.
+void bassBar(xm::Pattern& p, int ch, int row, const std::string& rhythm, int root, int ins, int vol,
+             int speed, Hand& hand);
+
+// Scales every volume the song sets (volume column, Cxx, sample volumes) so the seven songs
+// play equally loud; a volume already at 64 stays there.
+void balance(xm::Song& song, double gain);
+
+// The instrument bank shared by the songs.
+namespace bank {
+constexpr int kickKey = 49;  // C-4
+constexpr int snareKey = 51; // D-4
+constexpr int hatKey = 55;   // F#4
+constexpr int openKey = 59;  // A#4
+constexpr int crashKey = 62; // C#5
+xm::Instrument kit();
+xm::Instrument bass(double brightness);
+xm::Instrument pad(int voices, double cents, double cutoff, int attack, uint16_t fade);
+xm::Instrument strings();
+xm::Instrument lead(double width, double saw, uint8_t vibDepth);
+xm::Instrument bells();
+xm::Instrument pluck(uint32_t seed);
+xm::Instrument air();
+xm::Instrument boom();
+xm::Instrument chip(double duty);
+} // namespace bank
+
+} // namespace compose

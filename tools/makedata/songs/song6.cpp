@@ -1,0 +1,98 @@
+// Song 6, short and bright: G major, 140 beats a minute, 8-bit chip voices on the Amiga
+// frequency table; eight bars fill the 13.5 s segment.
+#include "compose.h"
+#include "songs.h"
+
+namespace songs {
+
+using namespace compose;
+
+namespace {
+
+enum Ch { kick, snare, hats, bassCh, melody, chords, pluckCh, bell };
+
+} // namespace
+
+Piece song6() {
+    Build b;
+    b.song.name = "marbloz bright";
+    b.song.channels = 8;
+    b.song.linear = false;
+    b.song.bpm = 140;
+    b.song.speed = 6;
+    b.hand.rng.state = 0x6F6Fu;
+    Hand& h = b.hand;
+    const int kit = b.add(bank::kit());
+    const int bassIns = b.add(bank::chip(0.25));
+    const int leadIns = b.add(bank::chip(0.5));
+    const int pluckIns = b.add(bank::pluck(0x77u));
+    const int bellIns = b.add(bank::bells());
+    b.song.instruments[static_cast<size_t>(leadIns - 1)].vibratoDepth = 4;
+    b.song.instruments[static_cast<size_t>(leadIns - 1)].vibratoRate = 16;
+    b.song.instruments[static_cast<size_t>(leadIns - 1)].vibratoSweep = 20;
+
+    const Scale s = major(note("G-4"));
+    const int prog[4] = {0, 4, 5, 3}; // G D Em C
+    const Motif tune = {{0, 4, 2, 44},  {2, 5, 2, 40},  {4, 7, 4, 46},  {8, 6, 2, 40},
+                        {10, 4, 2, 42}, {12, 2, 4, 44}, {16, 3, 2, 42}, {18, 4, 2, 40},
+                        {20, 5, 6, 46}, {26, 4, 2, 40}, {28, 2, 4, 42}};
+
+    for (int half = 0; half < 2; ++half) {
+        xm::Pattern& p = b.at(b.pattern(64));
+        for (int bar = 0; bar < 4; ++bar) {
+            const int d = prog[bar];
+            const int row = bar * 16;
+            drums(p, kick, row, "x...x...x...x..o", bank::kickKey, kit, 60, h);
+            drums(p, snare, row, "....x.......x...", bank::snareKey, kit, 46, h);
+            effect(p, row + 12, snare, extended, bar == 3 ? 0xD3 : 0xD1); // a flam
+            drums(p, hats, row, "oxoxoxoxoxoxoxxr", bank::hatKey, kit, 30, h);
+            bassBar(p, bassCh, row, "r.o.r.o.r.o.r.of", degree(s, d) - 24, bassIns, 40, 6, h);
+            const bool minorChord = d == 5;
+            for (int r = 0; r < 16; ++r) {
+                if (r % 8 == 0)
+                    put(p, row + r, chords, degree(s, d), leadIns, vSet(22), arpeggio,
+                        minorChord ? 0x37 : 0x47);
+                else
+                    effect(p, row + r, chords, arpeggio, minorChord ? 0x37 : 0x47);
+            }
+            effect(p, row + 7, chords, extended, 0xC4);
+            effect(p, row + 15, chords, extended, 0xC4);
+            for (int r = 0; r < 16; r += 2)
+                put(p, row + r, pluckCh, chord(s, d, 3)[static_cast<size_t>((r / 2) % 3)] + 12,
+                    pluckIns, vSet(h.vary(r % 4 == 0 ? 30 : 22, 3)));
+        }
+        play(p, melody, 0, half == 0 ? tune : transpose(tune, 2), s, leadIns, 1, h);
+        play(p, melody, 32, half == 0 ? transpose(tune, -3) : transpose(tune, 4), s, leadIns, 0, h);
+        effect(p, 4, melody, extended, 0x42); // square vibrato, chiptune style
+        effect(p, 5, melody, vibrato, 0x63);
+        effect(p, 6, melody, vibrato, 0x00);
+        effect(p, 20, melody, extended, 0x40);
+        effect(p, 21, melody, vibrato, 0x44);
+        effect(p, 22, melody, extraFine, 0x13);
+        effect(p, 23, melody, extraFine, 0x23);
+        effect(p, 36, melody, extended, 0x12);
+        effect(p, 52, melody, extended, 0x22);
+        put(p, 0, bell, degree(s, 14), bellIns, vSet(34));
+        volume(p, 2, bell, vFineDown(4));
+        volume(p, 4, bell, vFineDown(4));
+        put(p, 32, bell, degree(s, 11), bellIns, vSet(30));
+        effect(p, 40, bell, extended, 0xA4);
+        effect(p, 44, bell, extended, 0xB8);
+        if (half == 1) {
+            put(p, 0, hats, bank::crashKey, kit, vSet(40));
+            for (int r = 56; r < 64; ++r)
+                effect(p, r, pluckCh, panSlide, r < 60 ? 0x40 : 0x04);
+        }
+    }
+    b.song.restart = 0;
+
+    Piece piece;
+    piece.file = "marb6.xm";
+    piece.segmentSeconds = 13.5;
+    piece.cues = {{0, 0, 0}};
+    balance(b.song, 1.05);
+    piece.song = std::move(b.song);
+    return piece;
+}
+
+} // namespace songs

@@ -1,0 +1,35 @@
+// The show's seven songs, each composed for its segment's length and cues.
+#pragma once
+
+#include "xm.h"
+
+#include <string>
+#include <vector>
+
+namespace songs {
+
+// A moment the pictures wait for, and the row written to land on it.
+struct Cue {
+    double seconds = 0;
+    int order = 0;
+    int row = 0;
+    int pass = 0; // which time the row plays (pattern loops play rows again)
+};
+
+struct Piece {
+    std::string file; // "marb1.xm"
+    double segmentSeconds = 0;
+    std::vector<Cue> cues;
+    xm::Song song;
+};
+
+Piece song1();
+Piece song2();
+Piece song3();
+Piece song4();
+Piece song5();
+Piece song6();
+Piece song7();
+std::vector<Piece> all();
+
+} // namespace songs

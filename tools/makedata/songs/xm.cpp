@@ -1,0 +1,290 @@
+#include "xm.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace xm {
+
+Pattern makePattern(int rows, int channels) {
+    Pattern p;
+    p.rows = rows;
+    p.channels = channels;
+    p.cells.resize(static_cast<size_t>(rows * channels));
+    return p;
+}
+
+Cell& at(Pattern& pattern, int row, int channel) {
+    return pattern.cells[static_cast<size_t>(row * pattern.channels + channel)];
+}
+
+const Cell& at(const Pattern& pattern, int row, int channel) {
+    return pattern.cells[static_cast<size_t>(row * pattern.channels + channel)];
+}
+
+namespace {
+
+struct Out {
+    std::vector<uint8_t> bytes;
+    void u8(unsigned v) { bytes.push_back(static_cast<uint8_t>(v)); }
+    void u16(unsigned v) {
+        u8(v & 0xFF);
+        u8((v >> 8) & 0xFF);
+    }
+    void u32(uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void text(const std::string& s, size_t width) {
+        for (size_t i = 0; i < width; ++i)
+            u8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+    }
+    void zeros(size_t n) { bytes.insert(bytes.end(), n, 0); }
+};
+
+// Packed cells as trackers save them: a flag byte naming the fields present, or the five bytes
+// plain when all are present (one byte shorter).
+std::vector<uint8_t> packPattern(const Pattern& p) {
+    std::vector<uint8_t> out;
+    for (const Cell& c : p.cells) {
+        const uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.param};
+        uint8_t mask = 0;
+        for (int i = 0; i < 5; ++i)
+            if (fields[i] != 0)
+                mask |= static_cast<uint8_t>(1 << i);
+        if (mask == 0x1F && c.note < 0x80) {
+            out.insert(out.end(), fields, fields + 5);
+            continue;
+        }
+        out.push_back(static_cast<uint8_t>(0x80 | mask));
+        for (int i = 0; i < 5; ++i)
+            if (mask & (1 << i))
+                out.push_back(fields[i]);
+    }
+    return out;
+}
+
+void writeEnvelope(Out& out, const Envelope& env) {
+    for (size_t i = 0; i < 12; ++i) {
+        out.u16(i < env.points.size() ? env.points[i].tick : 0);
+        out.u16(i < env.points.size() ? env.points[i].value : 0);
+    }
+}
+
+uint8_t envelopeType(const Envelope& env) {
+    if (env.points.size() < 2)
+        return 0;
+    uint8_t type = 1;
+    if (env.sustain >= 0)
+        type |= 2;
+    if (env.loopStart >= 0)
+        type |= 4;
+    return type;
+}
+
+uint8_t clampIndex(int v) {
+    return static_cast<uint8_t>(std::max(v, 0));
+}
+
+uint32_t sampleBytes(const Sample& s) {
+    return static_cast<uint32_t>(s.frames.size()) * (s.sixteenBit ? 2u : 1u);
+}
+
+void writeSampleHeader(Out& out, const Sample& s) {
+    const uint32_t scale = s.sixteenBit ? 2 : 1;
+    const bool looped = s.loop != Loop::none && s.loopLength > 0;
+    out.u32(sampleBytes(s));
+    out.u32(looped ? s.loopStart * scale : 0);
+    out.u32(looped ? s.loopLength * scale : 0);
+    out.u8(s.volume);
+    out.u8(static_cast<uint8_t>(s.finetune));
+    out.u8((looped ? static_cast<unsigned>(s.loop) : 0u) | (s.sixteenBit ? 0x10u : 0u));
+    out.u8(s.panning);
+    out.u8(static_cast<uint8_t>(s.relativeNote));
+    out.u8(0);
+    out.text(s.name, 22);
+}
+
+// Sample data are stored as differences from the previous value.
+void writeSampleData(Out& out, const Sample& s) {
+    if (s.sixteenBit) {
+        int16_t previous = 0;
+        for (int16_t v : s.frames) {
+            out.u16(static_cast<uint16_t>(v - previous));
+            previous = v;
+        }
+        return;
+    }
+    int8_t previous = 0;
+    for (int16_t v : s.frames) {
+        const auto high = static_cast<int8_t>(v >> 8);
+        out.u8(static_cast<uint8_t>(high - previous));
+        previous = high;
+    }
+}
+
+void writeInstrument(Out& out, const Instrument& ins) {
+    out.u32(263);
+    out.text(ins.name, 22);
+    out.u8(0);
+    out.u16(static_cast<unsigned>(ins.samples.size()));
+    out.u32(40);
+    for (uint8_t slot : ins.noteMap)
+        out.u8(slot);
+    writeEnvelope(out, ins.volume);
+    writeEnvelope(out, ins.panning);
+    out.u8(static_cast<unsigned>(std::min<size_t>(ins.volume.points.size(), 12)));
+    out.u8(static_cast<unsigned>(std::min<size_t>(ins.panning.points.size(), 12)));
+    out.u8(clampIndex(ins.volume.sustain));
+    out.u8(clampIndex(ins.volume.loopStart));
+    out.u8(clampIndex(ins.volume.loopEnd));
+    out.u8(clampIndex(ins.panning.sustain));
+    out.u8(clampIndex(ins.panning.loopStart));
+    out.u8(clampIndex(ins.panning.loopEnd));
+    out.u8(envelopeType(ins.volume));
+    out.u8(envelopeType(ins.panning));
+    out.u8(ins.vibratoType);
+    out.u8(ins.vibratoSweep);
+    out.u8(ins.vibratoDepth);
+    out.u8(ins.vibratoRate);
+    out.u16(ins.fadeout);
+    out.zeros(22);
+    for (const Sample& s : ins.samples)
+        writeSampleHeader(out, s);
+    for (const Sample& s : ins.samples)
+        writeSampleData(out, s);
+}
+
+bool withinLimits(const Song& song) {
+    if (song.orders.empty() || song.orders.size() > 256 || song.patterns.size() > 256 ||
+        song.instruments.empty() || song.instruments.size() > 128 || song.channels < 2 ||
+        song.channels > 32 || song.channels % 2 != 0)
+        return false;
+    for (uint8_t order : song.orders)
+        if (order >= song.patterns.size())
+            return false;
+    for (const Pattern& p : song.patterns)
+        if (p.rows < 1 || p.rows > 256 || p.channels != song.channels)
+            return false;
+    for (const Instrument& ins : song.instruments)
+        if (ins.samples.empty() || ins.samples.size() > 16 || ins.volume.points.size() > 12 ||
+            ins.panning.points.size() > 12)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> write(const Song& song) {
+    if (!withinLimits(song))
+        return {};
+    Out out;
+    out.text("Extended Module: ", 17);
+    out.text(song.name, 20);
+    out.u8(0x1A);
+    out.text("makedata", 20);
+    out.u16(0x0104);
+    out.u32(276);
+    out.u16(static_cast<unsigned>(song.orders.size()));
+    out.u16(static_cast<unsigned>(song.restart));
+    out.u16(static_cast<unsigned>(song.channels));
+    out.u16(static_cast<unsigned>(song.patterns.size()));
+    out.u16(static_cast<unsigned>(song.instruments.size()));
+    out.u16(song.linear ? 1 : 0);
+    out.u16(static_cast<unsigned>(song.speed));
+    out.u16(static_cast<unsigned>(song.bpm));
+    for (size_t i = 0; i < 256; ++i)
+        out.u8(i < song.orders.size() ? song.orders[i] : 0);
+    for (const Pattern& p : song.patterns) {
+        const std::vector<uint8_t> packed = packPattern(p);
+        out.u32(9);
+        out.u8(0);
+        out.u16(static_cast<unsigned>(p.rows));
+        out.u16(static_cast<unsigned>(packed.size()));
+        out.bytes.insert(out.bytes.end(), packed.begin(), packed.end());
+    }
+    for (const Instrument& ins : song.instruments)
+        writeInstrument(out, ins);
+    return out.bytes;
+}
+
+Timeline timeline(const Song& song, int rate) {
+    Timeline t;
+    const int length = static_cast<int>(song.orders.size());
+    int speed = song.speed;
+    int bpm = song.bpm;
+    int order = 0;
+    int row = 0;
+    long long frames = 0;
+    std::vector<int> loopRow(static_cast<size_t>(song.channels), 0);
+    std::vector<int> loopCount(static_cast<size_t>(song.channels), 0);
+    // Bounded so a song that never loops back still ends.
+    for (int guard = 0; guard < 100000; ++guard) {
+        const Pattern& p = song.patterns[song.orders[static_cast<size_t>(order)]];
+        t.rows.push_back({order, row, static_cast<double>(frames) / rate});
+        int nextOrder = -1;
+        int nextRow = -1;
+        bool jumped = false;
+        int delay = 0;
+        for (int c = 0; c < song.channels; ++c) {
+            const Cell& cell = at(p, row, c);
+            const int x = cell.param >> 4;
+            const int y = cell.param & 15;
+            if (cell.effect == 0xB) {
+                nextRow = 0;
+                nextOrder = cell.param < length ? cell.param : 0;
+                jumped = true;
+            } else if (cell.effect == 0xD) {
+                nextRow = x * 10 + y > 63 ? 0 : x * 10 + y;
+                if (!jumped)
+                    nextOrder = order + 1 >= length ? 0 : order + 1;
+            } else if (cell.effect == 0xE && x == 6) {
+                auto& count = loopCount[static_cast<size_t>(c)];
+                if (y == 0) {
+                    loopRow[static_cast<size_t>(c)] = row;
+                } else {
+                    count = count == 0 ? y : count - 1;
+                    if (count != 0)
+                        nextRow = loopRow[static_cast<size_t>(c)];
+                }
+            } else if (cell.effect == 0xE && x == 14) {
+                delay = y;
+            } else if (cell.effect == 0xF) {
+                if (cell.param < 32)
+                    speed = cell.param;
+                else
+                    bpm = cell.param;
+            }
+        }
+        const int ticks = std::max(speed, 1) * (1 + delay);
+        frames += static_cast<long long>(ticks) * (rate * 5LL / (2LL * bpm));
+        if (nextRow >= 0 && nextOrder < 0) {
+            row = nextRow; // pattern loop inside the same pattern
+            continue;
+        }
+        if (nextRow < 0) {
+            nextRow = row + 1;
+            nextOrder = order;
+            if (nextRow >= p.rows) {
+                nextRow = 0;
+                nextOrder = order + 1 >= length ? song.restart : order + 1;
+            }
+        }
+        if (nextOrder < order || (nextOrder == order && nextRow <= row)) {
+            t.loopOrder = nextOrder;
+            break;
+        }
+        order = nextOrder;
+        row = nextRow;
+    }
+    t.seconds = static_cast<double>(frames) / rate;
+    return t;
+}
+
+double rowSeconds(const Timeline& timeline, int order, int row, int pass) {
+    for (const RowTime& r : timeline.rows)
+        if (r.order == order && r.row == row && pass-- == 0)
+            return r.seconds;
+    return -1;
+}
+
+} // namespace xm
