@@ -68,6 +68,9 @@ void loadEmitter(Emitter& emitter, const std::string& path, int32_t isLight, flo
     emitter.particleCount = particleCount;
     emitter.emitInterval = emitInterval;
     emitter.lifetime = lifetime;
+    // A ring from an earlier load gives its picture references back before it is replaced.
+    for (Particle& particle : emitter.particles)
+        resetParticle(particle);
     emitter.particles.assign(particleCount, Particle{});
     // The definition is read once; every sprite of the ring is the same.
     SpriteDefinition definition;

@@ -1,5 +1,6 @@
 // CPU time of renderScene per frame (about 20,000 triangles and 500 particles), and load time
 // of the show's scene directories when data/ is present. Needs a display: run under xvfb-run.
+#include "gfx.h"
 #include "scene.h"
 #include "scene_bench_data.h"
 
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glEnable(GL_BLEND);
+    // Scene loads include their pictures, as in the show.
+    createTextureTable(50);
     benchmark::RegisterBenchmark("loadDirectory/generated", loadDirectory,
                                  makeBenchScene().string())
         ->Unit(benchmark::kMillisecond);

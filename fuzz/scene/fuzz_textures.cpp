@@ -1,5 +1,7 @@
 // The fuzz targets run without a GL context: textures always fail to load.
 #include "gfx.h"
 
-uint32_t loadMaskedTexture(const char*, const char*) { return 0; }
+uint32_t loadMaskedTexture(const char*, const char*) {
+    return 0;
+}
 void freeTexture(uint32_t) {}
