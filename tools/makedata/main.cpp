@@ -1,4 +1,5 @@
-// makedata DIR [--only songs|pictures|scenes] — writes the show's songs, pictures and scenes.
+// makedata DIR [--only songs|pictures|scenes] [--contact-sheet FILE.png] — writes the show's
+// songs, pictures and scenes.
 #include "makedata.h"
 
 #include <cstdio>
@@ -9,12 +10,14 @@
 namespace {
 
 void usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: makedata DIR [--only songs|pictures|scenes]\n"
-                 "Writes the show's content (seven XM songs, its JPEG pictures and its six scene\n"
-                 "directories) under DIR. The output is the same, byte for byte, on every run.\n"
-                 "  --only PART   write only that part\n"
-                 "  --help        show this text\n");
+    std::fprintf(
+        out, "usage: makedata DIR [--only songs|pictures|scenes] [--contact-sheet FILE.png]\n"
+             "Writes the show's content (seven XM songs, its JPEG pictures and its six scene\n"
+             "directories) under DIR. The output is the same, byte for byte, on every run.\n"
+             "  --only PART   write only that part\n"
+             "  --contact-sheet FILE.png\n"
+             "                afterwards, draw every picture under DIR on one sheet for review\n"
+             "  --help        show this text\n");
 }
 
 } // namespace
@@ -22,6 +25,7 @@ void usage(FILE* out) {
 int main(int argc, char** argv) {
     std::string dir;
     std::string only;
+    std::string contactSheet;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage(stdout);
@@ -33,6 +37,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "makedata: unknown part '%s'\n", only.c_str());
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) {
+            contactSheet = argv[++i];
         } else if (argv[i][0] == '-' || !dir.empty()) {
             std::fprintf(stderr, "makedata: unexpected argument '%s'\n", argv[i]);
             usage(stderr);
@@ -59,5 +65,7 @@ int main(int argc, char** argv) {
         ok = makePictures(dir) && ok;
     if (only.empty() || only == "scenes")
         ok = makeScenes(dir) && ok;
+    if (!contactSheet.empty())
+        ok = makeContactSheet(dir, contactSheet) && ok;
     return ok ? 0 : 1;
 }

@@ -7,3 +7,8 @@
 bool makeSongs(const std::string& dataDir);
 bool makePictures(const std::string& dataDir);
 bool makeScenes(const std::string& dataDir);
+
+// Draws every picture under dataDir on one PNG sheet for review: each picture the show loads
+// beside its alpha (its mask, or white when it has none), then any other JPEG found there (the
+// scenes' textures), each with its file name. False, with the reason on stderr, on failure.
+bool makeContactSheet(const std::string& dataDir, const std::string& pngFile);

@@ -1,4 +1,5 @@
 // One PNG that shows every picture of the data directory, for looking them over at a glance.
+#include "makedata.h"
 #include "pictures.h"
 #include "raster.h"
 #include "text.h"
