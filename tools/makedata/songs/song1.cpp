@@ -31,6 +31,7 @@ Piece song1() {
     b.song.bpm = 125;
     b.song.speed = 5;
     b.hand.rng.state = 0x51A1u;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(8));

@@ -31,6 +31,7 @@ Piece song3() {
     b.song.bpm = 100;
     b.song.speed = 5;
     b.hand.rng.state = 0x3C3Cu;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     Kit3 k{};
     k.kit = b.add(bank::kit());
@@ -66,7 +67,7 @@ Piece song3() {
                     effect(p, row + r, arp, arpeggio, minorChord ? 0x37 : 0x47);
             effect(p, row + 3, arp, extended, 0xC3);
             // The greeting lands with a cymbal and a bell.
-            put(p, row, accent, bank::crashKey, k.kit, vSet(40));
+            put(p, row, accent, bank::crashKey, k.kit, 0, setVol, 40);
             put(p, row, bell, degree(s, d + 14), k.bells, vSet(40));
         }
         if (withLead)

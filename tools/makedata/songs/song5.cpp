@@ -26,6 +26,7 @@ Piece song5() {
     b.song.bpm = 125;
     b.song.speed = 5;
     b.hand.rng.state = 0x5E5Eu;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(14));

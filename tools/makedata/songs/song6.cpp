@@ -21,6 +21,7 @@ Piece song6() {
     b.song.bpm = 140;
     b.song.speed = 6;
     b.hand.rng.state = 0x6F6Fu;
+    b.hand.cutTick = 5;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::chip(0.25));

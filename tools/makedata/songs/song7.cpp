@@ -21,6 +21,7 @@ Piece song7() {
     b.song.bpm = 100;
     b.song.speed = 5;
     b.hand.rng.state = 0x7A7Au;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(7));
@@ -67,6 +68,9 @@ Piece song7() {
         put(p, 72, counter, degree(s, 4) - 12, padIns, vSet(10));
         for (int r = 73; r < 80; ++r)
             volume(p, r, counter, vUp(4));
+        for (int r = 72; r < 80; ++r) // the strings bow off; they start anew at 10 s
+            for (int c = 0; c < 3; ++c)
+                effect(p, r, pad + c, volSlide, 0x02);
     }
     const int entrance = b.order() + 1;
     // 10 s: the band enters; the strings skip their swell (envelope position).
@@ -74,6 +78,8 @@ Piece song7() {
         xm::Pattern& p = b.at(b.pattern(64));
         bars(p, (5 + i * 4) % 8, 4, true);
         if (i == 0) {
+            // A new stroke at full strength: the envelope skips its swell.
+            padChord(p, pad, 0, v, chord(s, prog[5] - 7), strIns, 40, 0x30, true);
             effect(p, 0, fx, speedTempo, 100);
             put(p, 0, fx, note("F-2"), boomIns, vSet(56));
             put(p, 0, hats, bank::crashKey, kit, vSet(52));

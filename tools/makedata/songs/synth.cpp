@@ -95,7 +95,8 @@ xm::Sample kick(double hz) {
     xm::Sample s;
     s.name = "kick";
     const double rate = tune(s, 22050, keyC4);
-    Wave w(static_cast<size_t>(rate * 0.42));
+    // Short enough to have died away before a kick a dotted eighth later retriggers it.
+    Wave w(static_cast<size_t>(rate * 0.3));
     double phase = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
@@ -105,7 +106,7 @@ xm::Sample kick(double hz) {
         w[i] = static_cast<float>(std::tanh(1.6 * body));
     }
     fadeIn(w, 16);
-    fadeOut(w, 200);
+    fadeOut(w, static_cast<int>(rate * 0.08));
     store(s, w);
     return s;
 }
@@ -114,7 +115,7 @@ xm::Sample snare() {
     xm::Sample s;
     s.name = "snare";
     const double rate = tune(s, 22050, keyC4);
-    Wave w(static_cast<size_t>(rate * 0.3));
+    Wave w(static_cast<size_t>(rate * 0.25));
     uint32_t seed = 0x1234567u;
     LowPass tone(5000, rate), low(900, rate);
     double phase = 0;
@@ -127,7 +128,7 @@ xm::Sample snare() {
                                   1.1 * bright * std::exp(-t * 13));
     }
     fadeIn(w, 8);
-    fadeOut(w, 300);
+    fadeOut(w, static_cast<int>(rate * 0.06));
     store(s, w);
     return s;
 }
