@@ -68,6 +68,13 @@ void off(xm::Pattern& p, int row, int ch) {
         xm::at(p, row, ch).note = xm::keyOff;
 }
 
+void glide(xm::Pattern& p, int row, int ch, int n, uint8_t speed) {
+    put(p, row, ch, n, 0, 0, tonePorta, speed);
+    if (row > 0 && xm::at(p, row - 1, ch).effect == extended &&
+        (xm::at(p, row - 1, ch).param >> 4) == 0xC)
+        effect(p, row - 1, ch, 0, 0);
+}
+
 Motif transpose(Motif m, int degrees) {
     for (Note& n : m)
         if (n.degree != -100)

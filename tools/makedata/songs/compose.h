@@ -96,6 +96,9 @@ void put(xm::Pattern& p, int row, int ch, int note, int ins, uint8_t vol = 0, ui
 void effect(xm::Pattern& p, int row, int ch, uint8_t fx, uint8_t param);
 void volume(xm::Pattern& p, int row, int ch, uint8_t vol);
 void off(xm::Pattern& p, int row, int ch);
+// Slides the sounding note to `note` instead of striking it again (and drops a cut meant to
+// make way for a new strike).
+void glide(xm::Pattern& p, int row, int ch, int note, uint8_t speed);
 
 // A motif: notes as scale degrees at row offsets, with lengths; -100 marks a rest.
 struct Note {

@@ -122,8 +122,8 @@ Piece song3() {
         padChord(p, pad, 12, v, chord(s, 6 - 7), k.pad, 30);
         bassBar(p, bassCh, 0, "l.......r...l.......r...", degree(s, 5) - 24, k.bass, 50, 5, h);
         put(p, 0, lead, degree(s, 9), k.lead, vSet(46));
-        put(p, 8, lead, degree(s, 8), 0, 0, tonePorta, 0x08);
-        put(p, 16, lead, degree(s, 6), 0, 0, tonePorta, 0x08);
+        glide(p, 8, lead, degree(s, 8), 0x08);
+        glide(p, 16, lead, degree(s, 6), 0x08);
         effect(p, 20, lead, vibrato, 0x47);
         off(p, 23, lead);
         effect(p, 23, fx, patBreak, 0);

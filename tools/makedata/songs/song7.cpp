@@ -81,7 +81,7 @@ Piece song7() {
             // A new stroke at full strength: the envelope skips its swell.
             padChord(p, pad, 0, v, chord(s, prog[5] - 7), strIns, 40, 0x30, true);
             effect(p, 0, fx, speedTempo, 100);
-            put(p, 0, fx, note("F-2"), boomIns, vSet(56));
+            put(p, 0, fx, note("F-2"), boomIns, vSet(46));
             put(p, 0, hats, bank::crashKey, kit, vSet(52));
             for (int c = 0; c < 3; ++c)
                 effect(p, 0, pad + c, envPos, 0x1E);
@@ -91,7 +91,7 @@ Piece song7() {
         effect(p, 10, lead, vibrato, 0x35);
         effect(p, 28, lead, vibratoSlide, 0x01);
         effect(p, 44, lead, vibrato, 0x46);
-        put(p, 24, lead, degree(s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0, 0, tonePorta, 0x18);
+        glide(p, 24, lead, degree(s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0x18);
         effect(p, 26, lead, tonePortaSlide, 0x01);
         play(p, counter, 32, transpose(stretch(Motif{{0, 2, 4, 30}, {4, 1, 4, 28}}, 2), -7), s,
              padIns, 1, h);

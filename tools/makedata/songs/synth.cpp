@@ -268,13 +268,16 @@ xm::Sample lead(double pulseWidth, double sawMix) {
     const int period = 64;
     tune(s, period * middleC, keyC4);
     Wave loop;
-    LowPass lp(0.22 * period * middleC, period * middleC);
-    for (int pass = 0; pass < 3; ++pass) {
+    // Two poles: bright enough to sing, without the buzz of a bare pulse.
+    LowPass lp(0.14 * period * middleC, period * middleC),
+        lp2(0.2 * period * middleC, period * middleC);
+    for (int pass = 0; pass < 4; ++pass) {
         loop.clear();
         for (int i = 0; i < period * 2; ++i) {
             const double ph = static_cast<double>(i % period) / period;
             const double pulse = ph < pulseWidth ? 1.0 : -1.0;
-            loop.push_back(static_cast<float>(lp.step((1 - sawMix) * pulse + sawMix * saw(ph))));
+            loop.push_back(
+                static_cast<float>(lp2.step(lp.step((1 - sawMix) * pulse + sawMix * saw(ph)))));
         }
     }
     xm::Sample r = looped({}, loop, xm::Loop::forward);
