@@ -77,6 +77,7 @@ Piece song6() {
         volume(p, 2, bell, vFineDown(4));
         volume(p, 4, bell, vFineDown(4));
         put(p, 32, bell, degree(s, 11), bellIns, vSet(30));
+        volume(p, 34, bell, vFineUp(6));
         effect(p, 40, bell, extended, 0xA4);
         effect(p, 44, bell, extended, 0xB8);
         if (half == 1) {

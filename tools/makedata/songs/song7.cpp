@@ -88,7 +88,9 @@ Piece song7() {
         }
         const Motif m = i == 1 ? transpose(theme, 2) : theme;
         play(p, lead, 0, m, s, leadIns, i == 2 ? 1 : 0, h);
-        effect(p, 10, lead, vibrato, 0x35);
+        volume(p, 9, lead, vVibSpeed(6)); // a singer's vibrato grows on the long note
+        for (int r = 10; r < 15; ++r)
+            volume(p, r, lead, vVibrato(r < 12 ? 2 : 4));
         effect(p, 28, lead, vibratoSlide, 0x01);
         effect(p, 44, lead, vibrato, 0x46);
         glide(p, 24, lead, degree(s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0x18);
