@@ -94,8 +94,12 @@ Piece song5() {
     for (int global : stepRows) {
         int r = 0;
         xm::Pattern& p = *rowAt(global, r);
-        put(p, r, stabCh, degree(s, 7), boomIns, vSet(46), offset, 0x02);
-        put(p, r, fx, bank::crashKey, kit, vSet(44));
+        put(p, r, stabCh, degree(s, 7), boomIns, vSet(60), offset, 0x02);
+        put(p, r, fx, bank::crashKey, kit, vSet(54));
+        if (r + 3 < 64) // a short stab, so quick steps stay apart
+            effect(p, r + 3, stabCh, volSlide, 0x0F);
+        if (r > 0) // a breath before the step: the hats hold back
+            xm::at(p, r - 1, hats) = xm::Cell{};
         put(p, r, kick, bank::kickKey, kit, vSet(64));
         put(p, r, toms, bank::snareKey - 5, kit, vSet(50));
     }
