@@ -349,25 +349,25 @@ xm::Sample pluck(double damping, uint32_t seed) {
 xm::Sample air(uint32_t seed) {
     xm::Sample s;
     s.name = "air";
-    const double rate = tune(s, 22050, keyC4);
+    const double rate = tune(s, 11025, keyC4); // nothing above 2 kHz to keep
     Wave w(static_cast<size_t>(rate * 0.8));
     LowPass a(1200, rate), b(1200, rate), hp(200, rate);
     for (float& v : w) {
         const double n = b.step(a.step(Rng_next(seed)));
         v = static_cast<float>(n - hp.step(n));
     }
-    fadeIn(w, 2000);
+    fadeIn(w, 1000);
     store(s, w);
     s.loop = xm::Loop::pingPong;
-    s.loopStart = 2000;
-    s.loopLength = static_cast<uint32_t>(w.size()) - 2000;
+    s.loopStart = 1000;
+    s.loopLength = static_cast<uint32_t>(w.size()) - 1000;
     return s;
 }
 
 xm::Sample boom() {
     xm::Sample s;
     s.name = "boom";
-    const double rate = tune(s, 22050, keyC4);
+    const double rate = tune(s, 11025, keyC4); // a low rumble: a low rate will do
     Wave w(static_cast<size_t>(rate * 1.6));
     uint32_t seed = 0xB00Bu;
     LowPass a(700, rate), b(400, rate);
