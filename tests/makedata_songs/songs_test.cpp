@@ -2,6 +2,7 @@
 // and played by the engine without unplanned silence or clipping.
 #include "engine_support.h"
 #include "makedata.h"
+#include "song.h"
 #include "songs.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,56 @@ TEST(Songs, EachCoversItsSegmentWithCuesOnTime) {
             EXPECT_NEAR(xm::rowSeconds(t, cue.order, cue.row, cue.pass), cue.seconds, 0.02)
                 << "cue at " << cue.seconds << " s";
     }
+}
+
+// The engine's own tick handler reaches every cue row at its time, and no song turns back to
+// an earlier order before its segment ends.
+TEST(Songs, EngineReachesCuesOnTime) {
+    songtest::useStdio();
+    musicSetBufferLength(100);
+    audioDevice = &offlineAudioDevice;
+    ASSERT_TRUE(musicOpenOutput(44100, false));
+    for (const songs::Piece& piece : songs::all()) {
+        SCOPED_TRACE(piece.file);
+        songtest::TempFile file(xm::write(piece.song));
+        Song* song = songLoad(file.path.c_str(), nullptr);
+        ASSERT_NE(song, nullptr);
+        ASSERT_TRUE(songPlay(song));
+        struct Start {
+            int order, row;
+            double seconds;
+        };
+        std::vector<Start> starts;
+        long long frames = 0;
+        int lastOrder = 0;
+        double turnedBack = -1;
+        while (frames < static_cast<long long>((piece.segmentSeconds + 1) * 44100)) {
+            const bool rowStart = song->tick == 0;
+            songTick(song);
+            if (rowStart) {
+                starts.push_back({song->orderPosition, song->row, frames / 44100.0});
+                if (song->orderPosition < lastOrder && turnedBack < 0)
+                    turnedBack = frames / 44100.0;
+                lastOrder = song->orderPosition;
+            }
+            frames += song->samplesPerTick;
+        }
+        songFree(song);
+        if (turnedBack >= 0) {
+            EXPECT_GE(turnedBack, piece.segmentSeconds);
+        }
+        for (const songs::Cue& cue : piece.cues) {
+            int pass = cue.pass;
+            double at = -1;
+            for (const Start& s : starts)
+                if (s.order == cue.order && s.row == cue.row && pass-- == 0) {
+                    at = s.seconds;
+                    break;
+                }
+            EXPECT_NEAR(at, cue.seconds, 0.02) << "cue at " << cue.seconds << " s";
+        }
+    }
+    musicCloseOutput();
 }
 
 // The engine plays each song through its segment: a sound in every half second (until a
