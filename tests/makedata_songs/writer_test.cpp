@@ -162,6 +162,9 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
     song = fixture();
     song.instruments[0].samples.resize(17);
     EXPECT_TRUE(xm::write(song).empty());
+    song = fixture();
+    song.instruments[0].samples[1].loopLength = 41; // past the end of its 50 frames
+    EXPECT_TRUE(xm::write(song).empty());
 }
 
 TEST(XmTimeline, FollowsSpeedTempoBreaksLoopsAndDelays) {
