@@ -1,0 +1,187 @@
+// Mixing throughput (output frames per second for a number of active channels) and whole-song
+// rendering speed, both through the offline output the renderer uses.
+// MUSIC_BENCH_SONG=path.xm renders that song instead of the built-in one.
+#include "music.h"
+#include "output.h"
+#include "platform.h"
+#include "song.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void* fileOpen(const char* name) {
+    return std::fopen(name, "rb");
+}
+int fileClose(void* h) {
+    return std::fclose(static_cast<FILE*>(h));
+}
+uint32_t fileRead(void* buffer, uint32_t count, void* h) {
+    return uint32_t(std::fread(buffer, 1, count, static_cast<FILE*>(h)));
+}
+int fileSeek(void* h, int32_t offset, int8_t origin) {
+    return std::fseek(static_cast<FILE*>(h), offset, origin == 0 ? SEEK_SET : SEEK_CUR);
+}
+int32_t fileTell(void* h) {
+    return int32_t(std::ftell(static_cast<FILE*>(h)));
+}
+
+bool openOffline() {
+    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+    musicSetBufferLength(100);
+    audioDevice = &offlineAudioDevice;
+    return musicOpenOutput(44100, false);
+}
+
+// A looped waveform laid out as the loader leaves it (seam frame, then padding).
+Sample makeWave(int32_t length, uint8_t loopMode) {
+    Sample s;
+    s.length = length;
+    s.loopStart = length / 4;
+    s.loopLength = length - length / 4;
+    s.loopMode = loopMode;
+    s.bits = 16;
+    s.volume = 64;
+    s.panning = 128;
+    s.data.resize(size_t(length) + 8);
+    for (int32_t i = 0; i < length; ++i)
+        s.data[size_t(i)] = int16_t(12000 * std::sin(i * 0.05) + 3000 * std::sin(i * 0.31));
+    s.data[size_t(length)] =
+        loopMode == sampleLoopPingPong ? s.data[size_t(length - 1)] : s.data[size_t(s.loopStart)];
+    return s;
+}
+
+// Channels playing at assorted pitches, pannings and loop kinds; every 8th frame block a
+// volume change starts a ramp on a quarter of them, as notes and slides do in songs.
+void BM_MixChannels(benchmark::State& state) {
+    if (!openOffline()) {
+        state.SkipWithError("offline output did not open");
+        return;
+    }
+    auto channels = int32_t(state.range(0));
+    Sample forward = makeWave(20000, sampleLoopForward);
+    Sample pingPong = makeWave(3000, sampleLoopPingPong);
+    auto& list = musicOutput.mixChannelList;
+    for (int32_t i = 0; i < channels; ++i) {
+        MixChannel& c = list[size_t(i)];
+        mixChannelSetFrequency(c, 4000 + 1733 * i);
+        mixChannelSetPanning(c, (i * 37) % 256);
+        mixChannelSetVolume(c, 100);
+        mixChannelStart(i, i % 3 == 2 ? &pingPong : &forward);
+    }
+    const int32_t frames = musicOutput.blockFrames;
+    std::vector<float> buffer(size_t(frames) * 2);
+    int64_t block = 0;
+    for (auto _ : state) {
+        if (++block % 8 == 0) {
+            for (int32_t i = int32_t(block / 8 % 4); i < channels; i += 4)
+                mixChannelSetVolume(list[size_t(i)], int32_t(block * 13 % 128));
+        }
+        mixChannels(buffer.data(), list, frames);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["channels"] = double(channels);
+    musicCloseOutput();
+}
+BENCHMARK(BM_MixChannels)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertToPcm16(benchmark::State& state) {
+    std::vector<float> in(884 * 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = float((int64_t(i) * 7919) % 80000 - 40000);
+    std::vector<int16_t> out(in.size());
+    for (auto _ : state) {
+        convertToPcm16(out.data(), in.data(), 884);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 884);
+}
+BENCHMARK(BM_ConvertToPcm16);
+
+// A built-in 16-channel song: each channel repeats a four-row figure on its own looped
+// instrument, so every row triggers notes and every tick runs the playback.
+Song* builtInSong() {
+    auto song = std::make_unique<Song>();
+    const uint16_t channels = 16;
+    song->channelCount = channels;
+    song->songLength = 1;
+    song->defaultSpeed = 3;
+    song->defaultBpm = 150;
+    song->initialGlobalVolume = 64;
+    song->flags = songLinearFrequencies;
+    song->tickHandler = songTick;
+    song->patterns.resize(1);
+    song->patternCount = 1;
+    song->patternsReferenced = 1;
+    Pattern& p = song->patterns[0];
+    p.rowCount = 64;
+    p.cells.resize(size_t(64) * channels);
+    for (int32_t row = 0; row < 64; ++row) {
+        for (int32_t c = 0; c < channels; ++c) {
+            PatternCell& cell = p.cells[size_t(row * channels + c)];
+            if ((row + c) % 4 == 0) {
+                cell.note = uint8_t(37 + (row * 5 + c * 7) % 36);
+                cell.instrument = uint8_t(1 + c % 4);
+                cell.volume = uint8_t(0x10 + 40);
+            } else if (row % 4 == 2) {
+                cell.effectType = 4; // vibrato
+                cell.effectParameter = 0x46;
+            }
+        }
+    }
+    song->instruments.resize(4);
+    song->instrumentCount = 4;
+    for (int32_t i = 0; i < 4; ++i) {
+        Instrument& in = song->instruments[size_t(i)];
+        in.sampleStore.push_back(
+            makeWave(4000 + 3000 * i, i == 3 ? sampleLoopPingPong : sampleLoopForward));
+        in.sampleCount = 1;
+        in.samples.fill(&emptySample);
+        in.samples[0] = &in.sampleStore[0];
+    }
+    return song.release();
+}
+
+// Renders song seconds through the offline device exactly as the renderer does.
+void BM_RenderSong(benchmark::State& state) {
+    if (!openOffline()) {
+        state.SkipWithError("offline output did not open");
+        return;
+    }
+    const char* path = std::getenv("MUSIC_BENCH_SONG");
+    Song* song = path != nullptr ? songLoad(path, nullptr) : builtInSong();
+    if (song == nullptr) {
+        state.SkipWithError("MUSIC_BENCH_SONG did not load");
+        musicCloseOutput();
+        return;
+    }
+    songPlay(song);
+    const auto block = uint32_t(musicOutput.blockFrames);
+    const uint32_t blocksPerSecond = 44100 / block;
+    std::vector<int16_t> heard(size_t(block) * 2);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < blocksPerSecond; ++i) {
+            offlineAudioPlay(heard.data(), block);
+            musicMixDueBlocks();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * blocksPerSecond * block);
+    state.counters["x_real_time"] =
+        benchmark::Counter(double(state.iterations()) * blocksPerSecond * block / 44100.0,
+                           benchmark::Counter::kIsRate);
+    songFree(song);
+    musicCloseOutput();
+}
+BENCHMARK(BM_RenderSong)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
