@@ -39,6 +39,9 @@ void firstHit(Versus& o) {
     play(p, lead, 4, o.fate, o.s, o.leadIns, 0, o.b.hand);
     effect(p, 20, lead, vibrato, 0x46);
     effect(p, 24, lead, vibrato, 0x48);
+    for (int r = 12; r < 30; ++r) // the strings tremble as the toms gather
+        for (int c = 0; c < 3; ++c)
+            effect(p, r, strings + c, tremolo, r < 20 ? 0x84 : 0xA8);
     put(p, 29, snare, bank::snareKey, o.kit, vSet(40), tremor, 0x11);
     effect(p, 30, fx, extended, 0xE1);
     effect(p, 30, snare, tremor, 0x11);
