@@ -39,8 +39,10 @@ SceneSpec buildScene53() {
         b, stoneMarble("cradle_table.jpg", 256, {0.14f, 0.13f, 0.16f}, {0.45f, 0.42f, 0.4f}, 92));
     std::string steel = addTexture(
         b, stoneMarble("cradle_steel.jpg", 64, {0.7f, 0.72f, 0.8f}, {1.0f, 1.0f, 1.0f}, 93));
-    std::string skin = addTexture(b, catsEye("cradle_marble.jpg", {0.1f, 0.35f, 0.5f},
-                                             {0.9f, 0.95f, 1.0f}, {0.2f, 0.9f, 0.7f}, 3, 94));
+    std::string skin = addTexture(b, catsEye("cradle_marble.jpg", {0.15f, 0.45f, 0.75f},
+                                             {0.95f, 0.95f, 1.0f}, {1.0f, 0.8f, 0.2f}, 4, 94));
+    std::string loose = addTexture(b, catsEye("cradle_loose.jpg", {0.7f, 0.1f, 0.1f},
+                                              {1.0f, 1.0f, 1.0f}, {1.0f, 0.85f, 0.3f}, 3, 95));
 
     addSkyDome(b, "sky", sky, 60.0f, cam.eye);
     addObject(b, "table", false, box({9.0f, 0.4f, 6.0f}, 0, 2.0f), {{table, {0.2f, 0.2f, 0.2f}}},
@@ -60,6 +62,17 @@ SceneSpec buildScene53() {
         append(frame, bar);
     }
     addObject(b, "frame", false, std::move(frame), {{steel, {0.7f, 0.7f, 0.8f}}}, still({}));
+    // Three loose marbles rolling slowly across the table in front of the cradle.
+    for (int i = 0; i < 3; ++i) {
+        const float r = 0.35f;
+        auto where = [=](float t) {
+            float x = -7.0f + 0.9f * i + (0.55f + 0.12f * i) * t;
+            return V3{x, r, 2.6f + 0.9f * i + 0.3f * std::sin(0.4f * t + i)};
+        };
+        addObject(b, "loose" + std::to_string(i), true, sphere(r, 20, 10, 0),
+                  {{i == 1 ? skin : loose, {0.7f, 0.1f, 0.1f}}}, sampleVector(end, keyStep, where),
+                  rollingKeys(end, r, where));
+    }
 
     auto swing = [=](int i, float t) {
         float amplitude = 0.75f * std::exp(-0.035f * t);
@@ -126,10 +139,11 @@ float islandHeight(float x, float z) {
     float dome = std::max(0.0f, 1.0f - r * r);
     float n = tileFbm((x + 40.0f) / 10.0f, (z + 40.0f) / 10.0f, 8, 4, 101);
     float ridge = 1.0f - std::abs(2.0f * n - 1.0f);
+    ridge = ridge * ridge;
     float peak = std::exp(-std::pow(std::hypot(x + 4.0f, z - 3.0f) / 7.5f, 2.0f));
     float hill = std::exp(-std::pow(std::hypot(x - 9.0f, z + 7.0f) / 5.0f, 2.0f));
     float cove = std::exp(-std::pow(std::hypot(x - 16.0f, z - 9.0f) / 6.0f, 2.0f));
-    return 7.0f * dome * dome + 8.0f * peak + 3.5f * hill + 4.5f * ridge * dome * dome -
+    return 5.0f * dome * dome + 7.0f * peak + 3.5f * hill + 8.0f * ridge * dome * dome -
            5.0f * cove - 1.5f;
 }
 

@@ -152,9 +152,9 @@ SceneSpec buildScene2() {
     b.scene.timeScale = 40.0f;
     const float end = 22.0f;
 
-    std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 5.0f}},
+    std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 7.0f}},
                                  {7.0f, {60.0f, 16.0f, 8.0f}},
-                                 {14.0f, {105.0f, 18.0f, 3.0f}},
+                                 {14.0f, {105.0f, 18.0f, 6.0f}},
                                  {22.0f, {150.0f, 15.0f, 6.0f}}};
     CameraSpec cam;
     cam.name = "camera";
@@ -172,9 +172,9 @@ SceneSpec buildScene2() {
         b, stoneMarble("planet_ring.jpg", 64, {0.6f, 0.65f, 0.8f}, {0.95f, 0.95f, 1.0f}, 43));
     std::vector<std::string> skins;
     for (int i = 0; i < 5; ++i)
-        skins.push_back(addTexture(b, marbleSkin("planet_marble" + std::to_string(i) + ".jpg",
-                                                 hue(0.2f * i + 0.1f) * 0.45f, hue(0.2f * i + 0.5f),
-                                                 {0.95f, 0.95f, 1.0f}, 50u + i)));
+        skins.push_back(addTexture(b, catsEye("planet_marble" + std::to_string(i) + ".jpg",
+                                              hue(0.2f * i + 0.1f) * 0.8f, hue(0.2f * i + 0.5f),
+                                              {0.95f, 0.95f, 1.0f}, 3 + i % 2, 50u + i)));
 
     addSkyDome(b, "sky", sky, 80.0f, cam.eye);
     addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
