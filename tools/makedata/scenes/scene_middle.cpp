@@ -181,7 +181,7 @@ void arenaBowl(SceneBuilder& b, const std::string& brass, float end) {
               still({}), spinKeys(end, {0, 1, 0}, 1.2f)); // 3
 }
 
-// Objects 4 to 7: the gyroscope rings (spinning up at the burstTime), the burstTime and the core.
+// Objects 4 to 7: the gyroscope rings (spinning up at the burst), the burst and the core.
 void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
     std::string coreSkin = addTexture(b, marbleSkin("arena_core.jpg", {0.6f, 0.05f, 0.1f},
                                                     {1.0f, 0.7f, 0.2f}, {1.0f, 1.0f, 0.9f}, 74));
@@ -202,7 +202,7 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
                   sampleOrientation(end, keyStep,
                                     [=](float t) { return quatMul(spin(t), quatConj(start)); }));
     }
-    // 6: the burstTime, hidden until 28 s: long spikes out of every direction of the core.
+    // 6: the burst, hidden until 28 s: long spikes out of every direction of the core.
     MeshData star;
     for (int i = 0; i < 26; ++i) {
         float y = 1.0f - 2.0f * (i + 0.5f) / 26.0f;
@@ -288,7 +288,7 @@ void arenaEmitters(SceneBuilder& b, float end) {
     debris.spriteSize = 0.5f;
     debris.picture = star4;
     debris.spin = true;
-    // Waits under the bowl, where the bowl hides it, and rises into the core for the burstTime.
+    // Waits under the bowl, where the bowl hides it, and rises into the core for the burst.
     debris.position = sampleVector(end, keyStep, [=](float t) {
         return lerp(V3{0.0f, -12.0f, 0.0f}, corePosition,
                     smoothstep(burstTime - 0.3f, burstTime, t));
