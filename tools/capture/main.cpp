@@ -28,12 +28,12 @@ constexpr const char* xvfbMarker = "CAPTURE_UNDER_XVFB";
 struct Capture {
     CaptureOptions options;
     CaptureSink sink;
-    std::vector<uint8_t> pixels;    // the last frame read back
-    std::vector<int16_t> audio;     // this step's share of the soundtrack
-    void (*idle)() = nullptr;       // what the current segment installed
+    std::vector<uint8_t> pixels; // the last frame read back
+    std::vector<int16_t> audio;  // this step's share of the soundtrack
+    void (*idle)() = nullptr;    // what the current segment installed
     void (*lastIdle)() = nullptr;
     int segmentIndex = -1;
-    long step = 0;                  // steps run, written or not
+    long step = 0; // steps run, written or not
     int written = 0;
     long totalSteps = 0;
     bool finished = false;
@@ -43,7 +43,7 @@ struct Capture {
 
 Capture capture;
 
-const char* const showSegments[] = {"loading", "segment 1", "segment 2", "segment 3", "segment 4",
+const char* const showSegments[] = {"loading",   "segment 1", "segment 2", "segment 3", "segment 4",
                                     "segment 5", "segment 6", "segment 7", "closing"};
 const char* const viewerSegments[] = {"viewer", "closing"};
 
@@ -95,9 +95,9 @@ void progress(bool force) {
     double left = fps > 0 ? (total - capture.step) / fps : 0;
     int filled = static_cast<int>(30.0 * capture.step / std::max(1L, total));
     std::fprintf(stderr, "\r[%.*s%.*s] %ld/%ld frames  %.1f fps  %d:%02d left ", filled,
-                 "##############################", 30 - filled,
-                 "------------------------------", capture.step, total, fps,
-                 static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+                 "##############################", 30 - filled, "------------------------------",
+                 capture.step, total, fps, static_cast<int>(left) / 60,
+                 static_cast<int>(left) % 60);
 }
 
 // Called through exit(): at the end of the show (shutdownDemo), at --to, or on Escape.
@@ -135,8 +135,8 @@ void playAudio(uint32_t frames, std::vector<int16_t>& out) {
 
 uint32_t audioFramesOfStep(long step) {
     auto edge = [](long k) {
-        return static_cast<uint64_t>(std::llround(static_cast<double>(k) * audioRate /
-                                                  capture.options.fps));
+        return static_cast<uint64_t>(
+            std::llround(static_cast<double>(k) * audioRate / capture.options.fps));
     };
     return static_cast<uint32_t>(edge(step + 1) - edge(step));
 }
@@ -183,7 +183,9 @@ void runStep() {
 // each finished frame from the back buffer before the real swap.
 extern "C" {
 void __real_glutSwapBuffers();
-void __wrap_glutIdleFunc(void (*idle)()) { capture.idle = idle; }
+void __wrap_glutIdleFunc(void (*idle)()) {
+    capture.idle = idle;
+}
 void __wrap_glutSwapBuffers() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

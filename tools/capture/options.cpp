@@ -8,20 +8,20 @@
 namespace {
 
 void usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR]\n"
-                 "Runs the show (or, with --scene, the scene viewer) offline with a fixed frame\n"
-                 "step and writes what it draws and plays, the same on every run.\n"
-                 "  OUT          a directory (frame_000000.png ... and soundtrack.wav) or a file\n"
-                 "               ending in .mp4 (H.264 + AAC through ffmpeg)\n"
-                 "  --fps N      frames per second of show time (default 30)\n"
-                 "  --size WxH   picture size (default 640x480, the show's window)\n"
-                 "  --from S     first show time written, in seconds (default 0)\n"
-                 "  --to S       last show time written, in seconds (default: the end of the show)\n"
-                 "  --scene DIR  capture the scene viewer on DIR instead of the show\n"
-                 "  --help       show this text\n"
-                 "The timeline (one line per segment) goes to standard output, progress to\n"
-                 "standard error. Runs under its own Xvfb, so no display is needed.\n");
+    std::fprintf(
+        out, "usage: capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR]\n"
+             "Runs the show (or, with --scene, the scene viewer) offline with a fixed frame\n"
+             "step and writes what it draws and plays, the same on every run.\n"
+             "  OUT          a directory (frame_000000.png ... and soundtrack.wav) or a file\n"
+             "               ending in .mp4 (H.264 + AAC through ffmpeg)\n"
+             "  --fps N      frames per second of show time (default 30)\n"
+             "  --size WxH   picture size (default 640x480, the show's window)\n"
+             "  --from S     first show time written, in seconds (default 0)\n"
+             "  --to S       last show time written, in seconds (default: the end of the show)\n"
+             "  --scene DIR  capture the scene viewer on DIR instead of the show\n"
+             "  --help       show this text\n"
+             "The timeline (one line per segment) goes to standard output, progress to\n"
+             "standard error. Runs under its own Xvfb, so no display is needed.\n");
 }
 
 bool parseNumber(const char* text, double low, double high, double& value) {

@@ -1,6 +1,6 @@
 #include "outputs.h"
 
-#include <png.h>
+#include "png_write.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,30 +34,6 @@ void wavHeader(FILE* file, uint64_t frames) {
     putLe(file, 16, 2);
     std::fwrite("data", 1, 4, file);
     putLe(file, dataBytes, 4);
-}
-
-bool writePng(const std::string& path, const CaptureSink& sink, const uint8_t* pixels) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 1); // speed over size: a show is thousands of frames
-    png_set_IHDR(png, info, sink.width, sink.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const size_t stride = static_cast<size_t>(sink.width) * 3;
-    for (int y = sink.height - 1; y >= 0; --y)
-        png_write_row(png, const_cast<uint8_t*>(pixels + y * stride));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
 }
 
 std::string findOnPath(const char* name) {
@@ -94,12 +70,12 @@ bool startFfmpeg(CaptureSink& sink, const std::string& out) {
     std::string size = std::to_string(sink.width) + "x" + std::to_string(sink.height);
     std::string rate = std::to_string(sink.fps);
     std::vector<std::string> args = {
-        ffmpeg, "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "pipe:0",
-        "-f", "s16le", "-ar", "44100", "-ac", "2", "-i", "pipe:3",
-        "-vf", "vflip", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-        "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
-        "-shortest", out};
+        ffmpeg,     "-loglevel", "error",     "-nostdin",   "-y",         "-f",      "rawvideo",
+        "-pix_fmt", "rgb24",     "-s",        size,         "-framerate", rate,      "-i",
+        "pipe:0",   "-f",        "s16le",     "-ar",        "44100",      "-ac",     "2",
+        "-i",       "pipe:3",    "-vf",       "vflip",      "-c:v",       "libx264", "-preset",
+        "veryfast", "-crf",      "18",        "-pix_fmt",   "yuv420p",    "-c:a",    "aac",
+        "-b:a",     "192k",      "-movflags", "+faststart", "-shortest",  out};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(video[0], 0);
@@ -197,7 +173,8 @@ bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels, int index) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", index);
     std::string path = (std::filesystem::path(sink.dir) / name).string();
-    if (!writePng(path, sink, pixels)) {
+    // Speed over size: a show is thousands of frames.
+    if (!pngWriteRgb(path, sink.width, sink.height, pixels, true, 1)) {
         std::fprintf(stderr, "capture: cannot write %s\n", path.c_str());
         return false;
     }

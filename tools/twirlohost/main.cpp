@@ -1,9 +1,9 @@
 // twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
 // way a host would and writes every frame as a PNG file.
+#include "png_write.h"
 #include "twirlo.h"
 
 #include <dlfcn.h>
-#include <png.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -119,34 +119,15 @@ std::vector<uint16_t> makeFrame(const Picture& picture, int& rows) {
     return frame;
 }
 
-bool writePng(const std::string& path, const std::vector<uint16_t>& frame, int rows) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
+bool writeFrame(const std::string& path, const std::vector<uint16_t>& frame, int rows) {
+    std::vector<uint8_t> rgb(frame.size() * 3);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        uint16_t v = frame[i];
+        rgb[i * 3 + 0] = static_cast<uint8_t>(((v >> 11) & 31) * 255 / 31);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 63) * 255 / 63);
+        rgb[i * 3 + 2] = static_cast<uint8_t>((v & 31) * 255 / 31);
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, twirloFrameWidth, rows, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> line(twirloFrameWidth * 3);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < twirloFrameWidth; ++x) {
-            uint16_t v = frame[static_cast<size_t>(y) * twirloFrameWidth + x];
-            line[x * 3 + 0] = static_cast<uint8_t>(((v >> 11) & 31) * 255 / 31);
-            line[x * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 63) * 255 / 63);
-            line[x * 3 + 2] = static_cast<uint8_t>((v & 31) * 255 / 31);
-        }
-        png_write_row(png, line.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return pngWriteRgb(path, twirloFrameWidth, rows, rgb.data(), false, 6);
 }
 
 } // namespace
@@ -201,7 +182,7 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%04d.png", f);
         std::string path = (std::filesystem::path(options.outDir) / name).string();
-        if (!writePng(path, frame, rows)) {
+        if (!writeFrame(path, frame, rows)) {
             std::fprintf(stderr, "twirlohost: cannot write %s\n", path.c_str());
             dlclose(library);
             return 1;

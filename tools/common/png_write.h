@@ -1,0 +1,10 @@
+// One way for the tools to write a picture: 8-bit RGB PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// rgb holds height rows of width pixels, 3 bytes each; bottomUp when the first row is the
+// picture's bottom (as GL reads it back). Level 1 favours speed, 9 size. False on failure.
+bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* rgb, bool bottomUp,
+                 int compressionLevel);
