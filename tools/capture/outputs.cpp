@@ -6,10 +6,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,88 +52,103 @@ std::string findOnPath(const char* name) {
     return {};
 }
 
-bool startFfmpeg(CaptureSink& sink, const std::string& out) {
-    std::string ffmpeg = findOnPath("ffmpeg");
-    if (ffmpeg.empty()) {
+// Runs ffmpeg with args; when videoFd is given, a pipe feeds its standard input and the write
+// end is returned there.
+pid_t spawnFfmpeg(const std::vector<std::string>& args, int* videoFd) {
+    int video[2] = {-1, -1};
+    if (videoFd && pipe(video) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (videoFd) {
+            dup2(video[0], 0);
+            close(video[0]);
+            close(video[1]);
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (videoFd) {
+        close(video[0]);
+        if (pid < 0)
+            close(video[1]);
+        else
+            *videoFd = video[1];
+    }
+    return pid;
+}
+
+bool waitFfmpeg(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "capture: ffmpeg failed\n");
+        return false;
+    }
+    return true;
+}
+
+bool startEncoder(CaptureSink& sink) {
+    sink.ffmpegPath = findOnPath("ffmpeg");
+    if (sink.ffmpegPath.empty()) {
         std::fprintf(stderr, "capture: ffmpeg not found; install Debian's ffmpeg package to "
                              "write .mp4, or give a directory to get PNG frames and a WAV\n");
         return false;
     }
-    int video[2], audio[2];
-    if (pipe(video) != 0)
-        return false;
-    if (pipe(audio) != 0) {
-        close(video[0]);
-        close(video[1]);
+    const std::string size = std::to_string(sink.width) + "x" + std::to_string(sink.height);
+    sink.ffmpeg = spawnFfmpeg({sink.ffmpegPath,
+                               "-loglevel",
+                               "error",
+                               "-nostdin",
+                               "-y",
+                               "-f",
+                               "rawvideo",
+                               "-pix_fmt",
+                               "rgb24",
+                               "-s",
+                               size,
+                               "-framerate",
+                               std::to_string(sink.fps),
+                               "-i",
+                               "pipe:0",
+                               "-vf",
+                               "vflip",
+                               "-c:v",
+                               "libx264",
+                               "-preset",
+                               "veryfast",
+                               "-crf",
+                               "18",
+                               "-pix_fmt",
+                               "yuv420p",
+                               "-f",
+                               "mp4",
+                               sink.videoPart},
+                              &sink.videoFd);
+    return sink.ffmpeg > 0;
+}
+
+bool openWav(CaptureSink& sink) {
+    sink.wav = std::fopen(sink.wavPath.c_str(), "wb");
+    if (!sink.wav) {
+        std::fprintf(stderr, "capture: cannot write %s\n", sink.wavPath.c_str());
         return false;
     }
-    std::string size = std::to_string(sink.width) + "x" + std::to_string(sink.height);
-    std::string rate = std::to_string(sink.fps);
-    std::vector<std::string> args = {
-        ffmpeg,     "-loglevel", "error",     "-nostdin",   "-y",         "-f",      "rawvideo",
-        "-pix_fmt", "rgb24",     "-s",        size,         "-framerate", rate,      "-i",
-        "pipe:0",   "-f",        "s16le",     "-ar",        "44100",      "-ac",     "2",
-        "-i",       "pipe:3",    "-vf",       "vflip",      "-c:v",       "libx264", "-preset",
-        "veryfast", "-crf",      "18",        "-pix_fmt",   "yuv420p",    "-c:a",    "aac",
-        "-b:a",     "192k",      "-movflags", "+faststart", "-shortest",  out};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(video[0], 0);
-        dup2(audio[0], 3);
-        for (int fd : {video[0], video[1], audio[0], audio[1]})
-            if (fd != 0 && fd != 3)
-                close(fd);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(ffmpeg.c_str(), argv.data());
-        _exit(127);
-    }
-    close(video[0]);
-    close(audio[0]);
-    if (pid < 0) {
-        close(video[1]);
-        close(audio[1]);
-        return false;
-    }
-    sink.ffmpeg = pid;
-    sink.videoFd = video[1];
-    sink.audioFd = audio[1];
-    fcntl(sink.videoFd, F_SETFL, O_NONBLOCK);
-    fcntl(sink.audioFd, F_SETFL, O_NONBLOCK);
+    wavHeader(sink.wav, 0);
     return true;
 }
 
-// Writes what each pipe accepts. ffmpeg reads the two inputs at its own pace, so neither pipe
-// may block the other: this returns once the video queue is empty (the audio may wait).
-bool pumpPipes(CaptureSink& sink, bool drainAudio) {
-    while (!sink.videoQueue.empty() || (drainAudio && !sink.audioQueue.empty())) {
-        pollfd fds[2] = {{sink.videoFd, POLLOUT, 0}, {sink.audioFd, POLLOUT, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        struct Pipe {
-            int fd;
-            short events;
-            std::vector<uint8_t>& queue;
-        } pipes[2] = {{sink.videoFd, fds[0].revents, sink.videoQueue},
-                      {sink.audioFd, fds[1].revents, sink.audioQueue}};
-        for (auto& p : pipes) {
-            if (p.events & (POLLERR | POLLHUP))
-                return false;
-            if (!(p.events & POLLOUT) || p.queue.empty())
-                continue;
-            ssize_t n = write(p.fd, p.queue.data(), p.queue.size());
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return false;
-            if (n > 0)
-                p.queue.erase(p.queue.begin(), p.queue.begin() + n);
-        }
-    }
-    return true;
+bool closeWav(CaptureSink& sink) {
+    if (!sink.wav)
+        return true;
+    bool ok = std::fflush(sink.wav) == 0 && std::fseek(sink.wav, 0, SEEK_SET) == 0;
+    wavHeader(sink.wav, sink.wavFrames);
+    ok = std::fclose(sink.wav) == 0 && ok;
+    sink.wav = nullptr;
+    return ok;
 }
 
 } // namespace
@@ -142,37 +157,42 @@ bool sinkOpen(CaptureSink& sink, const CaptureOptions& options) {
     sink.width = options.width;
     sink.height = options.height;
     sink.fps = options.fps;
-    sink.toVideo = options.toVideo;
+    sink.out = options.out;
     signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows up as a failed write instead
-    if (sink.toVideo)
-        return startFfmpeg(sink, options.out);
+    if (options.toVideo) {
+        sink.videoPart = sink.out + ".part-video.mp4";
+        sink.wavPath = sink.out + ".part-sound.wav";
+        return startEncoder(sink) && openWav(sink);
+    }
     std::error_code error;
-    std::filesystem::create_directories(options.out, error);
+    std::filesystem::create_directories(sink.out, error);
     if (error) {
-        std::fprintf(stderr, "capture: cannot create %s: %s\n", options.out.c_str(),
+        std::fprintf(stderr, "capture: cannot create %s: %s\n", sink.out.c_str(),
                      error.message().c_str());
         return false;
     }
-    sink.dir = options.out;
-    std::string wavPath = (std::filesystem::path(sink.dir) / "soundtrack.wav").string();
-    sink.wav = std::fopen(wavPath.c_str(), "wb");
-    if (!sink.wav) {
-        std::fprintf(stderr, "capture: cannot write %s\n", wavPath.c_str());
-        return false;
-    }
-    wavHeader(sink.wav, 0);
-    return true;
+    sink.wavPath = (std::filesystem::path(sink.out) / "soundtrack.wav").string();
+    return openWav(sink);
 }
 
 bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels, int index) {
     const size_t bytes = static_cast<size_t>(sink.width) * sink.height * 3;
-    if (sink.toVideo) {
-        sink.videoQueue.insert(sink.videoQueue.end(), pixels, pixels + bytes);
-        return pumpPipes(sink, false);
+    if (sink.ffmpeg > 0) {
+        for (size_t done = 0; done < bytes;) {
+            ssize_t n = write(sink.videoFd, pixels + done, bytes - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                std::fprintf(stderr, "capture: ffmpeg stopped taking frames\n");
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
     }
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", index);
-    std::string path = (std::filesystem::path(sink.dir) / name).string();
+    std::string path = (std::filesystem::path(sink.out) / name).string();
     // Speed over size: a show is thousands of frames.
     if (!pngWriteRgb(path, sink.width, sink.height, pixels, true, 1)) {
         std::fprintf(stderr, "capture: cannot write %s\n", path.c_str());
@@ -182,35 +202,25 @@ bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels, int index) {
 }
 
 bool sinkWriteAudio(CaptureSink& sink, const int16_t* frames, uint32_t count) {
-    auto* bytes = reinterpret_cast<const uint8_t*>(frames);
-    if (sink.toVideo) {
-        sink.audioQueue.insert(sink.audioQueue.end(), bytes, bytes + count * 4);
-        return pumpPipes(sink, false);
-    }
     sink.wavFrames += count;
-    return std::fwrite(bytes, 4, count, sink.wav) == count;
+    return std::fwrite(frames, 4, count, sink.wav) == count;
 }
 
 bool sinkClose(CaptureSink& sink) {
-    bool ok = true;
-    if (sink.toVideo && sink.ffmpeg > 0) {
-        ok = pumpPipes(sink, true);
-        close(sink.videoFd);
-        close(sink.audioFd);
-        int status = 0;
-        waitpid(sink.ffmpeg, &status, 0);
-        sink.ffmpeg = -1;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "capture: ffmpeg failed\n");
-            ok = false;
-        }
+    bool ok = closeWav(sink);
+    if (sink.ffmpeg <= 0)
+        return ok;
+    close(sink.videoFd);
+    ok = waitFfmpeg(sink.ffmpeg) && ok;
+    sink.ffmpeg = -1;
+    if (ok) {
+        pid_t join = spawnFfmpeg({sink.ffmpegPath, "-loglevel", "error", "-nostdin", "-y", "-i",
+                                  sink.videoPart, "-i", sink.wavPath, "-c:v", "copy", "-c:a", "aac",
+                                  "-b:a", "192k", "-movflags", "+faststart", "-shortest", sink.out},
+                                 nullptr);
+        ok = join > 0 && waitFfmpeg(join);
     }
-    if (sink.wav) {
-        std::fflush(sink.wav);
-        ok = std::fseek(sink.wav, 0, SEEK_SET) == 0 && ok;
-        wavHeader(sink.wav, sink.wavFrames);
-        ok = std::fclose(sink.wav) == 0 && ok;
-        sink.wav = nullptr;
-    }
+    std::remove(sink.videoPart.c_str());
+    std::remove(sink.wavPath.c_str());
     return ok;
 }
