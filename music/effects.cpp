@@ -129,7 +129,7 @@ void retriggerVolume(TrackChannel* channel) {
     channel->flags |= trackVolume;
 }
 
-void extendedRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+void extendedRow(TrackChannel* channel, const EffectRow& row) {
     int32_t x = row.cell->effectParameter >> 4;
     int32_t y = row.cell->effectParameter & 15;
     switch (x) {
@@ -179,7 +179,6 @@ void extendedRow(Song* song, TrackChannel* channel, const EffectRow& row) {
     default:
         break;
     }
-    (void)song;
 }
 
 void extendedTick(Song* song, TrackChannel* channel, const EffectRow& row) {
@@ -327,7 +326,7 @@ void effectRow(Song* song, TrackChannel* channel, const EffectRow& row) {
         channel->flags |= trackVolume;
         break;
     case effectExtended:
-        extendedRow(song, channel, row);
+        extendedRow(channel, row);
         break;
     case effectSetGlobalVolume:
         song->globalVolume = std::min<int32_t>(p, 64);
@@ -461,7 +460,7 @@ void effectTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     }
 }
 
-void volumeColumnRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t volume = row.cell->volume;
     int32_t y = volume & 15;
     switch (volume >> 4) {
@@ -509,7 +508,6 @@ void volumeColumnRow(Song* song, TrackChannel* channel, const EffectRow& row) {
     default:
         break;
     }
-    (void)song;
 }
 
 void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row) {

@@ -251,10 +251,13 @@ void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames) {
 void convertToPcm16(int16_t* dest, const float* source, int32_t frames) {
     if (dest == nullptr || source == nullptr || frames < 1)
         return;
+    // Adding and taking away 1.5 x 2^23 rounds a float below 2^22 to an integer in the default
+    // rounding mode (ties to even) without a library call, so the loop vectorises. Clipping
+    // first gives the same result as clipping the rounded value.
+    constexpr float roundingBias = 12582912.0f;
     for (int32_t i = 0; i < 2 * frames; ++i) {
-        // Clipping first gives the same result and keeps the loop free of branches; lrint
-        // rounds in the default mode, ties to even.
         float v = std::clamp(source[i], -32768.0f, 32767.0f);
-        dest[i] = int16_t(std::lrint(v));
+        v = (v + roundingBias) - roundingBias;
+        dest[i] = int16_t(v);
     }
 }

@@ -177,11 +177,13 @@ void xmReadEnvelope(XmInput& in, std::array<EnvelopePoint, envelopeMaxPoints>& p
     }
 }
 
-// Drops what the envelope cannot follow: too many points, indices past the points, fewer than 2.
+// Drops what the envelope cannot follow: too many points, indices past the points, no points.
+// A single point stays on and holds its value, as in the tracker: a key off then fades the note
+// instead of cutting it (drum instruments are saved that way).
 void xmCheckEnvelope(uint8_t& count, uint8_t sustain, uint8_t loopStart, uint8_t loopEnd,
                      uint8_t& type) {
     count = std::min<uint8_t>(count, envelopeMaxPoints);
-    if (count < 2) {
+    if (count < 1) {
         type = 0;
     }
     if (sustain >= count) {

@@ -22,8 +22,8 @@ std::unique_ptr<Song> load(const std::vector<uint8_t>& bytes, bool* ok = nullptr
     return song;
 }
 
-XmInstrumentSpec oneSampleInstrument(XmSampleSpec sample) {
-    XmInstrumentSpec instrument;
+XmInstrumentPlan oneSampleInstrument(XmSamplePlan sample) {
+    XmInstrumentPlan instrument;
     instrument.samples.push_back(std::move(sample));
     return instrument;
 }
@@ -32,7 +32,7 @@ XmInstrumentSpec oneSampleInstrument(XmSampleSpec sample) {
 constexpr size_t firstPatternData = 60 + 276 + 9;
 
 TEST(XmReader, AcceptsOnlyTheExtendedModuleSignature) {
-    std::vector<uint8_t> good = xmWrite(XmSongSpec{});
+    std::vector<uint8_t> good = xmWrite(XmSongPlan{});
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -60,15 +60,15 @@ TEST(XmReader, AcceptsOnlyTheExtendedModuleSignature) {
 }
 
 TEST(XmReader, ReadsTheHeaderFields) {
-    XmSongSpec spec;
-    spec.songLength = 3;
-    spec.restartPosition = 2;
-    spec.channels = 6;
-    spec.flags = 0;
-    spec.speed = 3;
-    spec.bpm = 150;
-    spec.orders = {0, 0, 0};
-    auto song = load(xmWrite(spec));
+    XmSongPlan plan;
+    plan.songLength = 3;
+    plan.restartPosition = 2;
+    plan.channels = 6;
+    plan.flags = 0;
+    plan.speed = 3;
+    plan.bpm = 150;
+    plan.orders = {0, 0, 0};
+    auto song = load(xmWrite(plan));
     EXPECT_EQ(song->songLength, 3);
     EXPECT_EQ(song->restartPosition, 2);
     EXPECT_EQ(song->channelCount, 6);
@@ -79,24 +79,24 @@ TEST(XmReader, ReadsTheHeaderFields) {
 }
 
 TEST(XmReader, RejectsAnInstrumentWithMoreThan16Samples) {
-    XmSongSpec spec;
-    XmInstrumentSpec instrument;
+    XmSongPlan plan;
+    XmInstrumentPlan instrument;
     instrument.samples.resize(16);
-    spec.instruments.push_back(instrument);
+    plan.instruments.push_back(instrument);
     bool ok = false;
-    load(xmWrite(spec), &ok);
+    load(xmWrite(plan), &ok);
     EXPECT_TRUE(ok);
-    spec.instruments[0].samples.resize(17);
-    load(xmWrite(spec), &ok);
+    plan.instruments[0].samples.resize(17);
+    load(xmWrite(plan), &ok);
     EXPECT_FALSE(ok);
 }
 
 TEST(XmReader, UnpacksPackedAndPlainCells) {
-    XmSongSpec spec;
-    spec.channels = 2;
-    spec.patterns[0].rows = 2;
-    spec.patterns[0].cells = {cell(0), cell(0), cell(0), cell(0)};
-    std::vector<uint8_t> bytes = xmWrite(spec);
+    XmSongPlan plan;
+    plan.channels = 2;
+    plan.patterns[0].rows = 2;
+    plan.patterns[0].cells = {cell(0), cell(0), cell(0), cell(0)};
+    std::vector<uint8_t> bytes = xmWrite(plan);
     // Replace the four one-byte cells by hand-made ones.
     std::vector<uint8_t> cells = {0x83, 0x31, 0x02,                    // note and instrument only
                                   0x31, 0x05, 0x40, 0x0F, 0x06,        // plain: all five bytes
@@ -118,20 +118,20 @@ TEST(XmReader, UnpacksPackedAndPlainCells) {
 }
 
 TEST(XmReader, PatternWithoutPackedDataPlaysEmptyRows) {
-    XmSongSpec spec;
-    spec.patterns[0].rows = 32;
-    auto song = load(xmWrite(spec));
+    XmSongPlan plan;
+    plan.patterns[0].rows = 32;
+    auto song = load(xmWrite(plan));
     EXPECT_EQ(song->patterns[0].rowCount, 32);
     const PatternCell& c = songCell(song.get(), 0, 31, 3);
     EXPECT_EQ(c.note + c.instrument + c.volume + c.effectType + c.effectParameter, 0);
 }
 
 TEST(XmReader, OrderEntriesBeyondThePatternsGetEmptyPatterns) {
-    XmSongSpec spec;
-    spec.songLength = 2;
-    spec.orders = {0, 5, 9}; // the third entry lies beyond the song length
-    spec.patterns = {XmPatternSpec{16, {}}, XmPatternSpec{16, {}}, XmPatternSpec{16, {}}};
-    auto song = load(xmWrite(spec));
+    XmSongPlan plan;
+    plan.songLength = 2;
+    plan.orders = {0, 5, 9}; // the third entry lies beyond the song length
+    plan.patterns = {XmPatternPlan{16, {}}, XmPatternPlan{16, {}}, XmPatternPlan{16, {}}};
+    auto song = load(xmWrite(plan));
     EXPECT_EQ(song->patternsReferenced, 6);
     ASSERT_EQ(song->patternCount, 6);
     ASSERT_EQ(song->patterns.size(), 6u);
@@ -142,16 +142,16 @@ TEST(XmReader, OrderEntriesBeyondThePatternsGetEmptyPatterns) {
 }
 
 TEST(XmReader, DecodesDeltaSamplesAndExpandsEightBits) {
-    XmSampleSpec eight;
+    XmSamplePlan eight;
     eight.raw = {0x01, 0xFF, 0x02};
-    XmSampleSpec sixteen;
+    XmSamplePlan sixteen;
     sixteen.sixteenBit = true;
     sixteen.frames = {1000, -1000, 32767, -32768, 5};
-    XmSongSpec spec;
-    XmInstrumentSpec instrument;
+    XmSongPlan plan;
+    XmInstrumentPlan instrument;
     instrument.samples = {eight, sixteen};
-    spec.instruments.push_back(instrument);
-    auto song = load(xmWrite(spec));
+    plan.instruments.push_back(instrument);
+    auto song = load(xmWrite(plan));
     const Instrument& ins = song->instruments[0];
     ASSERT_EQ(ins.sampleCount, 2);
     const Sample& a = *ins.samples[0];
@@ -185,7 +185,7 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
         {"loop of length 0", 1, 0, sampleLoopNone, 0, 500, 0},
     };
     for (const Case& c : cases) {
-        XmSampleSpec s;
+        XmSamplePlan s;
         s.sixteenBit = true;
         for (int i = 0; i < 500; ++i) {
             s.frames.push_back(i * 7 - 1000);
@@ -193,9 +193,9 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
         s.loopType = c.loopType;
         s.loopStart = 100; // 200 and 400 bytes in the file
         s.loopLength = c.loopLength;
-        XmSongSpec spec;
-        spec.instruments.push_back(oneSampleInstrument(s));
-        auto song = load(xmWrite(spec));
+        XmSongPlan plan;
+        plan.instruments.push_back(oneSampleInstrument(s));
+        auto song = load(xmWrite(plan));
         const Sample& sample = *song->instruments[0].samples[0];
         EXPECT_EQ(sample.length, 500) << c.name;
         EXPECT_EQ(sample.loopMode, c.mode) << c.name;
@@ -207,18 +207,18 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
 }
 
 TEST(XmReader, KeepsLoopsInsideTheSample) {
-    XmSampleSpec s;
+    XmSamplePlan s;
     s.frames.assign(100, 10);
     s.loopType = 1;
     s.loopStart = 60;
     s.loopLength = 1000; // reaches far past the data
-    XmSampleSpec beyond = s;
+    XmSamplePlan beyond = s;
     beyond.loopStart = 150;
-    XmSongSpec spec;
-    XmInstrumentSpec instrument;
+    XmSongPlan plan;
+    XmInstrumentPlan instrument;
     instrument.samples = {s, beyond};
-    spec.instruments.push_back(instrument);
-    auto song = load(xmWrite(spec));
+    plan.instruments.push_back(instrument);
+    auto song = load(xmWrite(plan));
     const Sample& a = *song->instruments[0].samples[0];
     EXPECT_EQ(a.loopStart, 60);
     EXPECT_EQ(a.loopLength, 40);
@@ -228,22 +228,24 @@ TEST(XmReader, KeepsLoopsInsideTheSample) {
 }
 
 TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
-    XmSampleSpec sample;
+    XmSamplePlan sample;
     sample.frames = {1, 2, 3};
-    XmInstrumentSpec instrument = oneSampleInstrument(sample);
+    XmInstrumentPlan instrument = oneSampleInstrument(sample);
     instrument.noteMap[48] = 3;
     instrument.fadeOut = 0x500;
     instrument.vibratoType = 1;
     instrument.vibratoDepth = 8;
     instrument.volumeEnvelope = {{{0, 64}, {10, 200}, {20, 0}}, 0, 1, 0, 2, 7};
-    instrument.panningEnvelope = {{{0, 32}}, 0, 0, 0, 0, 1}; // one point: off
-    XmInstrumentSpec badIndices = instrument;
+    instrument.panningEnvelope = {{{0, 32}}, 0, 0, 0, 0, 1}; // one point: held
+    XmInstrumentPlan badIndices = instrument;
     badIndices.volumeEnvelope = {{{0, 64}, {10, 32}}, 0, 5, 0, 9, 7};
     badIndices.panningEnvelope = {{{0, 32}, {4, 0}}, 40, 0, 0, 1, 5};
-    XmSongSpec spec;
-    spec.instruments = {instrument, badIndices, XmInstrumentSpec{}};
-    auto song = load(xmWrite(spec));
-    ASSERT_EQ(song->instruments.size(), 3u);
+    XmSongPlan plan;
+    XmInstrumentPlan noPoints = instrument;
+    noPoints.volumeEnvelope = {{}, 0, 0, 0, 0, 1};
+    plan.instruments = {instrument, badIndices, noPoints, XmInstrumentPlan{}};
+    auto song = load(xmWrite(plan));
+    ASSERT_EQ(song->instruments.size(), 4u);
     const Instrument& a = song->instruments[0];
     EXPECT_EQ(a.noteMap[48], 3);
     EXPECT_EQ(a.fadeOut, 0xA00);
@@ -252,12 +254,14 @@ TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
     EXPECT_EQ(a.volumePointCount, 3);
     EXPECT_EQ(a.volumeType, 7);
     EXPECT_EQ(a.volumeEnvelope[1].y, 64) << "values above 64 are clamped";
-    EXPECT_EQ(a.panningType, 0);
+    EXPECT_EQ(a.panningType, envelopeOn);
     const Instrument& b = song->instruments[1];
     EXPECT_EQ(b.volumeType, envelopeOn) << "sustain and loop past the points are dropped";
     EXPECT_EQ(b.panningPointCount, 12);
     EXPECT_EQ(b.panningType, envelopeOn | envelopeLoop);
-    const Instrument& empty = song->instruments[2];
+    const Instrument& c = song->instruments[2];
+    EXPECT_EQ(c.volumeType, 0) << "an envelope without points is off";
+    const Instrument& empty = song->instruments[3];
     EXPECT_EQ(empty.sampleCount, 0);
     for (Sample* slot : empty.samples) {
         EXPECT_EQ(slot, &emptySample);
@@ -267,31 +271,31 @@ TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
 TEST(XmReader, RejectsOrClampsValuesOutsideTheFormat) {
     struct Case {
         const char* name;
-        void (*edit)(XmSongSpec&);
+        void (*edit)(XmSongPlan&);
         bool loads;
         void (*check)(const Song&);
     };
     std::vector<Case> cases = {
-        {"no channels", [](XmSongSpec& s) { s.channels = 0; }, false, nullptr},
-        {"300 channels", [](XmSongSpec& s) { s.channels = 300; }, false, nullptr},
-        {"256 channels", [](XmSongSpec& s) { s.channels = 256; }, true,
+        {"no channels", [](XmSongPlan& s) { s.channels = 0; }, false, nullptr},
+        {"300 channels", [](XmSongPlan& s) { s.channels = 300; }, false, nullptr},
+        {"256 channels", [](XmSongPlan& s) { s.channels = 256; }, true,
          [](const Song& s) { EXPECT_EQ(s.channelCount, 256); }},
-        {"song length 0", [](XmSongSpec& s) { s.songLength = 0; }, true,
+        {"song length 0", [](XmSongPlan& s) { s.songLength = 0; }, true,
          [](const Song& s) { EXPECT_EQ(s.songLength, 1); }},
-        {"song length 300", [](XmSongSpec& s) { s.songLength = 300; }, true,
+        {"song length 300", [](XmSongPlan& s) { s.songLength = 300; }, true,
          [](const Song& s) { EXPECT_EQ(s.songLength, 256); }},
-        {"restart beyond the end", [](XmSongSpec& s) { s.restartPosition = 4; }, true,
+        {"restart beyond the end", [](XmSongPlan& s) { s.restartPosition = 4; }, true,
          [](const Song& s) { EXPECT_EQ(s.restartPosition, 0); }},
-        {"BPM 0", [](XmSongSpec& s) { s.bpm = 0; }, true,
+        {"BPM 0", [](XmSongPlan& s) { s.bpm = 0; }, true,
          [](const Song& s) { EXPECT_EQ(s.defaultBpm, 125); }},
-        {"pattern of 0 rows", [](XmSongSpec& s) { s.patterns[0].rows = 0; }, true,
+        {"pattern of 0 rows", [](XmSongPlan& s) { s.patterns[0].rows = 0; }, true,
          [](const Song& s) { EXPECT_EQ(s.patterns[0].rowCount, 64); }},
     };
     for (const Case& c : cases) {
-        XmSongSpec spec;
-        c.edit(spec);
+        XmSongPlan plan;
+        c.edit(plan);
         bool ok = false;
-        auto song = load(xmWrite(spec), &ok);
+        auto song = load(xmWrite(plan), &ok);
         EXPECT_EQ(ok, c.loads) << c.name;
         if (ok && c.check != nullptr) {
             c.check(*song);
@@ -301,22 +305,22 @@ TEST(XmReader, RejectsOrClampsValuesOutsideTheFormat) {
 
 // Every prefix of a full song loads to what it holds: nothing past the file is taken.
 TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
-    XmSongSpec spec;
-    spec.channels = 3;
-    spec.patterns[0].rows = 4;
+    XmSongPlan plan;
+    plan.channels = 3;
+    plan.patterns[0].rows = 4;
     for (int i = 0; i < 12; ++i) {
-        spec.patterns[0].cells.push_back(cell(uint8_t(49 + i), 1, 0x40, 0x0C, uint8_t(i)));
+        plan.patterns[0].cells.push_back(cell(uint8_t(49 + i), 1, 0x40, 0x0C, uint8_t(i)));
     }
-    XmSampleSpec s;
+    XmSamplePlan s;
     s.sixteenBit = true;
     s.frames.assign(300, 1000);
     s.loopType = 1;
     s.loopStart = 10;
     s.loopLength = 280;
-    XmInstrumentSpec instrument = oneSampleInstrument(s);
+    XmInstrumentPlan instrument = oneSampleInstrument(s);
     instrument.volumeEnvelope = {{{0, 64}, {10, 32}}, 0, 0, 0, 1, 1};
-    spec.instruments = {instrument, instrument};
-    std::vector<uint8_t> bytes = xmWrite(spec);
+    plan.instruments = {instrument, instrument};
+    std::vector<uint8_t> bytes = xmWrite(plan);
     for (size_t cut = 17; cut <= bytes.size(); cut += 7) {
         std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + cut);
         bool ok = false;
@@ -341,11 +345,11 @@ TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
 }
 
 TEST(XmReader, HugeDeclaredSizesDoNotAllocate) {
-    XmSongSpec patternSpec;
-    patternSpec.channels = 256;
-    patternSpec.patterns[0].rows = 65535;
-    patternSpec.patterns[0].cells = {cell(1), cell(2)}; // packed data of two cells only
-    std::vector<uint8_t> patternBytes = xmWrite(patternSpec);
+    XmSongPlan patternPlan;
+    patternPlan.channels = 256;
+    patternPlan.patterns[0].rows = 65535;
+    patternPlan.patterns[0].cells = {cell(1), cell(2)}; // packed data of two cells only
+    std::vector<uint8_t> patternBytes = xmWrite(patternPlan);
     bool ok = false;
     auto song = load(patternBytes, &ok);
     ASSERT_TRUE(ok);
@@ -353,11 +357,11 @@ TEST(XmReader, HugeDeclaredSizesDoNotAllocate) {
     EXPECT_EQ(songCell(song.get(), 0, 0, 1).note, 2);
     EXPECT_EQ(songCell(song.get(), 0, 60000, 255).note, 0);
 
-    XmSongSpec sampleSpec;
-    XmSampleSpec s;
+    XmSongPlan samplePlan;
+    XmSamplePlan s;
     s.raw = {1, 2, 3};
-    sampleSpec.instruments.push_back(oneSampleInstrument(s));
-    std::vector<uint8_t> sampleBytes = xmWrite(sampleSpec);
+    samplePlan.instruments.push_back(oneSampleInstrument(s));
+    std::vector<uint8_t> sampleBytes = xmWrite(samplePlan);
     sampleBytes[sampleBytes.size() - 3 - 40 + 3] = 0x7F; // claims a 2 GB sample
     song = load(sampleBytes, &ok);
     ASSERT_TRUE(ok);

@@ -2,13 +2,17 @@
 // tracker would (packed cells, delta-coded samples), plus a song reader over memory.
 #pragma once
 
+#include "music.h"
+#include "output.h"
 #include "song.h"
+
+#include <memory>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-struct XmSampleSpec {
+struct XmSamplePlan {
     std::vector<int32_t> frames; // decoded values: -128..127 for 8-bit, 16-bit otherwise
     std::vector<uint8_t> raw;    // written as is instead of delta-coding frames, when set
     bool sixteenBit = false;
@@ -21,27 +25,27 @@ struct XmSampleSpec {
     int8_t relativeNote = 0;
 };
 
-struct XmEnvelopeSpec {
+struct XmEnvelopePlan {
     std::vector<std::pair<uint16_t, uint16_t>> points;
     uint8_t count = 0; // written point count; the number of points when 0
     uint8_t sustain = 0, loopStart = 0, loopEnd = 0, type = 0;
 };
 
-struct XmInstrumentSpec {
-    std::vector<XmSampleSpec> samples;
+struct XmInstrumentPlan {
+    std::vector<XmSamplePlan> samples;
     int32_t declaredSamples = -1; // written sample count; the number of samples when -1
     std::array<uint8_t, 96> noteMap{};
-    XmEnvelopeSpec volumeEnvelope, panningEnvelope;
+    XmEnvelopePlan volumeEnvelope, panningEnvelope;
     uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
     uint16_t fadeOut = 0;
 };
 
-struct XmPatternSpec {
+struct XmPatternPlan {
     int32_t rows = 64;
     std::vector<PatternCell> cells; // rows x channels; empty writes packed size 0
 };
 
-struct XmSongSpec {
+struct XmSongPlan {
     uint16_t songLength = 1;
     uint16_t restartPosition = 0;
     uint16_t channels = 4;
@@ -49,8 +53,8 @@ struct XmSongSpec {
     uint16_t speed = 6;
     uint16_t bpm = 125;
     std::vector<uint8_t> orders{0};
-    std::vector<XmPatternSpec> patterns{XmPatternSpec{}};
-    std::vector<XmInstrumentSpec> instruments;
+    std::vector<XmPatternPlan> patterns{XmPatternPlan{}};
+    std::vector<XmInstrumentPlan> instruments;
     int32_t declaredPatterns = -1; // written pattern count; the number of patterns when -1
 };
 
@@ -85,7 +89,7 @@ inline void xmPutCell(std::vector<uint8_t>& out, const PatternCell& c) {
     }
 }
 
-inline std::vector<uint8_t> xmSampleBytes(const XmSampleSpec& s) {
+inline std::vector<uint8_t> xmSampleBytes(const XmSamplePlan& s) {
     if (!s.raw.empty()) {
         return s.raw;
     }
@@ -103,14 +107,14 @@ inline std::vector<uint8_t> xmSampleBytes(const XmSampleSpec& s) {
     return out;
 }
 
-inline void xmPutEnvelopePoints(std::vector<uint8_t>& out, const XmEnvelopeSpec& e) {
+inline void xmPutEnvelopePoints(std::vector<uint8_t>& out, const XmEnvelopePlan& e) {
     for (size_t i = 0; i < 12; ++i) {
         xmPut16(out, i < e.points.size() ? e.points[i].first : 0);
         xmPut16(out, i < e.points.size() ? e.points[i].second : 0);
     }
 }
 
-inline void xmPutInstrument(std::vector<uint8_t>& out, const XmInstrumentSpec& ins) {
+inline void xmPutInstrument(std::vector<uint8_t>& out, const XmInstrumentPlan& ins) {
     size_t count = ins.declaredSamples >= 0 ? size_t(ins.declaredSamples) : ins.samples.size();
     xmPut32(out, count == 0 ? 29 : 263);
     xmPutZeros(out, 23);
@@ -122,11 +126,11 @@ inline void xmPutInstrument(std::vector<uint8_t>& out, const XmInstrumentSpec& i
     out.insert(out.end(), ins.noteMap.begin(), ins.noteMap.end());
     xmPutEnvelopePoints(out, ins.volumeEnvelope);
     xmPutEnvelopePoints(out, ins.panningEnvelope);
-    auto pointCount = [](const XmEnvelopeSpec& e) {
+    auto pointCount = [](const XmEnvelopePlan& e) {
         return e.count != 0 ? e.count : uint8_t(e.points.size());
     };
-    const XmEnvelopeSpec& v = ins.volumeEnvelope;
-    const XmEnvelopeSpec& p = ins.panningEnvelope;
+    const XmEnvelopePlan& v = ins.volumeEnvelope;
+    const XmEnvelopePlan& p = ins.panningEnvelope;
     for (uint8_t b : {pointCount(v), pointCount(p), v.sustain, v.loopStart, v.loopEnd, p.sustain,
                       p.loopStart, p.loopEnd, v.type, p.type, ins.vibratoType, ins.vibratoSweep,
                       ins.vibratoDepth, ins.vibratoRate}) {
@@ -135,7 +139,7 @@ inline void xmPutInstrument(std::vector<uint8_t>& out, const XmInstrumentSpec& i
     xmPut16(out, ins.fadeOut);
     xmPutZeros(out, 22); // reserved, up to the 263-byte header
     std::vector<std::vector<uint8_t>> data;
-    for (const XmSampleSpec& s : ins.samples) {
+    for (const XmSamplePlan& s : ins.samples) {
         data.push_back(xmSampleBytes(s));
         uint32_t unit = s.sixteenBit ? 2 : 1;
         uint32_t length = s.raw.empty() ? uint32_t(s.frames.size()) * unit : uint32_t(s.raw.size());
@@ -154,7 +158,7 @@ inline void xmPutInstrument(std::vector<uint8_t>& out, const XmInstrumentSpec& i
     }
 }
 
-inline std::vector<uint8_t> xmWrite(const XmSongSpec& song) {
+inline std::vector<uint8_t> xmWrite(const XmSongPlan& song) {
     const char* id = "Extended Module: ";
     std::vector<uint8_t> out(id, id + 17);
     xmPutZeros(out, 20);
@@ -176,7 +180,7 @@ inline std::vector<uint8_t> xmWrite(const XmSongSpec& song) {
         out.push_back(i < song.orders.size() ? song.orders[i] : 0);
     }
     for (size_t i = 0; i < song.patterns.size() && i < patterns; ++i) {
-        const XmPatternSpec& p = song.patterns[i];
+        const XmPatternPlan& p = song.patterns[i];
         std::vector<uint8_t> packed;
         for (const PatternCell& c : p.cells) {
             xmPutCell(packed, c);
@@ -189,7 +193,7 @@ inline std::vector<uint8_t> xmWrite(const XmSongSpec& song) {
             out.push_back(b);
         }
     }
-    for (const XmInstrumentSpec& ins : song.instruments) {
+    for (const XmInstrumentPlan& ins : song.instruments) {
         xmPutInstrument(out, ins);
     }
     return out;
@@ -227,4 +231,66 @@ inline bool xmLoadBytes(Song* song, const std::vector<uint8_t>& bytes) {
     XmMemoryFile file{&bytes, 0};
     SongReader reader{&file, xmMemoryRead, xmMemorySeek, xmMemoryTell};
     return loadXm(song, &reader);
+}
+
+// A written song loaded and playing on the engine's mixing channels, driven one tick at a time
+// without an audio thread. The output must be closed; the channels are made here.
+struct XmPlayingSong {
+    std::unique_ptr<Song> song = std::make_unique<Song>();
+    bool loaded = false;
+
+    explicit XmPlayingSong(const XmSongPlan& plan, int32_t rate = 44100) {
+        musicOutput.rate = rate;
+        musicOutput.mixChannelList.assign(mixChannelCount, MixChannel{});
+        for (int32_t i = 0; i < mixChannelCount; ++i) {
+            musicOutput.mixChannelList[size_t(i)].index = i;
+        }
+        loaded = xmLoadBytes(song.get(), xmWrite(plan));
+        if (loaded) {
+            songPlay(song.get());
+        }
+    }
+    ~XmPlayingSong() {
+        songStop(song.get());
+        musicOutput.mixChannelList.clear();
+        musicOutput.rate = 0;
+    }
+    XmPlayingSong(const XmPlayingSong&) = delete;
+    XmPlayingSong& operator=(const XmPlayingSong&) = delete;
+
+    void tick(int32_t count = 1) {
+        for (int32_t i = 0; i < count; ++i) {
+            songTick(song.get());
+        }
+    }
+    TrackChannel& track(size_t c) { return song->channels[c]; }
+    MixChannel& mix(size_t c) { return musicOutput.mixChannelList[c]; }
+};
+
+// A looped 16-bit sample of a given length, for instruments that must keep sounding.
+inline XmSamplePlan xmLoopedSample(int32_t length = 1000) {
+    XmSamplePlan s;
+    s.sixteenBit = true;
+    for (int32_t i = 0; i < length; ++i) {
+        s.frames.push_back((i % 50) * 100 - 2500);
+    }
+    s.loopType = 1;
+    s.loopStart = 0;
+    s.loopLength = uint32_t(length);
+    return s;
+}
+
+// One-channel songs: cells by row, one instrument of one looped sample.
+inline XmSongPlan xmOneChannelSong(std::vector<PatternCell> rows, uint16_t speed = 6,
+                                   uint16_t flags = 1) {
+    XmSongPlan plan;
+    plan.channels = 1;
+    plan.speed = speed;
+    plan.flags = flags;
+    plan.patterns[0].rows = int32_t(rows.size());
+    plan.patterns[0].cells = std::move(rows);
+    XmInstrumentPlan instrument;
+    instrument.samples.push_back(xmLoopedSample());
+    plan.instruments.push_back(instrument);
+    return plan;
 }
