@@ -143,12 +143,7 @@ void makePortrait(Studio& st) {
     float w = float(d.w), h = float(d.h);
     float cx = w * 0.5f, cy = h * 0.47f, r = h * 0.4f, u = r / 100;
     auto shape = [&](const std::function<float(float, float)>& sd, Rgb top, Rgb bottom, float y0,
-                     float y1) {
-        Mask m = maskFromDistance(d.w, d.h, sd);
-        imageOverMaskShaded(d, m, 0, 0, [&](float, float y) {
-            return rgbMix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f));
-        });
-    };
+                     float y1) { paintShape(d, sd, top, bottom, y0, y1); };
     Mask disc =
         maskFromDistance(d.w, d.h, [&](float x, float y) { return sdCircle(x, y, cx, cy, r); });
     imageOverMask(d, maskBlur(maskGrow(disc, 6 * u), 10 * u), 0, 0, {1.0f, 0.6f, 0.1f}, 0.8f);
@@ -162,31 +157,7 @@ void makePortrait(Studio& st) {
                      {0.15f, 0.25f, 0.4f}, 2);
     }
     float hy = cy + 12 * u;
-    shape([&](float x, float y) { return sdEllipse(x, y, cx, hy, 58 * u, 64 * u); },
-          rgbHex(0x404858), rgbHex(0x080a10), hy - 64 * u, hy + 64 * u);
-    shape(
-        [&](float x, float y) {
-            return std::min(sdCircle(x, y, cx - 20 * u, hy + 4 * u, 28 * u),
-                            sdCircle(x, y, cx + 20 * u, hy + 4 * u, 28 * u));
-        },
-        {1, 1, 1}, rgbHex(0xc8d0e0), hy - 24 * u, hy + 32 * u);
-    for (float side : {-1.0f, 1.0f}) {
-        float ex = cx + side * 19 * u, ey = hy - 2 * u;
-        shape([&](float x, float y) { return sdCircle(x, y, ex, ey, 11 * u); }, {1, 1, 1},
-              {0.9f, 0.9f, 0.95f}, ey - 11 * u, ey + 11 * u);
-        shape(
-            [&](float x, float y) { return sdCircle(x, y, ex + side * 2 * u, ey + 2 * u, 6 * u); },
-            rgbHex(0x203040), {0, 0, 0}, ey, ey + 8 * u);
-        imageAddGlow(d, ex + side * 2 * u - 2 * u, ey - 1 * u, 2.5f * u, {1, 1, 1}, 0.5f);
-        shape(
-            [&](float x, float y) {
-                return sdSegment(x, y, ex - 9 * u, ey - 17 * u + side * 2 * u, ex + 9 * u,
-                                 ey - 17 * u - side * 2 * u, 2.2f * u);
-            },
-            rgbHex(0x101010), rgbHex(0x101010), 0, 1);
-    }
-    shape([&](float x, float y) { return sdEllipse(x, y, cx, hy + 22 * u, 16 * u, 8 * u); },
-          rgbHex(0xffd040), rgbHex(0xe07000), hy + 14 * u, hy + 30 * u);
+    paintPenguinHead(d, cx, hy, u, 2);
     // The beret, tilted over one eye.
     shape(
         [&](float x, float y) {
@@ -218,6 +189,44 @@ void makePortrait(Studio& st) {
 }
 
 } // namespace
+
+void paintShape(Image& d, const std::function<float(float, float)>& distance, Rgb top, Rgb bottom,
+                float y0, float y1) {
+    Mask m = maskFromDistance(d.w, d.h, distance);
+    imageOverMaskShaded(d, m, 0, 0, [&](float, float y) {
+        return rgbMix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f));
+    });
+}
+
+void paintPenguinHead(Image& d, float cx, float hy, float u, float frown) {
+    auto shape = [&](const std::function<float(float, float)>& sd, Rgb top, Rgb bottom, float y0,
+                     float y1) { paintShape(d, sd, top, bottom, y0, y1); };
+    shape([&](float x, float y) { return sdEllipse(x, y, cx, hy, 58 * u, 64 * u); },
+          rgbHex(0x404858), rgbHex(0x080a10), hy - 64 * u, hy + 64 * u);
+    shape(
+        [&](float x, float y) {
+            return std::min(sdCircle(x, y, cx - 20 * u, hy + 4 * u, 28 * u),
+                            sdCircle(x, y, cx + 20 * u, hy + 4 * u, 28 * u));
+        },
+        {1, 1, 1}, rgbHex(0xc8d0e0), hy - 24 * u, hy + 32 * u);
+    for (float side : {-1.0f, 1.0f}) {
+        float ex = cx + side * 19 * u, ey = hy - 2 * u;
+        shape([&](float x, float y) { return sdCircle(x, y, ex, ey, 11 * u); }, {1, 1, 1},
+              {0.9f, 0.9f, 0.95f}, ey - 11 * u, ey + 11 * u);
+        shape(
+            [&](float x, float y) { return sdCircle(x, y, ex + side * 2 * u, ey + 2 * u, 6 * u); },
+            rgbHex(0x203040), {0, 0, 0}, ey, ey + 8 * u);
+        imageAddGlow(d, ex + side * 2 * u - 2 * u, ey - 1 * u, 2.5f * u, {1, 1, 1}, 0.5f);
+        shape(
+            [&](float x, float y) {
+                return sdSegment(x, y, ex - 9 * u, ey - 17 * u + side * frown * u, ex + 9 * u,
+                                 ey - 17 * u - side * frown * u, 2.2f * u);
+            },
+            rgbHex(0x101010), rgbHex(0x101010), 0, 1);
+    }
+    shape([&](float x, float y) { return sdEllipse(x, y, cx, hy + 22 * u, 16 * u, 8 * u); },
+          rgbHex(0xffd040), rgbHex(0xe07000), hy + 14 * u, hy + 30 * u);
+}
 
 void makeCreditPictures(Studio& st) {
     makeTextCards(st);

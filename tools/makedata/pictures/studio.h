@@ -101,6 +101,11 @@ inline TextStyle styleNeon(Rgb core, Rgb halo, FontId font = FontId::Gothic) {
     return s;
 }
 
+// Fills a shape given by its signed distance with a vertical gradient from y0 to y1.
+void paintShape(Image& d, const std::function<float(float, float)>& distance, Rgb top, Rgb bottom,
+                float y0, float y1);
+// A penguin's head centred on (cx, hy), about 130 u tall; frown tilts the brows.
+void paintPenguinHead(Image& d, float cx, float hy, float u, float frown);
 // A glossy glass marble, lit from the upper left.
 void paintMarble(Image& im, float cx, float cy, float r, Rgb base, uint32_t seed);
 // Light rays from a centre: count rays, each fading with distance.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 bool makeScenes(const std::string& dataDir) {
+    using namespace scenegen;
     using Build = SceneSpec (*)();
     const Build builders[] = {buildScene09, buildScene2,  buildTunnel,
                               buildScene59, buildScene53, buildIle};

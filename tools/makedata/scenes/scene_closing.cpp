@@ -3,6 +3,8 @@
 
 #include <numbers>
 
+namespace scenegen {
+
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -343,3 +345,5 @@ SceneSpec buildIle() {
     b.scene.emitters.push_back(lamp);
     return b.scene;
 }
+
+} // namespace scenegen

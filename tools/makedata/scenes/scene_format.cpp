@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace scenegen {
+
 namespace {
 
 constexpr float geometryScale = 0.01f;
@@ -283,3 +285,5 @@ std::vector<OrientationKey> sampleOrientation(float duration, float step,
         keys.push_back({i * step, at(i * step)});
     return keys;
 }
+
+} // namespace scenegen

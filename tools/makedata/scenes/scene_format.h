@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace scenegen {
+
 struct V3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -167,3 +169,5 @@ std::vector<OrientationKey> sampleOrientation(float duration, float step,
 inline std::vector<VectorKey> still(V3 value) {
     return {{0.0f, value}};
 }
+
+} // namespace scenegen

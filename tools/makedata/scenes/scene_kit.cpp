@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+namespace scenegen {
+
 std::string addTexture(SceneBuilder& b, TextureSpec texture) {
     std::string stem = texture.file.substr(0, texture.file.size() - 4);
     bool known = std::any_of(b.scene.textures.begin(), b.scene.textures.end(),
@@ -113,3 +115,5 @@ std::vector<VectorKey> colorCycle(float duration, float period, const std::vecto
         keys.push_back({i * period, colors[static_cast<size_t>(i) % colors.size()]});
     return keys;
 }
+
+} // namespace scenegen

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace scenegen {
+
 struct SceneBuilder {
     SceneSpec scene;
 };
@@ -51,3 +53,5 @@ std::vector<OrientationKey> spinKeys(float duration, V3 axis, float radiansPerSe
 std::vector<VectorKey> colorCycle(float duration, float period, const std::vector<V3>& colors);
 
 constexpr float keyStep = 0.1f; // seconds between sampled keys
+
+} // namespace scenegen

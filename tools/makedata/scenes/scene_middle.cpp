@@ -3,6 +3,8 @@
 
 #include <numbers>
 
+namespace scenegen {
+
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -298,3 +300,5 @@ SceneSpec buildScene59() {
     b.scene.emitters.push_back(debris);
     return b.scene;
 }
+
+} // namespace scenegen

@@ -3,6 +3,8 @@
 
 #include <numbers>
 
+namespace scenegen {
+
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -214,3 +216,5 @@ SceneSpec buildScene2() {
     b.scene.emitters.push_back(halo);
     return b.scene;
 }
+
+} // namespace scenegen

@@ -3,9 +3,13 @@
 
 #include "scene_kit.h"
 
+namespace scenegen {
+
 SceneSpec buildScene09();
 SceneSpec buildScene2();
 SceneSpec buildTunnel();
 SceneSpec buildScene59();
 SceneSpec buildScene53();
 SceneSpec buildIle();
+
+} // namespace scenegen

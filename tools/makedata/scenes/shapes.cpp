@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+namespace scenegen {
+
 namespace {
 
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
@@ -226,3 +228,5 @@ void setMaterial(MeshData& m, int index) {
     for (Triangle& t : m.triangles)
         t.material = index;
 }
+
+} // namespace scenegen

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace scenegen {
+
 struct ProfilePoint {
     float radius = 0.0f; // 0 closes the surface at a pole
     float y = 0.0f;
@@ -34,3 +36,5 @@ void append(MeshData& into, const MeshData& from);
 void transform(MeshData& m, Quat rotation, V3 offset, float scale = 1.0f);
 // Makes `m` use material `index` in all its triangles.
 void setMaterial(MeshData& m, int index);
+
+} // namespace scenegen

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+namespace scenegen {
+
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -192,3 +194,5 @@ TextureSpec ringSprite(const std::string& file) {
         return ring + 0.2f * std::pow(1.0f - d, 3.0f);
     });
 }
+
+} // namespace scenegen

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace scenegen {
+
 // Value noise that repeats every `period` cells in x and y; result in 0..1.
 float tileNoise(float x, float y, int period, uint32_t seed);
 float tileFbm(float x, float y, int period, int octaves, uint32_t seed);
@@ -35,3 +37,5 @@ TextureSpec skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir
 TextureSpec glowSprite(const std::string& file, float sharpness);
 TextureSpec starSprite(const std::string& file, int rays);
 TextureSpec ringSprite(const std::string& file);
+
+} // namespace scenegen

@@ -1,0 +1,229 @@
+// The show's pictures as the segments use them: every file it loads exists as a baseline JPEG
+// with power-of-two sides, masks match their pictures, the bands the show draws hold something,
+// and the run is repeatable.
+#include "makedata.h"
+#include "pictures.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Decoded {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb; // top row first
+    bool ok = false;
+};
+
+std::vector<uint8_t> readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Decoded decode(const std::vector<uint8_t>& jpeg) {
+    Decoded d;
+    tjhandle h = tjInitDecompress();
+    int sub = 0, colours = 0;
+    if (tjDecompressHeader3(h, jpeg.data(), jpeg.size(), &d.w, &d.h, &sub, &colours) == 0) {
+        d.rgb.resize(size_t(d.w) * size_t(d.h) * 3);
+        d.ok =
+            tjDecompress2(h, jpeg.data(), jpeg.size(), d.rgb.data(), d.w, 0, d.h, TJPF_RGB, 0) == 0;
+    }
+    tjDestroy(h);
+    return d;
+}
+
+bool powerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// Baseline JPEGs carry a SOF0 frame; progressive ones a SOF2.
+bool baseline(const std::vector<uint8_t>& jpeg) {
+    bool sof0 = false, sof2 = false;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xff) {
+            sof0 = sof0 || jpeg[i + 1] == 0xc0;
+            sof2 = sof2 || jpeg[i + 1] == 0xc2;
+        }
+    return sof0 && !sof2;
+}
+
+class Pictures : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir = fs::temp_directory_path() / ("pictures_test_" + std::to_string(::getpid()));
+        made = makePictures(dir.string());
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static Decoded load(const std::string& name) { return decode(readBytes(dir / name)); }
+    static inline fs::path dir;
+    static inline bool made = false;
+};
+
+TEST_F(Pictures, EveryPictureTheShowLoadsIsABaselineJpegWithPowerOfTwoSides) {
+    ASSERT_TRUE(made);
+    for (const ShowPicture& p : showPictures()) {
+        SCOPED_TRACE(p.colour);
+        std::vector<uint8_t> bytes = readBytes(dir / p.colour);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(baseline(bytes));
+        Decoded colour = decode(bytes);
+        ASSERT_TRUE(colour.ok);
+        EXPECT_TRUE(powerOfTwo(colour.w) && powerOfTwo(colour.h)) << colour.w << "x" << colour.h;
+        if (p.mask.empty())
+            continue;
+        std::vector<uint8_t> maskBytes = readBytes(dir / p.mask);
+        EXPECT_TRUE(baseline(maskBytes));
+        Decoded mask = decode(maskBytes);
+        ASSERT_TRUE(mask.ok) << p.mask;
+        EXPECT_EQ(mask.w, colour.w) << p.mask;
+        EXPECT_EQ(mask.h, colour.h) << p.mask;
+    }
+}
+
+// Mean of the blue channel (the show's alpha for a mask) over texture rows v0 … v1, columns
+// u0 … u1, with v measured from the bottom as GL sees it.
+double meanBlue(const Decoded& d, double v0, double v1, double u0 = 0, double u1 = 1) {
+    int top = int(std::lround((1 - v1) * d.h)), bottom = int(std::lround((1 - v0) * d.h));
+    int left = int(std::lround(u0 * d.w)), right = int(std::lround(u1 * d.w));
+    double sum = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            sum += d.rgb[(size_t(y) * size_t(d.w) + size_t(x)) * 3 + 2];
+    return sum / std::max(1, (bottom - top) * (right - left)) / 255.0;
+}
+
+TEST_F(Pictures, EveryBandTheShowDrawsHoldsSomething) {
+    ASSERT_TRUE(made);
+    struct Band {
+        const char* file; // the mask, or the picture itself where it is added or its own mask
+        double v0, v1;
+    };
+    const Band bands[] = {
+        {"texte_1.jpg", 0.81, 1.0},      {"texte_1.jpg", 0.71, 0.81},
+        {"texte_1.jpg", 0.55, 0.71},     {"texte_1.jpg", 0.35, 0.55},
+        {"texte_1.jpg", 0.0, 0.35},      {"text1-mask.jpg", 0, 0.6},
+        {"text1-mask.jpg", 0.6, 1},      {"text2-mask.jpg", 0, 0.6},
+        {"text2-mask.jpg", 0.6, 1},      {"text3-mask.jpg", 0, 0.45},
+        {"text3-mask.jpg", 0.45, 1},     {"name1-mask.jpg", 0, 1},
+        {"name2-mask.jpg", 0, 0.45},     {"name2-mask.jpg", 0.45, 1},
+        {"name3-mask.jpg", 0, 0.35},     {"name3-mask.jpg", 0.35, 0.95},
+        {"name4-mask.jpg", 0.1, 1},      {"pimpo-mask.jpg", 0.1, 1},
+        {"barre_mask.jpg", 0, 0.28},     {"barre_mask.jpg", 0.28, 0.585},
+        {"barre_mask.jpg", 0.59, 0.905}, {"versus/vs_txt.jpg", 0.8, 1},
+        {"versus/vs_txt.jpg", 0, 0.25},  {"versus/vs_txt.jpg", 0.55, 0.8},
+        {"greetz_m.jpg", 0, 0.5},        {"greetz_m.jpg", 0.5, 1},
+        {"greetz1_m.jpg", 0, 0.5},       {"greetz1_m.jpg", 0.5, 1},
+        {"greetz2_m.jpg", 0, 0.5},       {"greetz2_m.jpg", 0.5, 1},
+        {"greetz3_m.jpg", 0, 0.5},       {"greetz3_m.jpg", 0.5, 1},
+        {"greetz5_m.jpg", 0, 0.5},       {"greetz5_m.jpg", 0.5, 1},
+        {"greetz6_m.jpg", 0, 0.5},       {"greetz6_m.jpg", 0.5, 1},
+    };
+    std::map<std::string, Decoded> cache;
+    for (const Band& b : bands) {
+        SCOPED_TRACE(std::string(b.file) + " v " + std::to_string(b.v0) + "-" +
+                     std::to_string(b.v1));
+        auto [it, fresh] = cache.try_emplace(b.file);
+        if (fresh)
+            it->second = load(b.file);
+        ASSERT_TRUE(it->second.ok);
+        EXPECT_GT(meanBlue(it->second, b.v0, b.v1), 0.02);
+    }
+}
+
+// Row 4 of the credits shows name2 from v 0.45 to 1.05, so its bottom strip appears above the
+// upper card and must stay clear; name4 and the portrait are shown from v 0.1 only.
+TEST_F(Pictures, StripsThatWrapOrBleedIntoOtherBandsStayClear) {
+    ASSERT_TRUE(made);
+    EXPECT_LT(meanBlue(load("name2-mask.jpg"), 0.0, 0.05), 0.01);
+    EXPECT_LT(meanBlue(load("name4-mask.jpg"), 0.0, 0.1), 0.01);
+    EXPECT_LT(meanBlue(load("pimpo-mask.jpg"), 0.0, 0.1), 0.01);
+}
+
+TEST_F(Pictures, AddedPicturesFadeToBlackAtTheirBorders) {
+    ASSERT_TRUE(made);
+    // These are added onto the frame as whole quads: a lit border would show the quad's edge.
+    for (const char* file : {"explosion.jpg", "think_marbloz.jpg", "scream.jpg"}) {
+        SCOPED_TRACE(file);
+        Decoded d = load(file);
+        ASSERT_TRUE(d.ok);
+        double border = 0;
+        for (int i = 0; i < d.w; ++i)
+            for (int c = 0; c < 3; ++c)
+                border += d.rgb[size_t(i) * 3 + size_t(c)] +
+                          d.rgb[(size_t(d.h - 1) * size_t(d.w) + size_t(i)) * 3 + size_t(c)];
+        EXPECT_LT(border / (d.w * 6) / 255.0, 0.06);
+    }
+}
+
+TEST_F(Pictures, TheIrisIsOpenInTheMiddleAndClosedAtTheCorners) {
+    ASSERT_TRUE(made);
+    Decoded m = load("rond_m.jpg");
+    ASSERT_TRUE(m.ok);
+    EXPECT_LT(meanBlue(m, 0.45, 0.55, 0.45, 0.55), 0.02);
+    for (auto [u, v] : {std::pair{0.0, 0.0}, {0.95, 0.0}, {0.0, 0.95}, {0.95, 0.95}})
+        EXPECT_GT(meanBlue(m, v, v + 0.05, u, u + 0.05), 0.98);
+}
+
+TEST_F(Pictures, TheVersusBackgroundTilesWithoutASeam) {
+    ASSERT_TRUE(made);
+    Decoded d = load("versus/vs_back1.jpg");
+    ASSERT_TRUE(d.ok);
+    auto px = [&](int x, int y, int c) {
+        return double(d.rgb[(size_t(y) * size_t(d.w) + size_t(x)) * 3 + size_t(c)]);
+    };
+    auto columnStep = [&](int a, int b) {
+        double s = 0;
+        for (int y = 0; y < d.h; ++y)
+            for (int c = 0; c < 3; ++c)
+                s += std::fabs(px(a, y, c) - px(b, y, c));
+        return s / (d.h * 3);
+    };
+    auto rowStep = [&](int a, int b) {
+        double s = 0;
+        for (int x = 0; x < d.w; ++x)
+            for (int c = 0; c < 3; ++c)
+                s += std::fabs(px(x, a, c) - px(x, b, c));
+        return s / (d.w * 3);
+    };
+    double inside = (columnStep(100, 101) + rowStep(100, 101)) / 2;
+    EXPECT_LT(columnStep(d.w - 1, 0), inside * 2.5 + 1);
+    EXPECT_LT(rowStep(d.h - 1, 0), inside * 2.5 + 1);
+}
+
+TEST_F(Pictures, TheContactSheetIsAPngOfThemAll) {
+    ASSERT_TRUE(made);
+    fs::path sheet = dir / "sheet.png";
+    ASSERT_TRUE(makeContactSheet(dir.string(), sheet.string()));
+    std::vector<uint8_t> bytes = readBytes(sheet);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
+              (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+}
+
+TEST_F(Pictures, ASecondRunWritesTheSameBytes) {
+    ASSERT_TRUE(made);
+    fs::path again = dir / "again";
+    ASSERT_TRUE(makePictures(again.string()));
+    for (const ShowPicture& p : showPictures())
+        for (const std::string& file : {p.colour, p.mask}) {
+            if (file.empty())
+                continue;
+            SCOPED_TRACE(file);
+            EXPECT_EQ(readBytes(dir / file), readBytes(again / file));
+        }
+}
+
+} // namespace
