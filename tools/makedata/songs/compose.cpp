@@ -68,6 +68,13 @@ void off(xm::Pattern& p, int row, int ch) {
         xm::at(p, row, ch).note = xm::keyOff;
 }
 
+void glide(xm::Pattern& p, int row, int ch, int n, uint8_t speed) {
+    put(p, row, ch, n, 0, 0, tonePorta, speed);
+    if (row > 0 && xm::at(p, row - 1, ch).effect == extended &&
+        (xm::at(p, row - 1, ch).param >> 4) == 0xC)
+        effect(p, row - 1, ch, 0, 0);
+}
+
 Motif transpose(Motif m, int degrees) {
     for (Note& n : m)
         if (n.degree != -100)
@@ -95,6 +102,10 @@ void play(xm::Pattern& p, int ch, int startRow, const Motif& m, const Scale& s, 
         const bool joined = i + 1 < m.size() && startRow + m[i + 1].row == end;
         if (offs && !joined)
             off(p, end, ch);
+        const bool cut = joined || (offs && end == p.rows);
+        if (cut && hand.cutTick > 0 && end - 1 >= row && end - 1 < p.rows &&
+            xm::at(p, end - 1, ch).effect == 0)
+            effect(p, end - 1, ch, extended, static_cast<uint8_t>(0xC0 | hand.cutTick));
     }
 }
 
@@ -168,8 +179,8 @@ std::vector<int> voiceLead(const std::vector<int>& previous, const std::vector<i
 }
 
 void padChord(xm::Pattern& p, int firstCh, int row, Voicing& v, const std::vector<int>& chord,
-              int ins, int vol, uint8_t glide) {
-    const bool first = v.notes.size() != chord.size();
+              int ins, int vol, uint8_t glide, bool retrigger) {
+    const bool first = retrigger || v.notes.size() != chord.size();
     v.notes = voiceLead(v.notes, chord);
     for (size_t i = 0; i < v.notes.size(); ++i) {
         const int ch = firstCh + static_cast<int>(i);

@@ -87,6 +87,7 @@ std::vector<int> chord(const Scale& scale, int d, int size = 3);
 // Deterministic "player's hand": small velocity variations.
 struct Hand {
     synth::Rng rng;
+    int cutTick = 0; // last tick of a row: where a note is cut before the next one retriggers
     int vary(int base, int spread); // base +- spread, within 1..64
 };
 
@@ -95,6 +96,9 @@ void put(xm::Pattern& p, int row, int ch, int note, int ins, uint8_t vol = 0, ui
 void effect(xm::Pattern& p, int row, int ch, uint8_t fx, uint8_t param);
 void volume(xm::Pattern& p, int row, int ch, uint8_t vol);
 void off(xm::Pattern& p, int row, int ch);
+// Slides the sounding note to `note` instead of striking it again (and drops a cut meant to
+// make way for a new strike).
+void glide(xm::Pattern& p, int row, int ch, int note, uint8_t speed);
 
 // A motif: notes as scale degrees at row offsets, with lengths; -100 marks a rest.
 struct Note {
@@ -108,7 +112,8 @@ using Motif = std::vector<Note>;
 Motif transpose(Motif m, int degrees);
 Motif stretch(Motif m, int factor);
 
-// Writes the motif; a key off ends each note unless the next note starts there.
+// Writes the motif; a key off ends each note unless the next note starts there, in which case
+// the note is cut on the last tick before it (a retrigger over a sounding note would click).
 void play(xm::Pattern& p, int ch, int startRow, const Motif& m, const Scale& s, int ins, int octave,
           Hand& hand, bool offs = true);
 
@@ -135,7 +140,7 @@ struct Voicing {
 };
 std::vector<int> voiceLead(const std::vector<int>& previous, const std::vector<int>& chord);
 void padChord(xm::Pattern& p, int firstCh, int row, Voicing& v, const std::vector<int>& chord,
-              int ins, int vol, uint8_t glide = 0x30);
+              int ins, int vol, uint8_t glide = 0x30, bool retrigger = false);
 
 // One bar of bass from a rhythm (row offsets of root, fifth, octave: 'r','f','o','l' low root,
 // '.' hold, '-' rest), cut on the tick before the next note so retriggers never click.

@@ -31,6 +31,7 @@ Piece song1() {
     b.song.bpm = 125;
     b.song.speed = 5;
     b.hand.rng.state = 0x51A1u;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(8));
@@ -125,9 +126,9 @@ Piece song1() {
             groove(p, bar * 16, h, kit, true);
         bassLine(p, "r..r..r.r..r.f.o", 0);
         play(p, lead, 0, transpose(hook, 4), s, leadIns, 0, h);
-        put(p, 6, lead, degree(s, 6), 0, 0, tonePorta, 0x20);
+        glide(p, 6, lead, degree(s, 6), 0x20);
         play(p, lead, 32, transpose(hook, 1), s, leadIns, 0, h);
-        put(p, 56, lead, degree(s, 7), 0, 0, tonePorta, 0x10);
+        glide(p, 56, lead, degree(s, 7), 0x10);
         effect(p, 60, lead, vibrato, 0x48);
         for (int bar = 0; bar < 4; ++bar) {
             put(p, bar * 16 + 8, bell, degree(s, prog[bar] + 7), bellIns, vSet(30), arpeggio, 0x37);

@@ -29,6 +29,7 @@ Piece song2() {
     b.song.bpm = 80;
     b.song.speed = 8;
     b.hand.rng.state = 0x2B2Bu;
+    b.hand.cutTick = 5;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(5));
@@ -46,6 +47,9 @@ Piece song2() {
         for (int r = 0; r < rows; r += 2)
             put(p, row + r, pluck, c[static_cast<size_t>(order[(r / 2) % 8])] + 12, pluckIns,
                 vSet(h.vary(r % 4 == 0 ? 34 : 26, 4)));
+        // The plucks answer each other from left and right.
+        effect(p, row, pluck, setPan, 0x50);
+        effect(p, row + 4, pluck, setPan, 0xB0);
     };
     const Motif tune = {{0, 4, 4, 46}, {4, 2, 2, 40}, {6, 1, 2, 40}, {8, 0, 6, 44}, {14, 1, 2, 38}};
     const int prog[4] = {0, 5, 3, 4}; // Bb Gm Eb F
@@ -92,6 +96,7 @@ Piece song2() {
         put(p, 8, bell, degree(s, 7 + 3), bellIns, vSet(36), 0, 0);
         volume(p, 10, bell, vPanRight(3));
         effect(p, 15, fx, extended, 0x61);
+        effect(p, 15, bell, extended, 0xC5); // the bell makes way for the next note
     }
     // Windows at 14 and 17 s: the tune on the lead, then a fill into the hit.
     {

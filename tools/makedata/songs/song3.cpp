@@ -31,6 +31,7 @@ Piece song3() {
     b.song.bpm = 100;
     b.song.speed = 5;
     b.hand.rng.state = 0x3C3Cu;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     Kit3 k{};
     k.kit = b.add(bank::kit());
@@ -66,7 +67,7 @@ Piece song3() {
                     effect(p, row + r, arp, arpeggio, minorChord ? 0x37 : 0x47);
             effect(p, row + 3, arp, extended, 0xC3);
             // The greeting lands with a cymbal and a bell.
-            put(p, row, accent, bank::crashKey, k.kit, vSet(40));
+            put(p, row, accent, bank::crashKey, k.kit, 0, setVol, 40);
             put(p, row, bell, degree(s, d + 14), k.bells, vSet(40));
         }
         if (withLead)
@@ -121,8 +122,8 @@ Piece song3() {
         padChord(p, pad, 12, v, chord(s, 6 - 7), k.pad, 30);
         bassBar(p, bassCh, 0, "l.......r...l.......r...", degree(s, 5) - 24, k.bass, 50, 5, h);
         put(p, 0, lead, degree(s, 9), k.lead, vSet(46));
-        put(p, 8, lead, degree(s, 8), 0, 0, tonePorta, 0x08);
-        put(p, 16, lead, degree(s, 6), 0, 0, tonePorta, 0x08);
+        glide(p, 8, lead, degree(s, 8), 0x08);
+        glide(p, 16, lead, degree(s, 6), 0x08);
         effect(p, 20, lead, vibrato, 0x47);
         off(p, 23, lead);
         effect(p, 23, fx, patBreak, 0);

@@ -20,6 +20,7 @@ Piece song4() {
     b.song.bpm = 100;
     b.song.speed = 5;
     b.hand.rng.state = 0x4D4Du;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(12));
@@ -99,6 +100,9 @@ Piece song4() {
         put(p, 0, snare, bank::snareKey, kit, vSet(56));
         effect(p, 8, lead, volSlide, 0x08);
         effect(p, 9, lead, volSlide, 0x08);
+        for (int r = 6; r < 12; ++r) // the strings die away before the song starts over
+            for (int c = 0; c < 3; ++c)
+                effect(p, r, strings + c, volSlide, 0x03);
         effect(p, 11, fx, jump, 0);
     }
     b.song.restart = 0;

@@ -26,6 +26,7 @@ Piece song5() {
     b.song.bpm = 125;
     b.song.speed = 5;
     b.hand.rng.state = 0x5E5Eu;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(14));
@@ -93,8 +94,12 @@ Piece song5() {
     for (int global : stepRows) {
         int r = 0;
         xm::Pattern& p = *rowAt(global, r);
-        put(p, r, stabCh, degree(s, 7), boomIns, vSet(46), offset, 0x02);
-        put(p, r, fx, bank::crashKey, kit, vSet(44));
+        put(p, r, stabCh, degree(s, 7), boomIns, vSet(60), offset, 0x02);
+        put(p, r, fx, bank::crashKey, kit, vSet(54));
+        if (r + 3 < 64) // a short stab, so quick steps stay apart
+            effect(p, r + 3, stabCh, volSlide, 0x0F);
+        if (r > 0) // a breath before the step: the hats hold back
+            xm::at(p, r - 1, hats) = xm::Cell{};
         put(p, r, kick, bank::kickKey, kit, vSet(64));
         put(p, r, toms, bank::snareKey - 5, kit, vSet(50));
     }
@@ -129,6 +134,7 @@ Piece song5() {
     Piece piece;
     piece.file = "marb5.xm";
     piece.segmentSeconds = 35.0;
+    piece.quietFrom = fadeRow / 10.0;
     for (int global : stepRows)
         piece.cues.push_back({global / 10.0, global / 64, global % 64});
     piece.cues.push_back({explosionRow / 10.0, explosionRow / 64, explosionRow % 64});

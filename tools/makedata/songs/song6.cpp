@@ -21,6 +21,7 @@ Piece song6() {
     b.song.bpm = 140;
     b.song.speed = 6;
     b.hand.rng.state = 0x6F6Fu;
+    b.hand.cutTick = 5;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::chip(0.25));
@@ -76,6 +77,7 @@ Piece song6() {
         volume(p, 2, bell, vFineDown(4));
         volume(p, 4, bell, vFineDown(4));
         put(p, 32, bell, degree(s, 11), bellIns, vSet(30));
+        volume(p, 34, bell, vFineUp(6));
         effect(p, 40, bell, extended, 0xA4);
         effect(p, 44, bell, extended, 0xB8);
         if (half == 1) {

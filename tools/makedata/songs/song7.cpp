@@ -21,6 +21,7 @@ Piece song7() {
     b.song.bpm = 100;
     b.song.speed = 5;
     b.hand.rng.state = 0x7A7Au;
+    b.hand.cutTick = 4;
     Hand& h = b.hand;
     const int kit = b.add(bank::kit());
     const int bassIns = b.add(bank::bass(7));
@@ -67,6 +68,9 @@ Piece song7() {
         put(p, 72, counter, degree(s, 4) - 12, padIns, vSet(10));
         for (int r = 73; r < 80; ++r)
             volume(p, r, counter, vUp(4));
+        for (int r = 72; r < 80; ++r) // the strings bow off; they start anew at 10 s
+            for (int c = 0; c < 3; ++c)
+                effect(p, r, pad + c, volSlide, 0x02);
     }
     const int entrance = b.order() + 1;
     // 10 s: the band enters; the strings skip their swell (envelope position).
@@ -74,18 +78,22 @@ Piece song7() {
         xm::Pattern& p = b.at(b.pattern(64));
         bars(p, (5 + i * 4) % 8, 4, true);
         if (i == 0) {
+            // A new stroke at full strength: the envelope skips its swell.
+            padChord(p, pad, 0, v, chord(s, prog[5] - 7), strIns, 40, 0x30, true);
             effect(p, 0, fx, speedTempo, 100);
-            put(p, 0, fx, note("F-2"), boomIns, vSet(56));
+            put(p, 0, fx, note("F-2"), boomIns, vSet(46));
             put(p, 0, hats, bank::crashKey, kit, vSet(52));
             for (int c = 0; c < 3; ++c)
                 effect(p, 0, pad + c, envPos, 0x1E);
         }
         const Motif m = i == 1 ? transpose(theme, 2) : theme;
         play(p, lead, 0, m, s, leadIns, i == 2 ? 1 : 0, h);
-        effect(p, 10, lead, vibrato, 0x35);
+        volume(p, 9, lead, vVibSpeed(6)); // a singer's vibrato grows on the long note
+        for (int r = 10; r < 15; ++r)
+            volume(p, r, lead, vVibrato(r < 12 ? 2 : 4));
         effect(p, 28, lead, vibratoSlide, 0x01);
         effect(p, 44, lead, vibrato, 0x46);
-        put(p, 24, lead, degree(s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0, 0, tonePorta, 0x18);
+        glide(p, 24, lead, degree(s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0x18);
         effect(p, 26, lead, tonePortaSlide, 0x01);
         play(p, counter, 32, transpose(stretch(Motif{{0, 2, 4, 30}, {4, 1, 4, 28}}, 2), -7), s,
              padIns, 1, h);

@@ -19,6 +19,7 @@ struct Cue {
 struct Piece {
     std::string file; // "marb1.xm"
     double segmentSeconds = 0;
+    double quietFrom = 1e9; // where the song fades out on purpose, if it does
     std::vector<Cue> cues;
     xm::Song song;
 };

@@ -95,7 +95,8 @@ xm::Sample kick(double hz) {
     xm::Sample s;
     s.name = "kick";
     const double rate = tune(s, 22050, keyC4);
-    Wave w(static_cast<size_t>(rate * 0.42));
+    // Short enough to have died away before a kick a dotted eighth later retriggers it.
+    Wave w(static_cast<size_t>(rate * 0.3));
     double phase = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
@@ -105,7 +106,7 @@ xm::Sample kick(double hz) {
         w[i] = static_cast<float>(std::tanh(1.6 * body));
     }
     fadeIn(w, 16);
-    fadeOut(w, 200);
+    fadeOut(w, static_cast<int>(rate * 0.08));
     store(s, w);
     return s;
 }
@@ -114,7 +115,7 @@ xm::Sample snare() {
     xm::Sample s;
     s.name = "snare";
     const double rate = tune(s, 22050, keyC4);
-    Wave w(static_cast<size_t>(rate * 0.3));
+    Wave w(static_cast<size_t>(rate * 0.25));
     uint32_t seed = 0x1234567u;
     LowPass tone(5000, rate), low(900, rate);
     double phase = 0;
@@ -127,7 +128,7 @@ xm::Sample snare() {
                                   1.1 * bright * std::exp(-t * 13));
     }
     fadeIn(w, 8);
-    fadeOut(w, 300);
+    fadeOut(w, static_cast<int>(rate * 0.06));
     store(s, w);
     return s;
 }
@@ -267,13 +268,16 @@ xm::Sample lead(double pulseWidth, double sawMix) {
     const int period = 64;
     tune(s, period * middleC, keyC4);
     Wave loop;
-    LowPass lp(0.22 * period * middleC, period * middleC);
-    for (int pass = 0; pass < 3; ++pass) {
+    // Two poles: bright enough to sing, without the buzz of a bare pulse.
+    LowPass lp(0.14 * period * middleC, period * middleC),
+        lp2(0.2 * period * middleC, period * middleC);
+    for (int pass = 0; pass < 4; ++pass) {
         loop.clear();
         for (int i = 0; i < period * 2; ++i) {
             const double ph = static_cast<double>(i % period) / period;
             const double pulse = ph < pulseWidth ? 1.0 : -1.0;
-            loop.push_back(static_cast<float>(lp.step((1 - sawMix) * pulse + sawMix * saw(ph))));
+            loop.push_back(
+                static_cast<float>(lp2.step(lp.step((1 - sawMix) * pulse + sawMix * saw(ph)))));
         }
     }
     xm::Sample r = looped({}, loop, xm::Loop::forward);
@@ -345,25 +349,25 @@ xm::Sample pluck(double damping, uint32_t seed) {
 xm::Sample air(uint32_t seed) {
     xm::Sample s;
     s.name = "air";
-    const double rate = tune(s, 22050, keyC4);
+    const double rate = tune(s, 11025, keyC4); // nothing above 2 kHz to keep
     Wave w(static_cast<size_t>(rate * 0.8));
     LowPass a(1200, rate), b(1200, rate), hp(200, rate);
     for (float& v : w) {
         const double n = b.step(a.step(Rng_next(seed)));
         v = static_cast<float>(n - hp.step(n));
     }
-    fadeIn(w, 2000);
+    fadeIn(w, 1000);
     store(s, w);
     s.loop = xm::Loop::pingPong;
-    s.loopStart = 2000;
-    s.loopLength = static_cast<uint32_t>(w.size()) - 2000;
+    s.loopStart = 1000;
+    s.loopLength = static_cast<uint32_t>(w.size()) - 1000;
     return s;
 }
 
 xm::Sample boom() {
     xm::Sample s;
     s.name = "boom";
-    const double rate = tune(s, 22050, keyC4);
+    const double rate = tune(s, 11025, keyC4); // a low rumble: a low rate will do
     Wave w(static_cast<size_t>(rate * 1.6));
     uint32_t seed = 0xB00Bu;
     LowPass a(700, rate), b(400, rate);

@@ -165,10 +165,14 @@ bool withinLimits(const Song& song) {
     for (const Pattern& p : song.patterns)
         if (p.rows < 1 || p.rows > 256 || p.channels != song.channels)
             return false;
-    for (const Instrument& ins : song.instruments)
+    for (const Instrument& ins : song.instruments) {
         if (ins.samples.empty() || ins.samples.size() > 16 || ins.volume.points.size() > 12 ||
             ins.panning.points.size() > 12)
             return false;
+        for (const Sample& s : ins.samples)
+            if (s.loop != Loop::none && s.loopStart + s.loopLength > s.frames.size())
+                return false;
+    }
     return true;
 }
 

@@ -1,0 +1,73 @@
+// Loading and playing written songs through the music engine, offline.
+#pragma once
+
+#include "music.h"
+#include "platform.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace songtest {
+
+inline void* fileOpen(const char* name) {
+    return std::fopen(name, "rb");
+}
+inline int fileClose(void* h) {
+    return std::fclose(static_cast<FILE*>(h));
+}
+inline uint32_t fileRead(void* buffer, uint32_t count, void* h) {
+    return static_cast<uint32_t>(std::fread(buffer, 1, count, static_cast<FILE*>(h)));
+}
+inline int fileSeek(void* h, int32_t offset, int8_t origin) {
+    return std::fseek(static_cast<FILE*>(h), offset, origin == 0 ? SEEK_SET : SEEK_CUR);
+}
+inline int32_t fileTell(void* h) {
+    return static_cast<int32_t>(std::ftell(static_cast<FILE*>(h)));
+}
+
+inline void useStdio() {
+    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+}
+
+// A file in the temporary folder, removed with the fixture.
+struct TempFile {
+    std::filesystem::path path;
+    explicit TempFile(const std::vector<uint8_t>& bytes) {
+        path =
+            std::filesystem::temp_directory_path() /
+            ("songs_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".xm");
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    ~TempFile() { std::filesystem::remove(path); }
+    static inline int counter = 0;
+};
+
+// Plays `song` from its start for `seconds` and returns what the speaker hears (stereo frames).
+inline std::vector<int16_t> render(Song* song, double seconds, int32_t rate = 44100) {
+    std::vector<int16_t> out;
+    songPlay(song);
+    const auto block = static_cast<uint32_t>(musicBlockFrames());
+    const auto skip = static_cast<uint64_t>(musicRingFrames());
+    const auto frames = static_cast<uint64_t>(seconds * rate);
+    std::vector<int16_t> heard(static_cast<size_t>(block) * 2);
+    uint64_t played = 0;
+    while (out.size() / 2 < frames) {
+        offlineAudioPlay(heard.data(), block);
+        musicMixDueBlocks();
+        const uint64_t first = played < skip ? std::min<uint64_t>(skip - played, block) : 0;
+        out.insert(out.end(), heard.begin() + static_cast<long>(2 * first), heard.end());
+        played += block;
+    }
+    out.resize(static_cast<size_t>(frames * 2));
+    songStop(song);
+    return out;
+}
+
+} // namespace songtest

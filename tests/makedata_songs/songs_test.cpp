@@ -1,0 +1,138 @@
+// The show's songs: made the same every time, long enough for their segments, cues on time,
+// and played by the engine without unplanned silence or clipping.
+#include "engine_support.h"
+#include "makedata.h"
+#include "song.h"
+#include "songs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Songs, GenerationIsDeterministic) {
+    const fs::path base =
+        fs::temp_directory_path() / ("songs_determinism_" + std::to_string(::getpid()));
+    const fs::path one = base / "one", two = base / "two";
+    fs::create_directories(one);
+    fs::create_directories(two);
+    ASSERT_TRUE(makeSongs(one.string()));
+    ASSERT_TRUE(makeSongs(two.string()));
+    for (int i = 1; i <= 7; ++i) {
+        const std::string name = "marb" + std::to_string(i) + ".xm";
+        const std::vector<char> a = slurp(one / name);
+        EXPECT_GT(a.size(), 1000u) << name;
+        EXPECT_TRUE(a == slurp(two / name)) << name;
+    }
+    fs::remove_all(base);
+}
+
+TEST(Songs, EachCoversItsSegmentWithCuesOnTime) {
+    const std::vector<songs::Piece> pieces = songs::all();
+    ASSERT_EQ(pieces.size(), 7u);
+    for (const songs::Piece& piece : pieces) {
+        SCOPED_TRACE(piece.file);
+        const xm::Timeline t = xm::timeline(piece.song);
+        EXPECT_GE(t.seconds, piece.segmentSeconds);
+        // Ticks are whole output frames, so a tempo whose tick is not drifts a few
+        // milliseconds over a song: well inside one video frame.
+        for (const songs::Cue& cue : piece.cues)
+            EXPECT_NEAR(xm::rowSeconds(t, cue.order, cue.row, cue.pass), cue.seconds, 0.02)
+                << "cue at " << cue.seconds << " s";
+    }
+}
+
+// The engine's own tick handler reaches every cue row at its time, and no song turns back to
+// an earlier order before its segment ends.
+TEST(Songs, EngineReachesCuesOnTime) {
+    songtest::useStdio();
+    musicSetBufferLength(100);
+    audioDevice = &offlineAudioDevice;
+    ASSERT_TRUE(musicOpenOutput(44100, false));
+    for (const songs::Piece& piece : songs::all()) {
+        SCOPED_TRACE(piece.file);
+        songtest::TempFile file(xm::write(piece.song));
+        Song* song = songLoad(file.path.c_str(), nullptr);
+        ASSERT_NE(song, nullptr);
+        ASSERT_TRUE(songPlay(song));
+        struct Start {
+            int order, row;
+            double seconds;
+        };
+        std::vector<Start> starts;
+        long long frames = 0;
+        int lastOrder = 0;
+        double turnedBack = -1;
+        while (frames < static_cast<long long>((piece.segmentSeconds + 1) * 44100)) {
+            const bool rowStart = song->tick == 0;
+            songTick(song);
+            if (rowStart) {
+                starts.push_back({song->orderPosition, song->row, frames / 44100.0});
+                if (song->orderPosition < lastOrder && turnedBack < 0)
+                    turnedBack = frames / 44100.0;
+                lastOrder = song->orderPosition;
+            }
+            frames += song->samplesPerTick;
+        }
+        songFree(song);
+        if (turnedBack >= 0) {
+            EXPECT_GE(turnedBack, piece.segmentSeconds);
+        }
+        for (const songs::Cue& cue : piece.cues) {
+            int pass = cue.pass;
+            double at = -1;
+            for (const Start& s : starts)
+                if (s.order == cue.order && s.row == cue.row && pass-- == 0) {
+                    at = s.seconds;
+                    break;
+                }
+            EXPECT_NEAR(at, cue.seconds, 0.02) << "cue at " << cue.seconds << " s";
+        }
+    }
+    musicCloseOutput();
+}
+
+// The engine plays each song through its segment: a sound in every half second (until a
+// planned fade), and peaks below full scale.
+TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
+    songtest::useStdio();
+    musicSetBufferLength(100);
+    audioDevice = &offlineAudioDevice;
+    ASSERT_TRUE(musicOpenOutput(44100, false));
+    for (const songs::Piece& piece : songs::all()) {
+        SCOPED_TRACE(piece.file);
+        songtest::TempFile file(xm::write(piece.song));
+        Song* song = songLoad(file.path.c_str(), nullptr);
+        ASSERT_NE(song, nullptr);
+        const std::vector<int16_t> pcm = songtest::render(song, piece.segmentSeconds);
+        songFree(song);
+        int peak = 0;
+        for (int16_t v : pcm)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_LT(peak, 32000);
+        const size_t window = 44100 / 2;
+        for (size_t start = 0; start + window <= pcm.size() / 2; start += window) {
+            if (static_cast<double>(start + window) / 44100 > piece.quietFrom)
+                break;
+            double sum = 0;
+            for (size_t i = start * 2; i < (start + window) * 2; ++i)
+                sum += static_cast<double>(pcm[i]) * pcm[i];
+            const double rms = std::sqrt(sum / (2.0 * window));
+            EXPECT_GT(rms, 100.0) << "near silence at " << static_cast<double>(start) / 44100
+                                  << " s";
+        }
+    }
+    musicCloseOutput();
+}
+
+} // namespace
