@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace pictures {
+
 namespace {
 
 struct Role {
@@ -233,3 +235,5 @@ void makeCreditPictures(Studio& st) {
     makeNameCards(st);
     makePortrait(st);
 }
+
+} // namespace pictures

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures {
+
 namespace {
 
 // Covers the screen at the end of segment 5 and is then added over segment 6's first seconds.
@@ -37,7 +39,7 @@ void makeExplosion(Studio& st) {
         float a = std::atan2(dy, dx);
         float turb = fbm(dx * 3 + 10, dy * 3 + 10, 901, 5);
         float lobes = 0.08f * std::sin(a * 7 + turb * 4);
-        float heat = std::clamp(1 - (r + lobes) / (0.55f + 0.3f * turb), 0.0f, 1.0f);
+        float heat = std::clamp(1 - (r + lobes) / (0.7f + 0.3f * turb), 0.0f, 1.0f);
         heat = std::pow(heat, 1.3f) * (0.6f + 0.6f * turb);
         Rgb col =
             heat < 0.33f ? rgbMix({0, 0, 0}, {0.8f, 0.1f, 0.02f}, heat / 0.33f)
@@ -46,7 +48,8 @@ void makeExplosion(Studio& st) {
                 : rgbMix({1.0f, 0.6f, 0.1f}, {1, 1, 0.85f}, std::min(1.0f, (heat - 0.66f) / 0.34f));
         return rgbScale(col, 0.8f);
     });
-    addStarburst(d, c, c, c * 0.98f, 22, {0.6f, 0.35f, 0.1f}, 16, 93);
+    addStarburst(d, c, c, c * 0.98f, 22, {0.5f, 0.3f, 0.08f}, 16, 93);
+    imageAddGlow(d, c, c, c * 0.45f, {0.9f, 0.75f, 0.45f}, 2.5f);
     for (Pixel& p : d.px)
         p.a = 1;
     // Nothing may reach the quad's border, or the copies would show their edges.
@@ -110,3 +113,5 @@ void makeFinalePictures(Studio& st) {
     makeExplosion(st);
     makeIris(st);
 }
+
+} // namespace pictures

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace pictures {
+
 namespace {
 
 struct Greeting {
@@ -109,7 +111,8 @@ Image greetPage(Studio& st, const char* title, const char* titleLine,
     Image d = designCanvas(1.4f, 2.0f);
     float w = float(d.w), h = float(d.h);
     imageFill(d, [&](float x, float y) {
-        float edge = smoothstep(0, w * 0.22f, std::min(x, w - x));
+        float edge = smoothstep(0, w * 0.22f, std::min(x, w - x)) *
+                     smoothstep(0, h * 0.04f, std::min(y, h - y));
         float n = fbm(x / w * 3, y / h * 6, 303, 4);
         float stripe = 0.5f + 0.5f * std::sin(y / h * 40 + n * 4);
         Rgb c = rgbMix(rgbHex(0x02030c), rgbHex(0x0c1238), n * 0.8f + stripe * 0.2f);
@@ -190,3 +193,5 @@ void makeGreetingPictures(Studio& st) {
     makeThanks(st);
     makeGreetPages(st);
 }
+
+} // namespace pictures

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures {
+
 namespace {
 
 constexpr float pi = 3.14159265f;
@@ -161,6 +163,20 @@ void makeTransition(Studio& st) {
     studioSave(st, "transition2.jpg", tex, JpegKind::Opaque);
 }
 
+// The zooms end with the picture's middle filling the screen for seconds: kept dark, it lets the
+// tunnel and the greetings show through instead of a wash of light.
+void darkenCentre(Image& im, float cx, float cy, float radius) {
+    for (int y = 0; y < im.h; ++y)
+        for (int x = 0; x < im.w; ++x) {
+            float r = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            float k = smoothstep(radius * 0.4f, radius, r);
+            Pixel& p = at(im, x, y);
+            p.r *= k;
+            p.g *= k;
+            p.b *= k;
+        }
+}
+
 // Zoomed out of the tunnel's centre and added onto it.
 void makeThinkZoom(Studio& st) {
     Image d = designCanvas(2, 2, {0, 0, 0, 1});
@@ -173,9 +189,10 @@ void makeThinkZoom(Studio& st) {
     imageAddMask(d, maskBlur(ring, 16), 0, 0, {0.3f, 0.6f, 1.0f}, 1.6f);
     imageAddMask(d, ring, 0, 0, {0.7f, 0.9f, 1.0f});
     TextStyle think = styleNeon({0.8f, 0.95f, 1.0f}, {0.2f, 0.5f, 1.0f}, FontId::Script);
-    textDrawBox(d, st.fonts, think, "think", {w * 0.3f, h * 0.22f, w * 0.4f, h * 0.2f});
+    textDrawBox(d, st.fonts, think, "think", {w * 0.3f, h * 0.17f, w * 0.4f, h * 0.2f});
     TextStyle title = styleNeon({1.0f, 0.8f, 0.3f}, {1.0f, 0.4f, 0.05f});
-    textDrawBox(d, st.fonts, title, showTitle, {w * 0.18f, h * 0.4f, w * 0.64f, h * 0.26f});
+    textDrawBox(d, st.fonts, title, showTitle, {w * 0.18f, h * 0.52f, w * 0.64f, h * 0.26f});
+    darkenCentre(d, w / 2, h / 2, h * 0.06f);
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
@@ -206,8 +223,22 @@ void makeScream(Studio& st) {
         imageAddMask(d, line, 0, 0, rgbMix(c, {1, 1, 1}, 0.6f));
     };
     Rgb pink{1.0f, 0.25f, 0.7f}, cyan{0.2f, 0.9f, 1.0f}, gold{1.0f, 0.8f, 0.2f};
-    neon([&](float x, float y) { return sdEllipse(x, y, cx, cy - 2 * u, 17 * u, 25 * u); }, pink,
-         0.9f * u);
+    // A head that narrows to the chin, as a scream draws the face long.
+    neon(
+        [&](float x, float y) {
+            float narrow = 1 - 0.3f * std::clamp((y - cy) / (25 * u), 0.0f, 1.0f);
+            return sdEllipse(x, y, cx, cy - 2 * u, 17 * u * narrow, 25 * u);
+        },
+        pink, 0.9f * u);
+    // Shoulders sweeping away below.
+    for (float side : {-1.0f, 1.0f})
+        neon(
+            [&](float x, float y) {
+                float t = (y - (cy + 30 * u)) / (13 * u);
+                float bx = cx + side * (10 * u + 24 * u * std::sqrt(std::max(0.0f, t)));
+                return t < 0 || t > 1 ? 1e6f : std::fabs(x - bx) - 0.1f * u;
+            },
+            gold, 0.6f * u);
     for (float side : {-1.0f, 1.0f}) {
         neon(
             [&](float x, float y) {
@@ -219,12 +250,15 @@ void makeScream(Studio& st) {
              cyan, 0.6f * u);
         neon(
             [&](float x, float y) {
-                return sdEllipse(x, y, cx + side * 21 * u, cy + 2 * u, 4.5f * u, 14 * u);
+                float rx = x - (cx + side * 15 * u), ry = y - (cy + 4 * u);
+                float c = std::cos(side * 0.25f), s = std::sin(side * 0.25f);
+                return sdEllipse(rx * c - ry * s, rx * s + ry * c, 0, 0, 4.5f * u, 13 * u);
             },
             gold, 0.6f * u);
     }
-    neon([&](float x, float y) { return sdEllipse(x, y, cx, cy + 10 * u, 5 * u, 9 * u); }, pink,
+    neon([&](float x, float y) { return sdEllipse(x, y, cx, cy + 13 * u, 5 * u, 8 * u); }, pink,
          0.7f * u);
+    darkenCentre(d, cx, cy, 5 * u);
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
@@ -294,3 +328,5 @@ void makeTitlePictures(Studio& st) {
     makeThinkZoom(st);
     makeScream(st);
 }
+
+} // namespace pictures

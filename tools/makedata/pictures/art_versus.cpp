@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures {
+
 namespace {
 
 constexpr float twoPi = 6.2831853f;
@@ -234,3 +236,5 @@ void makeVersusPictures(Studio& st) {
     makeVersusText(st);
     makeBars(st);
 }
+
+} // namespace pictures

@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 
+namespace pictures {
 namespace {
 
 constexpr int thumbW = 192, thumbH = 144, labelH = 22, gap = 8;
@@ -92,8 +93,10 @@ struct Cell {
 };
 
 } // namespace
+} // namespace pictures
 
 bool makeContactSheet(const std::string& dataDir, const std::string& pngFile) {
+    using namespace pictures;
     std::vector<Cell> cells;
     std::set<fs::path> shown;
     for (const ShowPicture& p : showPictures()) {

@@ -44,6 +44,8 @@ const std::vector<ShowPicture>& showPictures() {
     return list;
 }
 
+namespace pictures {
+
 void studioSave(Studio& studio, const std::string& name, const Image& im, JpegKind kind) {
     if (!jpegWrite(studio.dir + "/" + name, im, kind))
         studio.ok = false;
@@ -63,7 +65,10 @@ Mask maskFromDistance(int w, int h, const std::function<float(float, float)>& di
     return m;
 }
 
+} // namespace pictures
+
 bool makePictures(const std::string& dataDir) {
+    using namespace pictures;
     Studio studio;
     studio.dir = dataDir;
     std::error_code error;

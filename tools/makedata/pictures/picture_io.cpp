@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace pictures {
+
 Image designCanvas(float ndcW, float ndcH, Pixel fill) {
     int w = int(std::lround(ndcW * 320 * designScale));
     int h = int(std::lround(ndcH * 240 * designScale));
@@ -125,3 +127,5 @@ bool jpegWrite(const std::string& path, const Image& im, JpegKind kind, int qual
         std::fprintf(stderr, "makedata: cannot write %s\n", path.c_str());
     return ok;
 }
+
+} // namespace pictures

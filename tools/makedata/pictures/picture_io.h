@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace pictures {
+
 // Texture pixels per screen pixel of a design; designs are painted at twice the screen's size.
 constexpr float designScale = 2;
 
@@ -24,3 +26,5 @@ enum class JpegKind {
 
 // Baseline JPEG; false with the reason on stderr when the file cannot be written.
 bool jpegWrite(const std::string& path, const Image& im, JpegKind kind, int quality = 92);
+
+} // namespace pictures

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures {
+
 Rgb rgbMix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
@@ -370,3 +372,5 @@ float smoothstep(float e0, float e1, float x) {
     float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
 }
+
+} // namespace pictures

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace pictures {
+
 struct Rgb {
     float r = 0, g = 0, b = 0;
 };
@@ -80,3 +82,5 @@ float valueNoise(float x, float y, uint32_t seed);
 float valueNoiseTiled(float x, float y, int period, uint32_t seed);
 float fbm(float x, float y, uint32_t seed, int octaves = 4);
 float smoothstep(float e0, float e1, float x);
+
+} // namespace pictures

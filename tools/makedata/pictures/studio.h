@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace pictures {
+
 struct Studio {
     std::string dir;
     Fonts fonts;
@@ -111,3 +113,5 @@ void paintMarble(Image& im, float cx, float cy, float r, Rgb base, uint32_t seed
 // Light rays from a centre: count rays, each fading with distance.
 void addStarburst(Image& im, float cx, float cy, float radius, int rays, Rgb colour,
                   float sharpness, uint32_t seed);
+
+} // namespace pictures

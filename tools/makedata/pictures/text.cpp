@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace pictures {
+
 namespace {
 
 const char* const fontDirs[] = {"/usr/share/fonts/opentype/urw-base35",
@@ -240,3 +242,5 @@ float textBlock(Image& dst, Fonts& fonts, const TextStyle& style,
                     align, size);
     return size;
 }
+
+} // namespace pictures

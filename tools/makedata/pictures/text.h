@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace pictures {
+
 enum class FontId { Gothic, GothicBook, Script, Bookman, Narrow, Sans, Mono, Count };
 
 struct FontFace {
@@ -70,3 +72,5 @@ float textDrawBox(Image& dst, Fonts& fonts, const TextStyle& style, const std::s
 float textBlock(Image& dst, Fonts& fonts, const TextStyle& style,
                 const std::vector<std::string>& lines, Box box, int align = 0,
                 float maxSize = 1e9f);
+
+} // namespace pictures
