@@ -9,18 +9,10 @@ namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
 
-} // namespace
+constexpr float ball = 0.6f, threadLength = 3.2f, barY = 5.2f;
+constexpr float period = 1.5f; // one knock per half period
 
-// Segment 6: a Newton's cradle of five marbles on a marble table, seen from a slow orbit.
-// The outer marbles take turns; sparks mark each knock.
-SceneSpec buildScene53() {
-    SceneBuilder b;
-    b.scene.directory = "scene53.3ds";
-    b.scene.timeScale = 30.0f;
-    const float end = 14.5f;
-    const float ball = 0.6f, string = 3.2f, barY = 5.2f;
-    const float period = 1.5f; // one knock per half period
-
+CameraSpec cradleCamera(float end) {
     std::vector<Control> path = {{0.0f, {-35.0f, 11.0f, 5.0f}},
                                  {5.0f, {-5.0f, 9.0f, 4.0f}},
                                  {10.0f, {25.0f, 8.5f, 3.5f}},
@@ -30,22 +22,11 @@ SceneSpec buildScene53() {
     cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
     cam.target = still({0.0f, 2.3f, 0.0f});
     cam.fov = {{0.0f, 45.0f}};
-    b.scene.cameras.push_back(cam);
+    return cam;
+}
 
-    std::string sky =
-        addTexture(b, skyGradient("cradle_sky.jpg", {0.02f, 0.02f, 0.03f}, {0.2f, 0.18f, 0.25f},
-                                  {0.05f, 0.05f, 0.06f}, 0.0f, 91));
-    std::string table = addTexture(
-        b, stoneMarble("cradle_table.jpg", 256, {0.14f, 0.13f, 0.16f}, {0.45f, 0.42f, 0.4f}, 92));
-    std::string steel = addTexture(
-        b, stoneMarble("cradle_steel.jpg", 64, {0.7f, 0.72f, 0.8f}, {1.0f, 1.0f, 1.0f}, 93));
-    std::string skin = addTexture(b, catsEye("cradle_marble.jpg", {0.1f, 0.35f, 0.5f},
-                                             {0.9f, 0.95f, 1.0f}, {0.2f, 0.9f, 0.7f}, 3, 94));
-
-    addSkyDome(b, "sky", sky, 60.0f, cam.eye);
-    addObject(b, "table", false, box({9.0f, 0.4f, 6.0f}, 0, 2.0f), {{table, {0.2f, 0.2f, 0.2f}}},
-              still({0.0f, -0.4f, 0.0f}));
-    // The frame: two posts at each end and a bar on each side, plus a plinth.
+// The frame: two posts at each end, a bar on each side, and a plinth.
+void cradleFrame(SceneBuilder& b, const std::string& steel) {
     MeshData frame = box({3.8f, 0.15f, 1.4f}, 0, 1.0f);
     transform(frame, Quat{}, {0.0f, 0.15f, 0.0f});
     for (int sx = -1; sx <= 1; sx += 2)
@@ -60,35 +41,58 @@ SceneSpec buildScene53() {
         append(frame, bar);
     }
     addObject(b, "frame", false, std::move(frame), {{steel, {0.7f, 0.7f, 0.8f}}}, still({}));
+}
 
-    auto swing = [=](int i, float t) {
-        float amplitude = 0.75f * std::exp(-0.035f * t);
-        float s = std::sin(2.0f * pi * t / period);
-        if (i == 0)
-            return std::min(0.0f, amplitude * s);
-        if (i == 4)
-            return std::max(0.0f, amplitude * s);
-        return 0.004f * s * (i - 2); // the middle marbles barely pass the knock along
-    };
+// Three loose marbles rolling slowly across the table in front of the cradle.
+void cradleLooseMarbles(SceneBuilder& b, const std::string& skin, float end) {
+    std::string loose = addTexture(b, catsEye("cradle_loose.jpg", {0.7f, 0.1f, 0.1f},
+                                              {1.0f, 1.0f, 1.0f}, {1.0f, 0.85f, 0.3f}, 3, 95));
+    for (int i = 0; i < 3; ++i) {
+        const float r = 0.35f;
+        auto where = [=](float t) {
+            float x = -7.0f + 0.9f * i + (0.55f + 0.12f * i) * t;
+            return V3{x, r, 2.6f + 0.9f * i + 0.3f * std::sin(0.4f * t + i)};
+        };
+        addObject(b, "loose" + std::to_string(i), true, sphere(r, 20, 10, 0),
+                  {{i == 1 ? skin : loose, {0.7f, 0.1f, 0.1f}}}, sampleVector(end, keyStep, where),
+                  rollingKeys(end, r, where));
+    }
+}
+
+// The outer marbles take turns; the middle ones barely pass the knock along.
+float cradleSwing(int i, float t) {
+    float amplitude = 0.75f * std::exp(-0.035f * t);
+    float s = std::sin(2.0f * pi * t / period);
+    if (i == 0)
+        return std::min(0.0f, amplitude * s);
+    if (i == 4)
+        return std::max(0.0f, amplitude * s);
+    return 0.004f * s * (i - 2);
+}
+
+void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string& steel,
+                     float end) {
     for (int i = 0; i < 5; ++i) {
         float x = (i - 2) * 2.0f * ball;
         V3 pivot{x, barY + 0.3f, 0.0f};
         // Two threads in a V from the bars down to the marble, like a real cradle.
         MeshData pendulum = sphere(ball, 24, 12, 0);
-        transform(pendulum, Quat{}, {0.0f, -string, 0.0f});
+        transform(pendulum, Quat{}, {0.0f, -threadLength, 0.0f});
         for (int sz = -1; sz <= 1; sz += 2) {
-            V3 top{0.0f, 0.0f, 1.1f * sz}, bottom{0.0f, -string + ball * 0.8f, 0.0f};
-            MeshData thread = tube(
+            V3 top{0.0f, 0.0f, 1.1f * sz}, bottom{0.0f, -threadLength + ball * 0.8f, 0.0f};
+            MeshData cord = tube(
                 {top, bottom}, [](int) { return 0.025f; }, 4, 1, 1.0f, 1.0f);
-            append(pendulum, thread);
+            append(pendulum, cord);
         }
         addObject(b, "pendulum" + std::to_string(i), true, std::move(pendulum),
                   {{skin, {0.2f, 0.5f, 0.7f}}, {steel, {0.8f, 0.8f, 0.8f}}}, still(pivot),
                   sampleOrientation(end, 0.05f, [=](float t) {
-                      return quatAxisAngle({0, 0, 1}, swing(i, t));
+                      return quatAxisAngle({0, 0, 1}, cradleSwing(i, t));
                   }));
     }
+}
 
+void cradleEmitters(SceneBuilder& b, float end) {
     std::string glow = addSprite(b, glowSprite("cradle_glow.jpg", 2.5f));
     std::string star = addSprite(b, starSprite("cradle_star.jpg", 6));
     addLight(b, "light_key", {-20.0f, 40.0f, 25.0f}, {1.0f, 0.95f, 0.9f}, glow, 0.01f);
@@ -103,7 +107,7 @@ SceneSpec buildScene53() {
         e.picture = side ? star : glow;
         e.spin = side == 1;
         float x = (side ? 1.5f : -1.5f) * 2.0f * ball;
-        e.position = still({x, barY + 0.3f - string, 0.0f});
+        e.position = still({x, barY + 0.3f - threadLength, 0.0f});
         // A flash on each knock: the outer marble meets the row every half period.
         e.color = sampleVector(end, 0.05f, [=](float t) {
             float phase = std::fmod(t / period + (side ? 0.5f : 0.0f), 1.0f);
@@ -112,10 +116,7 @@ SceneSpec buildScene53() {
         });
         b.scene.emitters.push_back(e);
     }
-    return b.scene;
 }
-
-namespace {
 
 float islandHeight(float x, float z) {
     // An uneven coastline, a ridged main peak, a second hill and a cove on the east side.
@@ -126,10 +127,11 @@ float islandHeight(float x, float z) {
     float dome = std::max(0.0f, 1.0f - r * r);
     float n = tileFbm((x + 40.0f) / 10.0f, (z + 40.0f) / 10.0f, 8, 4, 101);
     float ridge = 1.0f - std::abs(2.0f * n - 1.0f);
+    ridge = ridge * ridge;
     float peak = std::exp(-std::pow(std::hypot(x + 4.0f, z - 3.0f) / 7.5f, 2.0f));
     float hill = std::exp(-std::pow(std::hypot(x - 9.0f, z + 7.0f) / 5.0f, 2.0f));
     float cove = std::exp(-std::pow(std::hypot(x - 16.0f, z - 9.0f) / 6.0f, 2.0f));
-    return 7.0f * dome * dome + 8.0f * peak + 3.5f * hill + 4.5f * ridge * dome * dome -
+    return 5.0f * dome * dome + 7.0f * peak + 3.5f * hill + 8.0f * ridge * dome * dome -
            5.0f * cove - 1.5f;
 }
 
@@ -193,35 +195,28 @@ V3 islandColor(float x, float z) {
     return c * (0.8f + 0.4f * n);
 }
 
-} // namespace
+constexpr float islandHalf = 32.0f;
 
-// Segment 7: an island in a wide sea under an evening sky: a lighthouse, a giant marble on the
-// hill, marbles on the beach and a sailing boat. The camera comes in from the sea, circles the
-// island and rises over it while the iris closes.
-SceneSpec buildIle() {
-    SceneBuilder b;
-    b.scene.directory = "ile.3ds";
-    b.scene.timeScale = 50.0f;
-    const float end = 31.0f;
-    const float half = 32.0f;
+const std::vector<Control> ilePath = {
+    {0.0f, {200.0f, 64.0f, 9.0f}},   {6.0f, {228.0f, 50.0f, 10.0f}},
+    {12.0f, {270.0f, 44.0f, 8.0f}},  {18.0f, {320.0f, 42.0f, 11.0f}},
+    {24.0f, {370.0f, 46.0f, 17.0f}}, {31.0f, {420.0f, 54.0f, 27.0f}}};
 
-    std::vector<Control> path = {{0.0f, {200.0f, 64.0f, 9.0f}},   {6.0f, {228.0f, 50.0f, 10.0f}},
-                                 {12.0f, {270.0f, 44.0f, 8.0f}},  {18.0f, {320.0f, 42.0f, 11.0f}},
-                                 {24.0f, {370.0f, 46.0f, 17.0f}}, {31.0f, {420.0f, 54.0f, 27.0f}}};
+CameraSpec ileCamera(float end) {
     std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
                                 {12.0f, {-2.0f, 5.0f, 2.0f}},
                                 {24.0f, {-4.0f, 6.0f, 3.0f}},
                                 {31.0f, {-3.0f, 3.0f, 2.0f}}};
     CameraSpec cam;
     cam.name = "camera";
-    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
+    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(ilePath, t, {}); });
     cam.target = sampleVector(end, keyStep, [&](float t) { return curve(aim, t); });
     cam.fov = {{0.0f, 50.0f}};
-    b.scene.cameras.push_back(cam);
+    return cam;
+}
 
-    std::string sky =
-        addTexture(b, skyGradient("ile_sky.jpg", {0.15f, 0.3f, 0.65f}, {0.95f, 0.75f, 0.55f},
-                                  {0.1f, 0.3f, 0.45f}, 0.0f, 111));
+// The sea, the island and the giant marble on its hill.
+void ileLand(SceneBuilder& b, const std::string& sky, float end) {
     std::string sea =
         addTexture(b, paint("ile_sea.jpg", 128, 128, [](float u, float v) {
                        float n = tileFbm(u * 8.0f, v * 8.0f, 8, 4, 112);
@@ -230,39 +225,36 @@ SceneSpec buildIle() {
                        return lerp(V3{0.05f, 0.25f, 0.45f} * (0.8f + 0.4f * n),
                                    V3{0.7f, 0.85f, 0.95f}, wave * 0.5f);
                    }));
-    std::string land = addTexture(b, paint("ile_land.jpg", 256, 256, [=](float u, float v) {
-                                      return islandColor(-half + 2.0f * half * u,
-                                                         -half + 2.0f * half * (1.0f - v));
-                                  }));
+    std::string land =
+        addTexture(b, paint("ile_land.jpg", 256, 256, [=](float u, float v) {
+                       return islandColor(-islandHalf + 2.0f * islandHalf * u,
+                                          -islandHalf + 2.0f * islandHalf * (1.0f - v));
+                   }));
+    std::string giant = addTexture(b, catsEye("ile_giant.jpg", {0.2f, 0.5f, 0.8f},
+                                              {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 4, 114));
+    addSkyDome(b, "sky", sky, 85.0f, b.scene.cameras[0].eye);
+    addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
+    addObject(b, "island", true, heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f),
+              {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
+    V3 hill{-4.0f, islandHeight(-4.0f, 3.0f) - 1.2f, 3.0f};
+    addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
+              still(hill + V3{0.0f, 3.2f, 0.0f}), spinKeys(end, {0, 1, 0}, 0.25f));
+}
+
+// The lighthouse on its cape, marbles on the beach and palms along the shore.
+V3 ileShore(SceneBuilder& b, const std::string& wood) {
     std::string stripes = addTexture(b, paint("ile_lighthouse.jpg", 64, 64, [](float, float v) {
                                          return std::fmod(v * 4.0f, 1.0f) < 0.5f
                                                     ? V3{0.9f, 0.15f, 0.1f}
                                                     : V3{0.95f, 0.95f, 0.9f};
                                      }));
-    std::string wood =
-        addTexture(b, paint("ile_wood.jpg", 64, 64, [](float u, float v) {
-                       float g = std::sin(
-                           2.0f * pi * (v * 6.0f + 1.5f * tileFbm(u * 4.0f, v * 4.0f, 4, 3, 113)));
-                       return V3{0.45f, 0.28f, 0.14f} * (0.85f + 0.15f * g);
-                   }));
     std::string leaf =
         addTexture(b, paint("ile_leaf.jpg", 32, 32, [](float u, float) {
                        float vein = std::exp(-std::pow((u - 0.5f) * 12.0f, 2.0f));
                        return lerp(V3{0.15f, 0.45f, 0.12f}, V3{0.6f, 0.7f, 0.3f}, vein);
                    }));
-    std::string sail = addTexture(b, solid("ile_sail.jpg", {0.95f, 0.93f, 0.85f}));
-    std::string giant = addTexture(b, catsEye("ile_giant.jpg", {0.2f, 0.5f, 0.8f},
-                                              {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 4, 114));
     std::string pebble = addTexture(b, catsEye("ile_pebble.jpg", {0.7f, 0.2f, 0.3f},
                                                {1.0f, 0.9f, 0.5f}, {0.3f, 0.8f, 0.9f}, 3, 115));
-
-    addSkyDome(b, "sky", sky, 85.0f, cam.eye);
-    addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
-    addObject(b, "island", true, heightGrid(half, half, 40, 40, islandHeight, 0, 1.0f),
-              {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
-    V3 hill{-4.0f, islandHeight(-4.0f, 3.0f) - 1.2f, 3.0f};
-    addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
-              still(hill + V3{0.0f, 3.2f, 0.0f}), spinKeys(end, {0, 1, 0}, 0.25f));
     V3 cape = shorePoint(-0.6f, 2.2f);
     addObject(b, "lighthouse", true,
               lathe({{0.0f, -0.5f},
@@ -293,9 +285,13 @@ SceneSpec buildIle() {
     }
     addObject(b, "palms", false, std::move(palms),
               {{wood, {0.45f, 0.3f, 0.15f}}, {leaf, {0.2f, 0.5f, 0.15f}}}, still({}));
-    // The boat: a hull and a sail, sailing round the island.
+    return cape;
+}
+
+// A hull and a sail, sailing round the island.
+void ileBoat(SceneBuilder& b, const std::string& wood, float end) {
+    std::string sail = addTexture(b, solid("ile_sail.jpg", {0.95f, 0.93f, 0.85f}));
     MeshData boat = lathe({{0.0f, -0.6f}, {0.9f, -0.4f}, {1.2f, 0.3f}, {0.0f, 0.3f}}, 10, 0);
-    transform(boat, Quat{}, {}, 1.0f);
     for (V3& v : boat.vertices)
         v.z *= 2.6f;
     MeshData mast = box({0.06f, 2.2f, 0.06f}, 0, 1.0f);
@@ -317,7 +313,9 @@ SceneSpec buildIle() {
                   return quatMul(quatAxisAngle({0, 1, 0}, a),
                                  quatAxisAngle({0, 0, 1}, 0.06f * std::sin(1.3f * t)));
               }));
+}
 
+void ileEmitters(SceneBuilder& b, V3 cape, float end) {
     std::string glow = addSprite(b, glowSprite("ile_glow.jpg", 1.5f));
     std::string star = addSprite(b, starSprite("ile_star.jpg", 8));
     V3 sunDir = normalized({-0.6f, 0.35f, -0.75f});
@@ -328,7 +326,7 @@ SceneSpec buildIle() {
     sun.spriteSize = 9.0f;
     sun.picture = glow;
     sun.position =
-        sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}) + sunDir * 70.0f; });
+        sampleVector(end, keyStep, [&](float t) { return orbit(ilePath, t, {}) + sunDir * 70.0f; });
     sun.color = still({1.0f, 0.8f, 0.5f});
     b.scene.emitters.push_back(sun);
     EmitterSpec lamp;
@@ -343,6 +341,59 @@ SceneSpec buildIle() {
     // White: the iris is drawn in the colour of the last sprite.
     lamp.color = still({1, 1, 1});
     b.scene.emitters.push_back(lamp);
+}
+
+} // namespace
+
+// Segment 6: a Newton's cradle of five marbles on a marble table, seen from a slow orbit.
+// The outer marbles take turns; sparks mark each knock.
+SceneSpec buildScene53() {
+    SceneBuilder b;
+    b.scene.directory = "scene53.3ds";
+    b.scene.timeScale = 30.0f;
+    const float end = 14.5f;
+    b.scene.cameras.push_back(cradleCamera(end));
+    std::string sky =
+        addTexture(b, skyGradient("cradle_sky.jpg", {0.02f, 0.02f, 0.03f}, {0.2f, 0.18f, 0.25f},
+                                  {0.05f, 0.05f, 0.06f}, 0.0f, 91));
+    std::string table = addTexture(
+        b, stoneMarble("cradle_table.jpg", 256, {0.14f, 0.13f, 0.16f}, {0.45f, 0.42f, 0.4f}, 92));
+    std::string steel = addTexture(
+        b, stoneMarble("cradle_steel.jpg", 64, {0.7f, 0.72f, 0.8f}, {1.0f, 1.0f, 1.0f}, 93));
+    std::string skin = addTexture(b, catsEye("cradle_marble.jpg", {0.15f, 0.45f, 0.75f},
+                                             {0.95f, 0.95f, 1.0f}, {1.0f, 0.8f, 0.2f}, 4, 94));
+    addSkyDome(b, "sky", sky, 60.0f, b.scene.cameras[0].eye);
+    addObject(b, "table", false, box({9.0f, 0.4f, 6.0f}, 0, 2.0f), {{table, {0.2f, 0.2f, 0.2f}}},
+              still({0.0f, -0.4f, 0.0f}));
+    cradleFrame(b, steel);
+    cradleLooseMarbles(b, skin, end);
+    cradlePendulums(b, skin, steel, end);
+    cradleEmitters(b, end);
+    return b.scene;
+}
+
+// Segment 7: an island in a wide sea under an evening sky: a lighthouse, a giant marble on the
+// hill, marbles on the beach and a sailing boat. The camera comes in from the sea, circles the
+// island and rises over it while the iris closes.
+SceneSpec buildIle() {
+    SceneBuilder b;
+    b.scene.directory = "ile.3ds";
+    b.scene.timeScale = 50.0f;
+    const float end = 31.0f;
+    b.scene.cameras.push_back(ileCamera(end));
+    std::string sky =
+        addTexture(b, skyGradient("ile_sky.jpg", {0.15f, 0.3f, 0.65f}, {0.95f, 0.75f, 0.55f},
+                                  {0.1f, 0.3f, 0.45f}, 0.0f, 111));
+    std::string wood =
+        addTexture(b, paint("ile_wood.jpg", 64, 64, [](float u, float v) {
+                       float g = std::sin(
+                           2.0f * pi * (v * 6.0f + 1.5f * tileFbm(u * 4.0f, v * 4.0f, 4, 3, 113)));
+                       return V3{0.45f, 0.28f, 0.14f} * (0.85f + 0.15f * g);
+                   }));
+    ileLand(b, sky, end);
+    V3 cape = ileShore(b, wood);
+    ileBoat(b, wood, end);
+    ileEmitters(b, cape, end);
     return b.scene;
 }
 

@@ -37,17 +37,7 @@ TextureSpec tunnelPanel() {
     });
 }
 
-} // namespace
-
-// Segment 3: a flight along a bending tube of panels and gold rings, glowing orbs racing
-// ahead with their trails. Kept dark so the additive greetings read on top of it.
-SceneSpec buildTunnel() {
-    SceneBuilder b;
-    b.scene.directory = "tunnel.3ds";
-    b.scene.timeScale = 40.0f;
-    const float end = 36.0f;
-    const float length = 270.0f;
-
+CameraSpec tunnelCamera(float end) {
     CameraSpec cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [](float t) {
@@ -57,8 +47,12 @@ SceneSpec buildTunnel() {
     cam.target =
         sampleVector(end, keyStep, [](float t) { return tunnelCentre(cameraDistance(t) + 9.0f); });
     cam.fov = sampleScalar(end, 0.5f, [](float t) { return 62.0f + 6.0f * std::sin(0.3f * t); });
-    b.scene.cameras.push_back(cam);
+    return cam;
+}
 
+// The tube in 30-unit pieces (smoothing is paid per piece at load), gold hoops across it and a
+// glowing marble at the far end.
+void tunnelWalls(SceneBuilder& b, float length, float end) {
     std::string panel = addTexture(b, tunnelPanel());
     std::string gold = addTexture(
         b, stoneMarble("tunnel_gold.jpg", 64, {0.9f, 0.65f, 0.25f}, {1.0f, 0.95f, 0.7f}, 66));
@@ -93,7 +87,9 @@ SceneSpec buildTunnel() {
     V3 endPoint = tunnelCentre(length - 8.0f);
     addObject(b, "end_marble", true, sphere(3.6f, 24, 12, 0), {{cap, {0.7f, 0.8f, 1.0f}}},
               still(endPoint), spinKeys(end, {0.0f, 0.3f, 1.0f}, 0.8f));
+}
 
+void tunnelEmitters(SceneBuilder& b, float end) {
     std::string glow = addSprite(b, glowSprite("tunnel_glow.jpg", 2.2f));
     std::string star = addSprite(b, starSprite("tunnel_star.jpg", 4));
     EmitterSpec& key =
@@ -127,27 +123,17 @@ SceneSpec buildTunnel() {
         e.color = still(orbColors[i]);
         b.scene.emitters.push_back(e);
     }
-    return b.scene;
 }
-
-namespace {
 
 float bowlHeight(float r) {
     return 0.022f * r * r;
 }
 
-} // namespace
+// The core bursts at 28 s, when the segment shows object 6 and its explosion.
+constexpr float burstTime = 28.0f;
+constexpr V3 corePosition{0.0f, 3.2f, 0.0f};
 
-// Segment 5: marbles circle a roulette bowl round a guarded core; at 28 s the core bursts
-// (object 6, a star of spikes), the marbles are blown out of the bowl and sparks fly.
-SceneSpec buildScene59() {
-    SceneBuilder b;
-    b.scene.directory = "scene59.3ds";
-    b.scene.timeScale = 40.0f;
-    const float end = 36.0f;
-    const float burst = 28.0f;
-    const V3 core{0.0f, 3.2f, 0.0f};
-
+CameraSpec arenaCamera(float end) {
     std::vector<Control> path = {{0.0f, {-20.0f, 26.0f, 14.0f}}, {8.0f, {20.0f, 22.0f, 11.0f}},
                                  {16.0f, {70.0f, 20.0f, 9.0f}},  {24.0f, {110.0f, 18.0f, 10.0f}},
                                  {28.0f, {125.0f, 19.0f, 9.0f}}, {32.0f, {140.0f, 24.0f, 12.0f}},
@@ -156,34 +142,20 @@ SceneSpec buildScene59() {
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [&](float t) {
         V3 e = orbit(path, t, {});
-        float shake = t > burst && t < burst + 1.5f ? 0.35f * (1.0f - (t - burst) / 1.5f) : 0.0f;
+        float shake =
+            t > burstTime && t < burstTime + 1.5f ? 0.35f * (1.0f - (t - burstTime) / 1.5f) : 0.0f;
         return e + V3{shake * std::sin(61.0f * t), shake * std::cos(47.0f * t), 0.0f};
     });
-    cam.target = still(core);
-    cam.fov =
-        sampleScalar(end, 0.5f, [=](float t) { return 52.0f - 4.0f * smoothstep(20, burst, t); });
-    b.scene.cameras.push_back(cam);
+    cam.target = still(corePosition);
+    cam.fov = sampleScalar(end, 0.5f,
+                           [=](float t) { return 52.0f - 4.0f * smoothstep(20, burstTime, t); });
+    return cam;
+}
 
-    std::string sky =
-        addTexture(b, skyGradient("arena_sky.jpg", {0.1f, 0.02f, 0.05f}, {0.55f, 0.2f, 0.15f},
-                                  {0.08f, 0.02f, 0.04f}, 0.5f, 71));
+// Objects 1 to 3: the bowl, inside and out, its brass rim and the spindle in its middle.
+void arenaBowl(SceneBuilder& b, const std::string& brass, float end) {
     std::string felt = addTexture(
         b, marbleTiles("arena_bowl.jpg", 256, 8, {0.15f, 0.45f, 0.3f}, {0.08f, 0.25f, 0.18f}, 72));
-    std::string brass = addTexture(
-        b, stoneMarble("arena_brass.jpg", 64, {0.85f, 0.6f, 0.25f}, {1.0f, 0.9f, 0.6f}, 73));
-    std::string coreSkin = addTexture(b, marbleSkin("arena_core.jpg", {0.6f, 0.05f, 0.1f},
-                                                    {1.0f, 0.7f, 0.2f}, {1.0f, 1.0f, 0.9f}, 74));
-    std::string spikes = addTexture(
-        b, stoneMarble("arena_spikes.jpg", 64, {1.0f, 0.85f, 0.4f}, {1.0f, 1.0f, 1.0f}, 75));
-    std::vector<std::string> skins;
-    for (int i = 0; i < 4; ++i) {
-        V3 tint = i % 2 ? V3{0.05f, 0.05f, 0.08f} : V3{0.8f, 0.1f, 0.1f};
-        skins.push_back(
-            addTexture(b, catsEye("arena_marble" + std::to_string(i) + ".jpg", tint,
-                                  {1.0f, 0.85f, 0.3f}, {0.9f, 0.9f, 1.0f}, 3 + i % 2, 80u + i)));
-    }
-
-    addSkyDome(b, "obj0_sky", sky, 85.0f, cam.eye); // 0
     std::vector<ProfilePoint> bowlProfile;
     for (int i = 0; i <= 14; ++i) {
         float r = static_cast<float>(i);
@@ -207,18 +179,26 @@ SceneSpec buildScene59() {
                              12, 0, 2.0f, 1.0f);
     addObject(b, "obj3_spindle", false, std::move(spindle), {{brass, {0.9f, 0.6f, 0.2f}}},
               still({}), spinKeys(end, {0, 1, 0}, 1.2f)); // 3
-    for (int i = 0; i < 2; ++i) {                         // 4, 5: gyroscope rings round the core
+}
+
+// Objects 4 to 7: the gyroscope rings (spinning up at the burst), the burst and the core.
+void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
+    std::string coreSkin = addTexture(b, marbleSkin("arena_core.jpg", {0.6f, 0.05f, 0.1f},
+                                                    {1.0f, 0.7f, 0.2f}, {1.0f, 1.0f, 0.9f}, 74));
+    std::string spikes = addTexture(
+        b, stoneMarble("arena_spikes.jpg", 64, {1.0f, 0.85f, 0.4f}, {1.0f, 1.0f, 1.0f}, 75));
+    for (int i = 0; i < 2; ++i) { // 4, 5: gyroscope rings round the core
         auto spin = [=](float t) {
             Quat tilt = quatAxisAngle(i ? V3{0, 0, 1} : V3{1, 0, 0}, pi / 2);
-            float speed = (i ? 1.7f : -1.3f) * (t > burst ? 3.0f : 1.0f);
-            float angle = t > burst ? speed * t - 2.0f * speed / 3.0f * burst : speed * t;
+            float speed = (i ? 1.7f : -1.3f) * (t > burstTime ? 3.0f : 1.0f);
+            float angle = t > burstTime ? speed * t - 2.0f * speed / 3.0f * burstTime : speed * t;
             return quatMul(quatAxisAngle({0, 1, 0}, angle), tilt);
         };
         Quat start = spin(0.0f);
         MeshData ring = torus(2.3f + 0.5f * i, 0.12f, 40, 6, 0, 6.0f);
         transform(ring, start, {});
         addObject(b, "obj" + std::to_string(4 + i) + "_gyro", true, std::move(ring),
-                  {{brass, {0.9f, 0.6f, 0.2f}}}, still(core),
+                  {{brass, {0.9f, 0.6f, 0.2f}}}, still(corePosition),
                   sampleOrientation(end, keyStep,
                                     [=](float t) { return quatMul(spin(t), quatConj(start)); }));
     }
@@ -234,22 +214,36 @@ SceneSpec buildScene59() {
         transform(spike, length(axis) > 1e-4f ? quatAxisAngle(axis, angle) : Quat{}, dir * 1.2f);
         append(star, spike);
     }
-    addObject(b, "obj6_burst", false, std::move(star), {{spikes, {1.0f, 0.8f, 0.3f}}}, still(core),
-              sampleOrientation(end, keyStep, [=](float t) {
-                  float a = t < burst ? 0.0f : 2.5f * (t - burst) + 0.8f * std::sqrt(t - burst);
+    addObject(b, "obj6_burst", false, std::move(star), {{spikes, {1.0f, 0.8f, 0.3f}}},
+              still(corePosition), sampleOrientation(end, keyStep, [=](float t) {
+                  float a = t < burstTime
+                                ? 0.0f
+                                : 2.5f * (t - burstTime) + 0.8f * std::sqrt(t - burstTime);
                   return quatAxisAngle({0.3f, 1.0f, 0.2f}, a);
               }));
     addObject(b, "obj7_core", true, sphere(1.6f, 32, 16, 0), {{coreSkin, {0.7f, 0.1f, 0.1f}}},
-              still(core), spinKeys(end, {0.2f, 1.0f, 0.0f}, 0.8f)); // 7
-    for (int i = 0; i < 8; ++i) {                                    // 8..15: the roulette marbles
+              still(corePosition), spinKeys(end, {0.2f, 1.0f, 0.0f}, 0.8f)); // 7
+}
+
+// Objects 8 to 15: the roulette marbles.
+void arenaMarbles(SceneBuilder& b, float end) {
+    std::vector<std::string> skins;
+    for (int i = 0; i < 4; ++i) {
+        V3 tint = i % 2 ? V3{0.05f, 0.05f, 0.08f} : V3{0.8f, 0.1f, 0.1f};
+        skins.push_back(
+            addTexture(b, catsEye("arena_marble" + std::to_string(i) + ".jpg", tint,
+                                  {1.0f, 0.85f, 0.3f}, {0.9f, 0.9f, 1.0f}, 3 + i % 2, 80u + i)));
+    }
+
+    for (int i = 0; i < 8; ++i) { // 8..15: the roulette marbles
         const float r0 = 0.7f;
         auto where = [=](float t) {
             float phase = 2 * pi * i / 8.0f;
             float a = phase + 1.1f * t - 0.012f * t * t;
             float rad = 10.5f - 1.8f * std::sin(0.35f * t + i) - 0.08f * t;
             V3 p{rad * std::sin(a), bowlHeight(rad) + r0, rad * std::cos(a)};
-            if (t > burst) { // thrown outwards and up, then falling
-                float d = t - burst;
+            if (t > burstTime) { // thrown outwards and up, then falling
+                float d = t - burstTime;
                 V3 out = normalized({p.x, 0.0f, p.z});
                 p = p + out * (9.0f * d) + V3{0.0f, 11.0f * d - 6.0f * d * d, 0.0f};
             }
@@ -259,16 +253,18 @@ SceneSpec buildScene59() {
                   {{skins[i % 4], {0.7f, 0.1f, 0.1f}}}, sampleVector(end, keyStep, where),
                   rollingKeys(end, r0, where));
     }
+}
 
+void arenaEmitters(SceneBuilder& b, float end) {
     std::string glow = addSprite(b, glowSprite("arena_glow.jpg", 1.8f));
     std::string star4 = addSprite(b, starSprite("arena_star.jpg", 8));
     addLight(b, "light_key", {-20.0f, 50.0f, 30.0f}, {1.0f, 0.9f, 0.8f}, glow, 0.01f);
     EmitterSpec& fill =
         addLight(b, "light_fill", {30.0f, 10.0f, -20.0f}, {0.5f, 0.3f, 0.5f}, glow, 0.01f);
     fill.color = {{0.0f, {0.5f, 0.3f, 0.5f}},
-                  {burst, {0.5f, 0.3f, 0.5f}},
-                  {burst + 0.1f, {1.0f, 0.8f, 0.4f}},
-                  {burst + 2.0f, {0.6f, 0.35f, 0.3f}},
+                  {burstTime, {0.5f, 0.3f, 0.5f}},
+                  {burstTime + 0.1f, {1.0f, 0.8f, 0.4f}},
+                  {burstTime + 2.0f, {0.6f, 0.35f, 0.3f}},
                   {end, {0.5f, 0.3f, 0.5f}}};
     EmitterSpec heart;
     heart.name = "core_glow";
@@ -277,11 +273,11 @@ SceneSpec buildScene59() {
     heart.particleSpeed = 0.8f;
     heart.spriteSize = 2.8f;
     heart.picture = glow;
-    heart.position = still(core);
+    heart.position = still(corePosition);
     heart.color = {{0.0f, {0.6f, 0.2f, 0.1f}},
-                   {burst, {0.6f, 0.2f, 0.1f}},
-                   {burst + 0.1f, {1, 1, 1}},
-                   {burst + 3.0f, {1.0f, 0.5f, 0.2f}},
+                   {burstTime, {0.6f, 0.2f, 0.1f}},
+                   {burstTime + 0.1f, {1, 1, 1}},
+                   {burstTime + 3.0f, {1.0f, 0.5f, 0.2f}},
                    {end, {0.8f, 0.3f, 0.1f}}};
     b.scene.emitters.push_back(heart);
     EmitterSpec debris;
@@ -294,10 +290,46 @@ SceneSpec buildScene59() {
     debris.spin = true;
     // Waits under the bowl, where the bowl hides it, and rises into the core for the burst.
     debris.position = sampleVector(end, keyStep, [=](float t) {
-        return lerp(V3{0.0f, -12.0f, 0.0f}, core, smoothstep(burst - 0.3f, burst, t));
+        return lerp(V3{0.0f, -12.0f, 0.0f}, corePosition,
+                    smoothstep(burstTime - 0.3f, burstTime, t));
     });
     debris.color = still({1, 1, 1});
     b.scene.emitters.push_back(debris);
+}
+
+} // namespace
+
+// Segment 3: a flight along a bending tube of panels and gold rings, glowing orbs racing
+// ahead with their trails. Kept dark so the additive greetings read on top of it.
+SceneSpec buildTunnel() {
+    SceneBuilder b;
+    b.scene.directory = "tunnel.3ds";
+    b.scene.timeScale = 40.0f;
+    const float end = 36.0f;
+    b.scene.cameras.push_back(tunnelCamera(end));
+    tunnelWalls(b, 270.0f, end);
+    tunnelEmitters(b, end);
+    return b.scene;
+}
+
+// Segment 5: marbles circle a roulette bowl round a guarded core; at 28 s the core bursts
+// (object 6, a star of spikes), the marbles are blown out of the bowl and sparks fly.
+SceneSpec buildScene59() {
+    SceneBuilder b;
+    b.scene.directory = "scene59.3ds";
+    b.scene.timeScale = 40.0f;
+    const float end = 36.0f;
+    b.scene.cameras.push_back(arenaCamera(end));
+    std::string sky =
+        addTexture(b, skyGradient("arena_sky.jpg", {0.1f, 0.02f, 0.05f}, {0.55f, 0.2f, 0.15f},
+                                  {0.08f, 0.02f, 0.04f}, 0.5f, 71));
+    std::string brass = addTexture(
+        b, stoneMarble("arena_brass.jpg", 64, {0.85f, 0.6f, 0.25f}, {1.0f, 0.9f, 0.6f}, 73));
+    addSkyDome(b, "obj0_sky", sky, 85.0f, b.scene.cameras[0].eye);
+    arenaBowl(b, brass, end);
+    arenaCore(b, brass, end);
+    arenaMarbles(b, end);
+    arenaEmitters(b, end);
     return b.scene;
 }
 

@@ -29,17 +29,11 @@ MeshData fluted(float radius, float height, int material) {
                  16, material, 2.0f, 2.0f);
 }
 
-} // namespace
+// Classic toy marbles: blue, red, green cat's eye and amber.
+const V3 hallGlass[] = {
+    {0.15f, 0.35f, 0.85f}, {0.75f, 0.08f, 0.08f}, {0.1f, 0.55f, 0.3f}, {0.85f, 0.5f, 0.1f}};
 
-// Segment 1: a round marble hall. Eight marbles dance around a pedestal that holds the hero
-// marble and its halo; twin marbles circle above from 3.5 s to 19.2 s (objects 11, 12); the
-// halo (21) goes at 37.5 s and the hero (22) at 40 s, while the camera closes in on them.
-SceneSpec buildScene09() {
-    SceneBuilder b;
-    b.scene.directory = "scene09.3ds";
-    b.scene.timeScale = 39.85f;
-    const float end = 42.0f;
-
+CameraSpec hallCamera(float end) {
     std::vector<Control> path = {{0.0f, {-40.0f, 21.0f, 14.0f}}, {6.0f, {-15.0f, 19.5f, 10.0f}},
                                  {11.0f, {15.0f, 17.0f, 7.0f}},  {16.0f, {60.0f, 15.0f, 5.0f}},
                                  {21.0f, {110.0f, 12.0f, 3.5f}}, {26.0f, {170.0f, 12.0f, 8.0f}},
@@ -53,37 +47,25 @@ SceneSpec buildScene09() {
     cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
     cam.target = sampleVector(end, keyStep, [&](float t) { return curve(aim, t); });
     cam.fov = sampleScalar(end, 0.5f, [](float t) { return 50.0f - 8.0f * smoothstep(30, 40, t); });
-    b.scene.cameras.push_back(cam);
+    return cam;
+}
 
-    std::string sky =
-        addTexture(b, skyGradient("hall_sky.jpg", {0.05f, 0.04f, 0.12f}, {0.35f, 0.25f, 0.45f},
-                                  {0.1f, 0.08f, 0.1f}, 1.0f, 3));
-    std::string floor = addTexture(
-        b, marbleTiles("hall_floor.jpg", 256, 4, {0.92f, 0.9f, 0.86f}, {0.22f, 0.2f, 0.26f}, 5));
-    std::string stone = addTexture(
-        b, stoneMarble("hall_stone.jpg", 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, 9));
-    std::string gold = addTexture(
-        b, stoneMarble("hall_gold.jpg", 64, {0.95f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 4));
-    // Classic toy marbles: blue, red, green cat's eye and amber.
-    const V3 glass[] = {
-        {0.15f, 0.35f, 0.85f}, {0.75f, 0.08f, 0.08f}, {0.1f, 0.55f, 0.3f}, {0.85f, 0.5f, 0.1f}};
+std::vector<std::string> hallSkins(SceneBuilder& b) {
     const V3 vaneA[] = {
         {1.0f, 1.0f, 1.0f}, {1.0f, 0.95f, 0.8f}, {1.0f, 0.85f, 0.1f}, {1.0f, 1.0f, 1.0f}};
     const V3 vaneB[] = {
         {1.0f, 0.85f, 0.2f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.35f, 0.15f, 0.05f}};
     std::vector<std::string> skins;
     for (int i = 0; i < 4; ++i)
-        skins.push_back(addTexture(b, catsEye("hall_marble" + std::to_string(i) + ".jpg", glass[i],
-                                              vaneA[i], vaneB[i], 3 + i % 2, 20u + i)));
-    std::string heroSkin = addTexture(
-        b, catsEye("hall_hero.jpg", {0.1f, 0.2f, 0.7f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 4, 31));
+        skins.push_back(
+            addTexture(b, catsEye("hall_marble" + std::to_string(i) + ".jpg", hallGlass[i],
+                                  vaneA[i], vaneB[i], 3 + i % 2, 20u + i)));
+    return skins;
+}
 
-    addSkyDome(b, "obj00_sky", sky, 85.0f, cam.eye); // 0
-    addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {{floor, {0.8f, 0.8f, 0.8f}}},
-              still({})); // 1
-    addObject(b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0), {{stone, {0.9f, 0.9f, 0.85f}}},
-              still({}));         // 2
-    for (int i = 0; i < 8; ++i) { // 3..10
+// Objects 3 to 10 dance round the pedestal; 11 and 12 are the twins that circle above.
+void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float end) {
+    for (int i = 0; i < 8; ++i) {
         float phase = 2 * pi * i / 8.0f;
         auto where = [=](float t) {
             float a = phase + 0.35f * t + 0.25f * std::sin(0.5f * t);
@@ -91,10 +73,10 @@ SceneSpec buildScene09() {
             return V3{r * std::sin(a), 0.8f, r * std::cos(a)};
         };
         addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 24, 12, 0),
-                  {{skins[i % 4], glass[i % 4]}}, sampleVector(end, keyStep, where),
+                  {{skins[i % 4], hallGlass[i % 4]}}, sampleVector(end, keyStep, where),
                   rollingKeys(end, 0.8f, where));
     }
-    for (int i = 0; i < 2; ++i) { // 11, 12
+    for (int i = 0; i < 2; ++i) {
         auto where = [=](float t) {
             float a = pi * i + 0.6f * t;
             float lift = 6.5f + 1.2f * std::sin(1.3f * t + pi * i);
@@ -104,21 +86,31 @@ SceneSpec buildScene09() {
                   {{skins[i * 2 + 1], {0.8f, 0.3f, 0.2f}}}, sampleVector(end, keyStep, where),
                   spinKeys(end, {0.3f, 1.0f, 0.2f}, i ? 2.0f : -2.0f));
     }
-    for (int i = 0; i < 8; ++i) { // 13..20
+}
+
+// Objects 13 to 20 ring the hall; 21 is the halo and 22 the hero marble on the pedestal.
+void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end) {
+    for (int i = 0; i < 8; ++i) {
         float a = 2 * pi * (i + 0.5f) / 8.0f;
         addObject(b, "obj" + std::to_string(13 + i) + "_pillar", false, fluted(1.1f, 12.0f, 0),
                   {{stone, {0.9f, 0.9f, 0.85f}}},
                   still({24.0f * std::sin(a), 0.0f, 24.0f * std::cos(a)}));
     }
+    std::string gold = addTexture(
+        b, stoneMarble("hall_gold.jpg", 64, {0.95f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 4));
+    std::string heroSkin = addTexture(
+        b, catsEye("hall_hero.jpg", {0.1f, 0.2f, 0.7f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 4, 31));
     addObject(b, "obj21_halo", true, torus(2.6f, 0.18f, 40, 8, 0, 4.0f),
               {{gold, {1.0f, 0.8f, 0.3f}}}, still({0.0f, 4.3f, 0.0f}),
               sampleOrientation(end, keyStep, [](float t) {
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
-              })); // 21
+              }));
     addObject(b, "obj22_hero", true, sphere(1.3f, 32, 16, 0), {{heroSkin, {0.2f, 0.3f, 0.7f}}},
-              still({0.0f, 4.3f, 0.0f}), spinKeys(end, {0.2f, 1.0f, 0.1f}, 0.9f)); // 22
+              still({0.0f, 4.3f, 0.0f}), spinKeys(end, {0.2f, 1.0f, 0.1f}, 0.9f));
+}
 
+void hallEmitters(SceneBuilder& b, float end) {
     std::string glow = addSprite(b, glowSprite("hall_glow.jpg", 2.0f));
     std::string star = addSprite(b, starSprite("hall_star.jpg", 6));
     addLight(b, "light_key", {-30.0f, 60.0f, 40.0f}, {1.0f, 0.92f, 0.8f}, glow, 0.01f);
@@ -142,43 +134,26 @@ SceneSpec buildScene09() {
               : colorCycle(end, 1.5f, {{1.0f, 0.4f, 0.8f}, {0.4f, 0.8f, 1.0f}, {1.0f, 0.8f, 0.3f}});
         b.scene.emitters.push_back(e);
     }
-    return b.scene;
 }
 
-// Segment 2: a slow drift round a glass planetarium while the credits slide past.
-SceneSpec buildScene2() {
-    SceneBuilder b;
-    b.scene.directory = "scene2.3ds";
-    b.scene.timeScale = 40.0f;
-    const float end = 22.0f;
-
-    std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 5.0f}},
-                                 {7.0f, {60.0f, 16.0f, 8.0f}},
-                                 {14.0f, {105.0f, 18.0f, 3.0f}},
-                                 {22.0f, {150.0f, 15.0f, 6.0f}}};
+CameraSpec planetariumCamera(float end, const std::vector<Control>& path) {
     CameraSpec cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
     cam.target = still({0.0f, 0.5f, 0.0f});
     cam.fov = {{0.0f, 55.0f}};
-    b.scene.cameras.push_back(cam);
+    return cam;
+}
 
-    std::string sky =
-        addTexture(b, skyGradient("planet_sky.jpg", {0.0f, 0.0f, 0.05f}, {0.05f, 0.1f, 0.25f},
-                                  {0.0f, 0.0f, 0.05f}, 3.0f, 8));
-    std::string core = addTexture(b, marbleSkin("planet_core.jpg", {0.9f, 0.5f, 0.1f},
-                                                {1.0f, 0.9f, 0.4f}, {0.6f, 0.1f, 0.05f}, 41));
+// Five marbles on tilted orbits, each orbit drawn as a thin ring.
+void planetariumOrbits(SceneBuilder& b, float end) {
     std::string ringTex = addTexture(
         b, stoneMarble("planet_ring.jpg", 64, {0.6f, 0.65f, 0.8f}, {0.95f, 0.95f, 1.0f}, 43));
     std::vector<std::string> skins;
     for (int i = 0; i < 5; ++i)
-        skins.push_back(addTexture(b, marbleSkin("planet_marble" + std::to_string(i) + ".jpg",
-                                                 hue(0.2f * i + 0.1f) * 0.45f, hue(0.2f * i + 0.5f),
-                                                 {0.95f, 0.95f, 1.0f}, 50u + i)));
-
-    addSkyDome(b, "sky", sky, 80.0f, cam.eye);
-    addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
-              spinKeys(end, {0.1f, 1.0f, 0.0f}, 0.4f));
+        skins.push_back(addTexture(b, catsEye("planet_marble" + std::to_string(i) + ".jpg",
+                                              hue(0.2f * i + 0.1f) * 0.8f, hue(0.2f * i + 0.5f),
+                                              {0.95f, 0.95f, 1.0f}, 3 + i % 2, 50u + i)));
     for (int i = 0; i < 5; ++i) {
         float orbitRadius = 5.5f + 2.3f * i;
         float speed = 0.9f / std::sqrt(orbitRadius / 5.5f) * (i % 2 ? -1.0f : 1.0f) * 0.6f;
@@ -197,13 +172,18 @@ SceneSpec buildScene2() {
                   {{skins[i], hue(0.2f * i)}}, sampleVector(end, keyStep, where),
                   spinKeys(end, {0.2f, 1.0f, 0.1f * i}, 1.5f + 0.3f * i));
     }
+}
+
+void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>& path) {
     std::string glow = addSprite(b, glowSprite("planet_glow.jpg", 1.6f));
     addLight(b, "light_core", {0.0f, 0.0f, 0.0f}, {1.0f, 0.75f, 0.45f}, glow, 0.01f);
-    // The core as a light source: light from the camera's side lights the planets' faces.
+    // Light from the camera's side lights the faces the camera sees.
     b.scene.emitters.back().position = sampleVector(end, keyStep, [&](float t) {
         return orbit(path, t, {}) * 0.2f + V3{0.0f, 4.0f, 0.0f};
     });
     addLight(b, "light_rim", {-10.0f, -3.0f, -20.0f}, {0.3f, 0.35f, 0.8f}, glow, 0.01f);
+    // Sprites round the core's centre: the core hides their middle, leaving a corona. White,
+    // since the credits are drawn in the last sprite's colour.
     EmitterSpec halo;
     halo.name = "core_glow";
     halo.particles = 16;
@@ -214,6 +194,58 @@ SceneSpec buildScene2() {
     halo.position = still({});
     halo.color = still({1.0f, 1.0f, 1.0f});
     b.scene.emitters.push_back(halo);
+}
+
+} // namespace
+
+// Segment 1: a round marble hall. Eight marbles dance around a pedestal that holds the hero
+// marble and its halo; twin marbles circle above from 3.5 s to 19.2 s (objects 11, 12); the
+// halo (21) goes at 37.5 s and the hero (22) at 40 s, while the camera closes in on them.
+SceneSpec buildScene09() {
+    SceneBuilder b;
+    b.scene.directory = "scene09.3ds";
+    b.scene.timeScale = 39.85f;
+    const float end = 42.0f;
+    b.scene.cameras.push_back(hallCamera(end));
+    std::string sky =
+        addTexture(b, skyGradient("hall_sky.jpg", {0.05f, 0.04f, 0.12f}, {0.35f, 0.25f, 0.45f},
+                                  {0.1f, 0.08f, 0.1f}, 1.0f, 3));
+    std::string floor = addTexture(
+        b, marbleTiles("hall_floor.jpg", 256, 4, {0.92f, 0.9f, 0.86f}, {0.22f, 0.2f, 0.26f}, 5));
+    std::string stone = addTexture(
+        b, stoneMarble("hall_stone.jpg", 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, 9));
+    addSkyDome(b, "obj00_sky", sky, 85.0f, b.scene.cameras[0].eye);
+    addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {{floor, {0.8f, 0.8f, 0.8f}}},
+              still({}));
+    addObject(b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0), {{stone, {0.9f, 0.9f, 0.85f}}},
+              still({}));
+    hallMarbles(b, hallSkins(b), end);
+    hallColonnadeAndHero(b, stone, end);
+    hallEmitters(b, end);
+    return b.scene;
+}
+
+// Segment 2: a slow drift round a planetarium of marbles while the credits slide past.
+SceneSpec buildScene2() {
+    SceneBuilder b;
+    b.scene.directory = "scene2.3ds";
+    b.scene.timeScale = 40.0f;
+    const float end = 22.0f;
+    const std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 7.0f}},
+                                       {7.0f, {60.0f, 16.0f, 8.0f}},
+                                       {14.0f, {105.0f, 18.0f, 6.0f}},
+                                       {22.0f, {150.0f, 15.0f, 6.0f}}};
+    b.scene.cameras.push_back(planetariumCamera(end, path));
+    std::string sky =
+        addTexture(b, skyGradient("planet_sky.jpg", {0.0f, 0.0f, 0.05f}, {0.05f, 0.1f, 0.25f},
+                                  {0.0f, 0.0f, 0.05f}, 3.0f, 8));
+    std::string core = addTexture(b, marbleSkin("planet_core.jpg", {0.9f, 0.5f, 0.1f},
+                                                {1.0f, 0.9f, 0.4f}, {0.6f, 0.1f, 0.05f}, 41));
+    addSkyDome(b, "sky", sky, 80.0f, b.scene.cameras[0].eye);
+    addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
+              spinKeys(end, {0.1f, 1.0f, 0.0f}, 0.4f));
+    planetariumOrbits(b, end);
+    planetariumEmitters(b, end, path);
     return b.scene;
 }
 

@@ -1,0 +1,96 @@
+// The scene part of makedata: the same bytes on every run, and pictures the texture loader takes.
+#include "makedata.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDirectory(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, std::string> contents(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = readAll(entry.path());
+    return files;
+}
+
+bool powerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+struct Output : testing::Test {
+    static void SetUpTestSuite() {
+        first = freshDirectory("scenes_a");
+        second = freshDirectory("scenes_b");
+        ASSERT_TRUE(makeScenes(first.string()));
+        ASSERT_TRUE(makeScenes(second.string()));
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(first);
+        fs::remove_all(second);
+    }
+    static fs::path first;
+    static fs::path second;
+};
+fs::path Output::first;
+fs::path Output::second;
+
+TEST_F(Output, IsTheSameOnEveryRun) {
+    auto a = contents(first);
+    auto b = contents(second);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(bytes == b[name]) << name << " differs between runs";
+    }
+}
+
+TEST_F(Output, WritesTheSixSceneDirectories) {
+    for (const char* dir :
+         {"scene09.3ds", "scene2.3ds", "tunnel.3ds", "scene59.3ds", "scene53.3ds", "ile.3ds"})
+        EXPECT_TRUE(fs::is_regular_file(first / dir / "scene.definition")) << dir;
+}
+
+// GL needs power-of-two sides; sprites are grey so that they are their own masks.
+TEST_F(Output, PicturesArePowerOfTwoJpegs) {
+    tjhandle handle = tjInitDecompress();
+    ASSERT_NE(handle, nullptr);
+    int pictures = 0;
+    for (const auto& [name, bytes] : contents(first)) {
+        if (fs::path(name).extension() != ".jpg")
+            continue;
+        ++pictures;
+        int width = 0, height = 0, subsampling = 0, colorspace = 0;
+        ASSERT_EQ(tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      bytes.size(), &width, &height, &subsampling, &colorspace),
+                  0)
+            << name;
+        EXPECT_TRUE(powerOfTwo(width) && powerOfTwo(height))
+            << name << " " << width << "x" << height;
+    }
+    tjDestroy(handle);
+    EXPECT_GT(pictures, 30);
+}
+
+} // namespace

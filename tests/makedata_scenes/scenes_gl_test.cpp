@@ -1,0 +1,218 @@
+// Every generated scene loaded by the real scene engine and drawn through its segment's whole
+// length with the segment's visibility script, the way the show plays it.
+#include "gfx.h"
+#include "makedata.h"
+#include "scene.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int width = 160;
+constexpr int height = 120;
+
+// The segment scripts' writes to objectVisible, at segment time t.
+void openingScript(Scene& s, float t) {
+    if (t <= 0.0f) {
+        sceneSetObjectVisible(s, 11, false);
+        sceneSetObjectVisible(s, 12, false);
+    }
+    if (t > 3.5f) {
+        sceneSetObjectVisible(s, 11, true);
+        sceneSetObjectVisible(s, 12, true);
+    }
+    if (t > 19.2f) {
+        sceneSetObjectVisible(s, 11, false);
+        sceneSetObjectVisible(s, 12, false);
+    }
+    if (t > 37.5f)
+        sceneSetObjectVisible(s, 21, false);
+    if (t > 40.0f)
+        sceneSetObjectVisible(s, 22, false);
+}
+
+void burstScript(Scene& s, float t) {
+    sceneSetObjectVisible(s, 6, t > 28.0f);
+}
+
+struct SceneCase {
+    const char* directory;
+    float timeScale;
+    float seconds; // how long the segment draws it
+    int minObjects;
+    bool clearedEachFrame;         // otherwise every pixel must be drawn over
+    bool overlaysTakeSpriteColour; // later overlays are tinted by the last sprite
+    void (*script)(Scene&, float);
+};
+
+const SceneCase cases[] = {
+    {"data/scene09.3ds", 39.85f, 41.0f, 23, false, true, openingScript},
+    {"data/scene2.3ds", 40.0f, 21.0f, 1, true, true, nullptr},
+    {"data/tunnel.3ds", 40.0f, 35.0f, 1, true, true, nullptr},
+    {"data/scene59.3ds", 40.0f, 35.0f, 7, false, false, burstScript},
+    {"data/scene53.3ds", 30.0f, 13.5f, 1, true, false, nullptr},
+    {"data/ile.3ds", 50.0f, 30.0f, 1, true, true, nullptr},
+};
+
+std::string caseName(const testing::TestParamInfo<SceneCase>& info) {
+    std::string name = fs::path(info.param.directory).stem().string();
+    name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }),
+               name.end());
+    return name;
+}
+
+struct Frame {
+    int untouched = 0; // pixels still holding the magenta clear colour
+    int lit = 0;
+};
+
+Frame readFrame() {
+    glFinish();
+    std::vector<unsigned char> px(width * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    Frame f;
+    for (int i = 0; i < width * height; ++i) {
+        const unsigned char* p = &px[4 * i];
+        f.untouched += p[0] == 255 && p[1] == 0 && p[2] == 255;
+        f.lit += std::max({p[0], p[1], p[2]}) > 24;
+    }
+    return f;
+}
+
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.directory;
+}
+
+// A track with one key holds still; one that moves must keep moving to the segment's end.
+bool coversUntil(const VectorTrack& t, float end) {
+    return t.keyCount == 1 || (t.keyCount > 1 && t.keys.back().time >= end);
+}
+
+struct GeneratedScenes : testing::TestWithParam<SceneCase> {
+    static void SetUpTestSuite() {
+        int argc = 1;
+        char name[] = "makedata_scenes_gl_tests";
+        char* argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
+        glutInitWindowSize(width, height);
+        glutCreateWindow("scenes");
+        createTextureTable(50);
+        root = fs::temp_directory_path() / ("makedata_scenes_gl_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        ASSERT_TRUE(makeScenes((root / "data").string()));
+        previous = fs::current_path();
+        // Element names are relative to the working directory, as in the show.
+        fs::current_path(root);
+    }
+    static void TearDownTestSuite() {
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+    void SetUp() override {
+        glViewport(0, 0, width, height);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glShadeModel(GL_SMOOTH);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glEnable(GL_BLEND);
+        clearScene(scene);
+        loadScene(scene, GetParam().directory, 0.01f, GetParam().timeScale);
+    }
+    void TearDown() override { destroyScene(scene); }
+
+    static fs::path root;
+    static fs::path previous;
+    Scene scene;
+};
+fs::path GeneratedScenes::root;
+fs::path GeneratedScenes::previous;
+
+TEST_P(GeneratedScenes, LoadsWithEveryPicture) {
+    const SceneCase& c = GetParam();
+    ASSERT_EQ(scene.cameraCount, 1);
+    EXPECT_GE(scene.objectCount, c.minObjects);
+    for (int i = 0; i < scene.objectCount; ++i) {
+        const Mesh& m = scene.objects[i];
+        EXPECT_GT(m.triangleCount, 0) << "object " << i;
+        for (uint32_t texture : m.materialTextures)
+            EXPECT_NE(texture, 0u) << "object " << i << " has a picture that did not load";
+    }
+    for (int i = 0; i < scene.emitterCount; ++i)
+        EXPECT_NE(scene.emitters[i].sprite.texture, 0u) << "emitter " << i;
+    // The segments load up to ten pictures of their own into the same 50-row table.
+    EXPECT_LE(textureTable.count, 16);
+}
+
+TEST_P(GeneratedScenes, TracksLastTheWholeSegment) {
+    const SceneCase& c = GetParam();
+    const float end = c.seconds * c.timeScale;
+    EXPECT_TRUE(coversUntil(scene.cameraPositionTracks[0], end));
+    EXPECT_TRUE(coversUntil(scene.cameraTargetTracks[0], end));
+    for (int i = 0; i < scene.objectCount; ++i) {
+        EXPECT_TRUE(coversUntil(scene.objectPositionTracks[i], end)) << "object " << i;
+        const RotationTrack& r = scene.objectRotationTracks[i];
+        if (r.keyCount > 1) {
+            EXPECT_GE(r.keys.back().time, end) << "object " << i;
+        }
+    }
+    for (int i = 0; i < scene.emitterCount; ++i) {
+        EXPECT_TRUE(coversUntil(scene.emitterPositionTracks[i], end)) << "emitter " << i;
+        EXPECT_TRUE(coversUntil(scene.emitterColorTracks[i], end)) << "emitter " << i;
+    }
+}
+
+// Played through the segment at a steady frame rate: the picture is never empty; a scene whose
+// segment does not clear the colour buffer covers every pixel (anything left would smear); and
+// scenes whose overlays inherit the last sprite's colour leave it white.
+TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
+    const SceneCase& c = GetParam();
+    const float step = 0.1f;
+    int frames = 0;
+    for (int i = 0; i * step <= c.seconds; ++i) {
+        float t = i * step;
+        if (c.script)
+            c.script(scene, t);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderScene(scene, t);
+        if (i % 20 != 0)
+            continue;
+        ++frames;
+        Frame f = readFrame();
+        if (!c.clearedEachFrame) {
+            EXPECT_EQ(f.untouched, 0) << "uncovered pixels at " << t << " s";
+        }
+        EXPECT_GT(f.lit, width * height / 3) << "dark frame at " << t << " s";
+        if (c.overlaysTakeSpriteColour) {
+            float colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_FLOAT_EQ(colour[0] + colour[1] + colour[2], 3.0f) << "at " << t << " s";
+        }
+    }
+    EXPECT_GT(frames, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, GeneratedScenes, testing::ValuesIn(cases), caseName);
+
+} // namespace
