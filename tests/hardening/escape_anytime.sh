@@ -10,7 +10,7 @@ demo=$1 send_key=$2 data=$3 runs=$4 last=$5 limit=$6 parallel=${7:-1} seed=${8:-
 RANDOM=$seed
 echo "seed $seed"
 # Show times of the segment changes, where a segment loads its content and draws its first frame.
-changes=(0 3 32 58 87 116 145 174 203)
+changes=(0 3 44 65 100 111 146 160 200)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -177,7 +177,8 @@ TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
         EXPECT_EQ(musicMissedBlocks(), 0u);
         std::vector<int16_t> stalled(2 * size_t(k.stalledBlocks * block));
         offlineAudioPlay(stalled.data(), uint32_t(stalled.size() / 2));
-        playAndMix(2 * block * uint32_t(lap)); // caught up again, then steady
+        musicMixDueBlocks(); // the writer wakes up
+        playAndMix(2 * block * uint32_t(lap));
         EXPECT_EQ(musicMissedBlocks(), uint64_t(k.missedLaps * lap)) << k.stalledBlocks;
     }
 }
