@@ -53,6 +53,8 @@ void sdlCallback(void*, Uint8* stream, int len) {
 bool sdlOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
     if (sdlDevice != 0 || ring == nullptr || ringBytes < 4)
         return false;
+    // SDL's own Ctrl+C and kill handlers would feed an event queue nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     ringStart(sdlRing, ring, ringBytes);
