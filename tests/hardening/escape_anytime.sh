@@ -18,8 +18,8 @@ one_run() { # one_run INDEX DELAY
   local run=$work/run$1
   mkdir -p "$run"
   ln -s "$data" "$run/data"
-  # A fixed server number per slot: xvfb-run -a races when several start at once.
-  xvfb-run -n $((140 + $1 % parallel)) -s '-screen 0 640x480x24 -nolisten tcp' bash -c '
+  # A server number of its own: xvfb-run -a races when several start at once.
+  xvfb-run -n $((200 + $1)) -s '-screen 0 640x480x24 -nolisten tcp' bash -c '
     cd "$1"
     SDL_AUDIODRIVER=dummy "$2" >out.txt 2>err.txt &
     pid=$!
