@@ -98,13 +98,16 @@ TEST_F(ShowCapture, WritesOneFrameAndOneFrameOfSoundPerStep) {
 }
 
 TEST_F(ShowCapture, PrintsTheTimelineOfTheSegmentsItRan) {
+    // The show's own console lines come first; the timeline lines name each segment.
+    std::vector<std::string> names;
     std::istringstream lines(timeline);
-    std::string name, word;
-    ASSERT_TRUE(lines >> name) << timeline;
-    EXPECT_EQ(name, "loading");
-    std::getline(lines, word);
-    ASSERT_TRUE(lines >> name >> word) << timeline;
-    EXPECT_EQ(name + " " + word, "segment 1");
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("first frame") != std::string::npos)
+            names.push_back(line.substr(0, line.find("  ")));
+    ASSERT_EQ(names.size(), 2u) << timeline;
+    EXPECT_EQ(names[0], "loading");
+    EXPECT_EQ(names[1], "segment 1");
 }
 
 TEST_F(ShowCapture, DrawsTheLoadingPictureAndTheFirstSegment) {

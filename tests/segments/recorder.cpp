@@ -17,7 +17,9 @@ struct RecorderState {
 
 RecorderState recorder;
 
-void recordClear(uint32_t) {}
+void recordClear(uint32_t mask) {
+    recorder.frame.clears.push_back(mask);
+}
 
 void recordEnable(uint32_t capability) {
     if (capability == GL_TEXTURE_2D)

@@ -5,6 +5,7 @@
 
 #include "segments.h"
 
+#include <GL/gl.h>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@ struct RecordedQuad {
 struct FrameRecord {
     std::vector<RecordedQuad> quads;
     std::vector<float> sceneTimes;
+    std::vector<uint32_t> clears; // the buffer masks cleared
     // "render", "rand" and "quad" in the order the frame made them.
     std::vector<std::string> events;
     int32_t randDraws = 0;
@@ -36,5 +38,5 @@ const FrameRecord& recorded();
 
 extern const SegmentGl recordingGl;
 
-inline constexpr std::array<uint32_t, 2> normalBlending{0x0302, 0x0303}; // SRC_ALPHA, 1-SRC_ALPHA
-inline constexpr std::array<uint32_t, 2> additiveBlending{0x0302, 1};    // SRC_ALPHA, ONE
+inline constexpr std::array<uint32_t, 2> normalBlending{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+inline constexpr std::array<uint32_t, 2> additiveBlending{GL_SRC_ALPHA, GL_ONE};

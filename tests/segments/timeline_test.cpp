@@ -4,9 +4,11 @@
 #include "scene.h"
 #include "segments.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -568,6 +570,42 @@ TEST(Segment7, GreetingsThenTheSceneBehindTheIris) {
         EXPECT_EQ(recorded().sceneTimes, c.sceneTimes) << c.what;
         for (const RecordedQuad& quad : recorded().quads)
             EXPECT_EQ(quad.blend, normalBlending);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// All segments
+
+TEST(Segments, EachFrameClearsOnlyTheBuffersItNeeds) {
+    constexpr uint32_t depth = GL_DEPTH_BUFFER_BIT;
+    constexpr uint32_t colourAndDepth = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    Scene scene;
+    Segment1State one{&scene};
+    Segment2State two{&scene};
+    Segment3State three{&scene};
+    Segment4State four;
+    Segment5State five{&scene};
+    Segment6State six{&scene};
+    Segment7State seven{&scene};
+    struct Case {
+        const char* segment;
+        std::function<void()> frame;
+        uint32_t mask;
+    };
+    // Segments 1 and 5 keep the previous frame's colour where nothing is drawn.
+    const Case cases[] = {
+        {"1", [&] { segment1Frame(recordingGl, one, 5.0f); }, depth},
+        {"2", [&] { segment2Frame(recordingGl, two, 5.0f); }, colourAndDepth},
+        {"3", [&] { segment3Frame(recordingGl, three, 5.0f); }, colourAndDepth},
+        {"4", [&] { segment4Frame(recordingGl, four, 5.0f); }, colourAndDepth},
+        {"5", [&] { segment5Frame(recordingGl, five, 5.0f); }, depth},
+        {"6", [&] { segment6Frame(recordingGl, six, 5.0f); }, colourAndDepth},
+        {"7", [&] { segment7Frame(recordingGl, seven, 5.0f); }, colourAndDepth},
+    };
+    for (const Case& c : cases) {
+        recordStart();
+        c.frame();
+        EXPECT_EQ(recorded().clears, std::vector<uint32_t>{c.mask}) << "segment " << c.segment;
     }
 }
 
