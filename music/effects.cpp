@@ -217,7 +217,10 @@ void extendedTick(Song* song, TrackChannel* channel, const EffectRow& row) {
 void arpeggioTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t p = row.cell->effectParameter;
     int32_t offsets[3] = {0, p >> 4, p & 15};
-    int32_t offset = offsets[song->tick % 3];
+    // FastTracker 2 counts a row's ticks down from the speed, so at speed 6 the arpeggio runs
+    // base, y, x (zb-tnt.xm and mario_is_a_weenie.xm are off key with the other order).
+    int32_t speed = std::max<int32_t>(song->speed, 1);
+    int32_t offset = offsets[(speed - song->tick % speed) % 3];
     if (song->flags & songLinearFrequencies) {
         channel->periodDelta = offset * 64;
     } else {

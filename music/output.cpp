@@ -31,10 +31,24 @@ void raiseThreadPriority(std::thread& thread) {
     pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
 
+// How long the thread sleeps after a pass: the 2 ms polling period while a block is due (it is
+// behind), otherwise until the device reaches the next block boundary. Waking every 2 ms
+// regardless costs more than the mixing itself where each wake-up is expensive.
+std::chrono::microseconds nextWake() {
+    const MusicOutput& out = musicOutput;
+    uint64_t framesPlayed = out.device->bytesPlayed() / 4;
+    auto played = int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
+    auto toBoundary = uint64_t(out.blockFrames) - framesPlayed % uint64_t(out.blockFrames);
+    auto micros = int64_t(toBoundary * 1000000 / uint64_t(out.rate));
+    if (musicBlockIsDue(out.nextBlock, played, out.blockCount))
+        micros = 0;
+    return std::chrono::microseconds(std::max<int64_t>(micros, 2000));
+}
+
 void audioThread() {
     while (!musicOutput.stopRequest.load(std::memory_order_acquire)) {
         musicMixDueBlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(nextWake());
     }
     musicOutput.threadExited.store(true, std::memory_order_release);
 }
@@ -202,6 +216,7 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
     if (startThread) {
         out.threadExited.store(false);
         out.audioThread = std::thread(audioThread);
+        pthread_setname_np(out.audioThread.native_handle(), "musicAudio");
         raiseThreadPriority(out.audioThread);
     }
     return true;

@@ -307,9 +307,10 @@ void playTick(Song* song) {
         channel->periodDelta = 0;
         channel->flags = 0;
         stepEnvelopes(channel, effect.instrument);
-        stepFadeOut(channel, effect.instrument);
         volumeColumnTick(song, channel, effect);
         effectTick(song, channel, effect);
+        // After the effect, so that Kxx fades on its own tick as in FastTracker 2 (vor_mph.xm).
+        stepFadeOut(channel, effect.instrument);
         stepAutoVibrato(channel, effect.instrument);
         applyTrackChannel(channel, effect.sample, song);
     }

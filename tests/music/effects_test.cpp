@@ -88,9 +88,10 @@ TEST(Effects, PitchEffects) {
     int32_t up3 = amigaPeriod(51, 0) - amigaPeriod(48, 0);
     int32_t up7 = amigaPeriod(55, 0) - amigaPeriod(48, 0);
     runCases({
-        {"arpeggio 037, linear", {noteFx(0, 0x37)}, 6, periodDelta, {0, 192, 448, 0, 192, 448}},
-        {"arpeggio 037, Amiga", {noteFx(0, 0x37)}, 6, periodDelta, {0, up3, up7, 0, up3, up7}, 0},
-        {"arpeggio 037 frequencies", {noteFx(0, 0x37)}, 3, frequency, {8363, 9945, 12530}},
+        {"arpeggio 037, linear", {noteFx(0, 0x37)}, 6, periodDelta, {0, 448, 192, 0, 448, 192}},
+        {"arpeggio 037, Amiga", {noteFx(0, 0x37)}, 6, periodDelta, {0, up7, up3, 0, up7, up3}, 0},
+        {"arpeggio 037 frequencies", {noteFx(0, 0x37)}, 3, frequency, {8363, 12530, 9945}},
+        {"arpeggio 037 at speed 4", {noteFx(0, 0x37)}, 4, periodDelta, {0, 0, 448, 192}},
         {"1FF stops at 56", {cell(85, 1, 0, 1, 0xFF)}, 6, period, {2304, 1284, 264, 56, 56}},
         {"2FF has no limit", {noteFx(2, 0xFF)}, 6, period, {4608, 5628, 6648, 7668}},
         {"1xx and 2xx keep their memories",
@@ -188,6 +189,16 @@ TEST(Effects, VolumeAndPanningEffects) {
          {0, 0, 12, 22}},
         {"K02 keys off on tick 2", {noteFx(20, 0x02)}, 4, mixVolume, {127, 127, 0, 0}},
         {"K00 keys off at once", {cell(49, 1), fx(20, 0)}, 2, mixVolume, {127, 127, 0, 0}},
+        {"K02 with an envelope fades from tick 2",
+         {noteFx(20, 0x02)},
+         4,
+         [](XmPlayingSong& s) { return s.track(0).fadeOutVolume; },
+         {65536, 65536, 32768, 0},
+         1,
+         [](XmInstrumentPlan& ins) {
+             ins.volumeEnvelope = {{{0, 64}, {100, 64}}, 0, 0, 0, 0, envelopeOn};
+             ins.fadeOut = 0x4000;
+         }},
     });
 }
 
