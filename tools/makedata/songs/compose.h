@@ -20,6 +20,7 @@ enum Fx : uint8_t {
     vibrato = 0x4,
     tonePortaSlide = 0x5,
     vibratoSlide = 0x6,
+    tremolo = 0x7,
     setPan = 0x8,
     offset = 0x9,
     volSlide = 0xA,

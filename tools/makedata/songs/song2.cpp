@@ -4,6 +4,8 @@
 #include "compose.h"
 #include "songs.h"
 
+#include <array>
+
 namespace songs {
 
 using namespace compose;
@@ -20,126 +22,143 @@ void beat(xm::Pattern& p, int row, Hand& h, int kit) {
         effect(p, row + r, hats, extended, 0xD2);
 }
 
+// Everything the sections of the song share.
+struct Credits {
+    Build b;
+    int kit = 0, bassIns = 0, strIns = 0, pluckIns = 0, bellIns = 0, leadIns = 0, boomIns = 0;
+    Scale s = major(note("A#3"));
+    Voicing v;
+    Motif tune = {{0, 4, 4, 46}, {4, 2, 2, 40}, {6, 1, 2, 40}, {8, 0, 6, 44}, {14, 1, 2, 38}};
+    std::array<int, 4> prog = {0, 5, 3, 4}; // Bb Gm Eb F
+};
+
+// Plucked broken chords, eighth notes over `rows` rows.
+void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
+    const std::vector<int> c = chord(o.s, d, 3);
+    const int order[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int r = 0; r < rows; r += 2)
+        put(p, row + r, pluck, c[static_cast<size_t>(order[(r / 2) % 8])] + 12, o.pluckIns,
+            vSet(o.b.hand.vary(r % 4 == 0 ? 34 : 26, 4)));
+    // The plucks answer each other from left and right.
+    effect(p, row, pluck, setPan, 0x50);
+    effect(p, row + 4, pluck, setPan, 0xB0);
+}
+
+// Intro, eight rows at speed 8: exactly 2 s before the first window.
+void intro(Credits& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(8));
+    padChord(p, strings, 0, o.v, chord(o.s, 0), o.strIns, 34);
+    for (int r = 0; r < 8; ++r)
+        put(p, r, pluck, chord(o.s, 0, 3)[static_cast<size_t>(r % 3)] + 12 * (r / 3), o.pluckIns,
+            vSet(18 + r * 3));
+    put(p, 7, snare, bank::snareKey, o.kit, vSet(24), extended, 0xD4);
+}
+
+// Windows at 2 and 5 s.
+void firstWindows(Credits& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(32));
+    effect(p, 0, fx, speedTempo, 6);
+    for (int bar = 0; bar < 2; ++bar) {
+        beat(p, bar * 16, o.b.hand, o.kit);
+        put(p, bar * 16, fx, bank::openKey, o.kit, vSet(30));
+        for (int half = 0; half < 2; ++half) {
+            const int d = o.prog[bar * 2 + half];
+            const int row = bar * 16 + half * 8;
+            padChord(p, strings, row, o.v, chord(o.s, d), o.strIns, 34);
+            arp(o, p, row, 8, d);
+            bassBar(p, bassCh, row, "r.....f.", degree(o.s, d) - 24, o.bassIns, 44, 6, o.b.hand);
+        }
+    }
+    play(p, bell, 0, o.tune, o.s, o.bellIns, 1, o.b.hand, false);
+    play(p, bell, 16, transpose(o.tune, 2), o.s, o.bellIns, 1, o.b.hand, false);
+}
+
+// Windows at 8 and 11 s: a one-bar turnaround played twice (pattern loop).
+void turnaround(Credits& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(16));
+    effect(p, 0, fx, extended, 0x60);
+    put(p, 0, bell, degree(o.s, 7 + 4), o.bellIns, vSet(44));
+    beat(p, 0, o.b.hand, o.kit);
+    for (int half = 0; half < 2; ++half) {
+        const int d = half == 0 ? 3 : 4;
+        padChord(p, strings, half * 8, o.v, chord(o.s, d), o.strIns, 36);
+        arp(o, p, half * 8, 8, d);
+        bassBar(p, bassCh, half * 8, "r..r..o.", degree(o.s, d) - 24, o.bassIns, 46, 6, o.b.hand);
+    }
+    put(p, 8, bell, degree(o.s, 7 + 3), o.bellIns, vSet(36), 0, 0);
+    volume(p, 10, bell, vPanRight(3));
+    effect(p, 15, fx, extended, 0x61);
+    effect(p, 15, bell, extended, 0xC5); // the bell makes way for the next note
+}
+
+// Windows at 14 and 17 s: the tune on the lead, then a fill into the hit.
+void leadWindows(Credits& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(32));
+    for (int bar = 0; bar < 2; ++bar) {
+        beat(p, bar * 16, o.b.hand, o.kit);
+        for (int half = 0; half < 2; ++half) {
+            const int d = o.prog[bar * 2 + half];
+            padChord(p, strings, bar * 16 + half * 8, o.v, chord(o.s, d), o.strIns, 38);
+            arp(o, p, bar * 16 + half * 8, 8, d);
+            bassBar(p, bassCh, bar * 16 + half * 8, "r..r.f.o", degree(o.s, d) - 24, o.bassIns, 46,
+                    6, o.b.hand);
+        }
+    }
+    put(p, 0, fx, bank::openKey, o.kit, vSet(30));
+    put(p, 16, fx, bank::openKey, o.kit, vSet(30));
+    play(p, bell, 0, o.tune, o.s, o.leadIns, 1, o.b.hand);
+    play(p, bell, 16, transpose(o.tune, 4), o.s, o.leadIns, 1, o.b.hand);
+    effect(p, 8, bell, vibratoSlide, 0x01);
+    effect(p, 24, bell, vibrato, 0x35);
+    for (int r = 24; r < 32; ++r) // fill: the snare rolls and rises
+        put(p, r, snare, bank::snareKey + (r - 24) / 2, o.kit, vSet(22 + (r - 24) * 3));
+    effect(p, 28, snare, multiRetrig, 0x92);
+    effect(p, 30, snare, multiRetrig, 0x91);
+    effect(p, 31, snare, multiRetrig, 0x91);
+}
+
+// The hit at 20 s, then the tune's last phrase resolving home.
+void hit(Credits& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(32));
+    put(p, 0, fx, note("A#2"), o.boomIns, vSet(44));
+    put(p, 0, hats, bank::crashKey, o.kit, vSet(50));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(64));
+    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(56));
+    for (int half = 0; half < 4; ++half) {
+        const int d = half < 2 ? o.prog[half] : (half == 2 ? 3 : 4);
+        padChord(p, strings, half * 8, o.v, chord(o.s, d), o.strIns, 40);
+        arp(o, p, half * 8, 8, d);
+        bassBar(p, bassCh, half * 8, "r.......", degree(o.s, d) - 24, o.bassIns, 48, 6, o.b.hand);
+    }
+    beat(p, 16, o.b.hand, o.kit);
+    play(p, bell, 16, stretch(transpose(o.tune, -2), 1), o.s, o.bellIns, 1, o.b.hand, false);
+    effect(p, 31, fx, jump, 1);
+}
+
 } // namespace
 
 Piece song2() {
-    Build b;
+    Credits o;
+    Build& b = o.b;
     b.song.name = "marbloz credits";
     b.song.channels = 10;
     b.song.bpm = 80;
     b.song.speed = 8;
     b.hand.rng.state = 0x2B2Bu;
     b.hand.cutTick = 5;
-    Hand& h = b.hand;
-    const int kit = b.add(bank::kit());
-    const int bassIns = b.add(bank::bass(5));
-    const int strIns = b.add(bank::strings());
-    const int pluckIns = b.add(bank::pluck(0xAB12u));
-    const int bellIns = b.add(bank::bells());
-    const int leadIns = b.add(bank::lead(0.3, 0.2, 6));
-    const int boomIns = b.add(bank::boom());
+    o.kit = b.add(bank::kit());
+    o.bassIns = b.add(bank::bass(5));
+    o.strIns = b.add(bank::strings());
+    o.pluckIns = b.add(bank::pluck(0xAB12u));
+    o.bellIns = b.add(bank::bells());
+    o.leadIns = b.add(bank::lead(0.3, 0.2, 6));
+    o.boomIns = b.add(bank::boom());
 
-    const Scale s = major(note("A#3"));
-    Voicing v;
-    auto arp = [&](xm::Pattern& p, int row, int rows, int d) {
-        const std::vector<int> c = chord(s, d, 3);
-        const int order[8] = {0, 1, 2, 1, 0, 2, 1, 2};
-        for (int r = 0; r < rows; r += 2)
-            put(p, row + r, pluck, c[static_cast<size_t>(order[(r / 2) % 8])] + 12, pluckIns,
-                vSet(h.vary(r % 4 == 0 ? 34 : 26, 4)));
-        // The plucks answer each other from left and right.
-        effect(p, row, pluck, setPan, 0x50);
-        effect(p, row + 4, pluck, setPan, 0xB0);
-    };
-    const Motif tune = {{0, 4, 4, 46}, {4, 2, 2, 40}, {6, 1, 2, 40}, {8, 0, 6, 44}, {14, 1, 2, 38}};
-    const int prog[4] = {0, 5, 3, 4}; // Bb Gm Eb F
-
-    // Intro, eight rows at speed 8: exactly 2 s before the first window.
-    {
-        xm::Pattern& p = b.at(b.pattern(8));
-        padChord(p, strings, 0, v, chord(s, 0), strIns, 34);
-        for (int r = 0; r < 8; ++r)
-            put(p, r, pluck, chord(s, 0, 3)[static_cast<size_t>(r % 3)] + 12 * (r / 3), pluckIns,
-                vSet(18 + r * 3));
-        put(p, 7, snare, bank::snareKey, kit, vSet(24), extended, 0xD4);
-    }
-    // Windows at 2 and 5 s.
-    {
-        xm::Pattern& p = b.at(b.pattern(32));
-        effect(p, 0, fx, speedTempo, 6);
-        for (int bar = 0; bar < 2; ++bar) {
-            beat(p, bar * 16, h, kit);
-            put(p, bar * 16, fx, bank::openKey, kit, vSet(30));
-            for (int half = 0; half < 2; ++half) {
-                const int d = prog[bar * 2 + half];
-                const int row = bar * 16 + half * 8;
-                padChord(p, strings, row, v, chord(s, d), strIns, 34);
-                arp(p, row, 8, d);
-                bassBar(p, bassCh, row, "r.....f.", degree(s, d) - 24, bassIns, 44, 6, h);
-            }
-        }
-        play(p, bell, 0, tune, s, bellIns, 1, h, false);
-        play(p, bell, 16, transpose(tune, 2), s, bellIns, 1, h, false);
-    }
-    // Windows at 8 and 11 s: a one-bar turnaround played twice (pattern loop).
-    {
-        xm::Pattern& p = b.at(b.pattern(16));
-        effect(p, 0, fx, extended, 0x60);
-        put(p, 0, bell, degree(s, 7 + 4), bellIns, vSet(44));
-        beat(p, 0, h, kit);
-        for (int half = 0; half < 2; ++half) {
-            const int d = half == 0 ? 3 : 4;
-            padChord(p, strings, half * 8, v, chord(s, d), strIns, 36);
-            arp(p, half * 8, 8, d);
-            bassBar(p, bassCh, half * 8, "r..r..o.", degree(s, d) - 24, bassIns, 46, 6, h);
-        }
-        put(p, 8, bell, degree(s, 7 + 3), bellIns, vSet(36), 0, 0);
-        volume(p, 10, bell, vPanRight(3));
-        effect(p, 15, fx, extended, 0x61);
-        effect(p, 15, bell, extended, 0xC5); // the bell makes way for the next note
-    }
-    // Windows at 14 and 17 s: the tune on the lead, then a fill into the hit.
-    {
-        xm::Pattern& p = b.at(b.pattern(32));
-        for (int bar = 0; bar < 2; ++bar) {
-            beat(p, bar * 16, h, kit);
-            for (int half = 0; half < 2; ++half) {
-                const int d = prog[bar * 2 + half];
-                padChord(p, strings, bar * 16 + half * 8, v, chord(s, d), strIns, 38);
-                arp(p, bar * 16 + half * 8, 8, d);
-                bassBar(p, bassCh, bar * 16 + half * 8, "r..r.f.o", degree(s, d) - 24, bassIns, 46,
-                        6, h);
-            }
-        }
-        put(p, 0, fx, bank::openKey, kit, vSet(30));
-        put(p, 16, fx, bank::openKey, kit, vSet(30));
-        play(p, bell, 0, tune, s, leadIns, 1, h);
-        play(p, bell, 16, transpose(tune, 4), s, leadIns, 1, h);
-        effect(p, 8, bell, vibratoSlide, 0x01);
-        effect(p, 24, bell, vibrato, 0x35);
-        for (int r = 24; r < 32; ++r) // fill: the snare rolls and rises
-            put(p, r, snare, bank::snareKey + (r - 24) / 2, kit, vSet(22 + (r - 24) * 3));
-        effect(p, 28, snare, multiRetrig, 0x92);
-        effect(p, 30, snare, multiRetrig, 0x91);
-        effect(p, 31, snare, multiRetrig, 0x91);
-    }
-    // The hit at 20 s, then the tune's last phrase resolving home.
-    {
-        xm::Pattern& p = b.at(b.pattern(32));
-        put(p, 0, fx, note("A#2"), boomIns, vSet(44));
-        put(p, 0, hats, bank::crashKey, kit, vSet(50));
-        put(p, 0, kick, bank::kickKey, kit, vSet(64));
-        put(p, 0, bell, degree(s, 7), bellIns, vSet(56));
-        for (int half = 0; half < 4; ++half) {
-            const int d = half < 2 ? prog[half] : (half == 2 ? 3 : 4);
-            padChord(p, strings, half * 8, v, chord(s, d), strIns, 40);
-            arp(p, half * 8, 8, d);
-            bassBar(p, bassCh, half * 8, "r.......", degree(s, d) - 24, bassIns, 48, 6, h);
-        }
-        beat(p, 16, h, kit);
-        play(p, bell, 16, stretch(transpose(tune, -2), 1), s, bellIns, 1, h, false);
-        effect(p, 31, fx, jump, 1);
-    }
+    intro(o);
+    firstWindows(o);
+    turnaround(o);
+    leadWindows(o);
+    hit(o);
     b.song.restart = 1;
 
     Piece piece;

@@ -4,6 +4,8 @@
 #include "compose.h"
 #include "songs.h"
 
+#include <array>
+
 namespace songs {
 
 using namespace compose;
@@ -22,18 +24,122 @@ void groove(xm::Pattern& p, int row, Hand& h, int kit) {
     drums(p, hats, row, "xoxoxoxrxoxoxcxr", bank::hatKey, kit, 30, h);
 }
 
+// Everything the sections of the song share.
+struct Tunnel {
+    Build b;
+    Kit3 k{};
+    Scale s = minor(note("E-4"));
+    std::array<int, 4> prog = {0, 5, 2, 6}; // Em C G D
+    Voicing v;
+    Motif hook = {{0, 7, 2, 48},  {2, 6, 2, 44},  {4, 4, 4, 48},  {8, 3, 2, 42},
+                  {10, 4, 2, 44}, {12, 2, 4, 46}, {16, 4, 2, 48}, {18, 3, 2, 42},
+                  {20, 2, 4, 46}, {24, 1, 2, 42}, {26, 0, 2, 44}, {28, -1, 4, 46}};
+};
+
+// Two bars of the main groove on chords prog[first], prog[first + 1].
+void section(Tunnel& o, xm::Pattern& p, int first, bool withLead, int leadShift) {
+    for (int bar = 0; bar < 2; ++bar) {
+        const int d = o.prog[static_cast<size_t>((first + bar) % 4)];
+        const int row = bar * 16;
+        groove(p, row, o.b.hand, o.k.kit);
+        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.k.pad, 26);
+        bassBar(p, bassCh, row, "r.o.r.o.r.o.r.of", degree(o.s, d) - 24, o.k.bass, 44, 5, o.b.hand);
+        const bool minorChord = d == 0;
+        for (int r = 0; r < 16; r += 4)
+            put(p, row + r, arp, degree(o.s, d) + 12, o.k.chip, vSet(o.b.hand.vary(22, 3)),
+                arpeggio, minorChord ? 0x37 : 0x47);
+        for (int r = 0; r < 16; ++r)
+            if (r % 4 != 0)
+                effect(p, row + r, arp, arpeggio, minorChord ? 0x37 : 0x47);
+        effect(p, row + 3, arp, extended, 0xC3);
+        // The greeting lands with a cymbal and a bell.
+        put(p, row, accent, bank::crashKey, o.k.kit, 0, setVol, 40);
+        put(p, row, bell, degree(o.s, d + 14), o.k.bells, vSet(40));
+    }
+    if (withLead)
+        play(p, lead, 0, transpose(o.hook, leadShift), o.s, o.k.lead, 0, o.b.hand);
+}
+
+// Pickup: a rising snare roll and the air, one second.
+void pickup(Tunnel& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(8));
+    put(p, 0, fx, degree(o.s, 0), o.k.air, vSet(20), 0, 0);
+    for (int r = 0; r < 8; ++r)
+        volume(p, r + 1, fx, vUp(2));
+    for (int r = 0; r < 8; r += 2)
+        put(p, r, snare, bank::snareKey, o.k.kit, vSet(20 + r * 4), multiRetrig,
+            r < 4 ? 0x02 : 0x01);
+}
+
+// Zoom at 10 s: the groove drops out for half a bar, then the hit.
+void zoomOne(Tunnel& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(32));
+    section(o, p, 2, false, 0);
+    for (int r = 0; r < 8; ++r)
+        for (int ch : {kick, snare, hats, arp}) {
+            xm::at(p, r, ch) = xm::Cell{};
+        }
+    put(p, 0, fx, degree(o.s, 4) - 24, o.k.lead, vSet(28));
+    for (int r = 1; r < 8; ++r)
+        effect(p, r, fx, portaUp, 0x0C);
+    put(p, 8, fx, note("E-3"), o.k.boom, vSet(60));
+    put(p, 8, accent, bank::crashKey, o.k.kit, vSet(52));
+    put(p, 8, kick, bank::kickKey, o.k.kit, vSet(64));
+    for (int r = 0; r < 8; r += 2)
+        put(p, r, snare, bank::snareKey - 3, o.k.kit, vSet(30 + r * 2), offset, 0x04);
+}
+
+// Zoom at 21 s: a three-second bar, half time, cut short by a pattern break.
+void zoomTwo(Tunnel& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(32));
+    put(p, 0, fx, note("E-3"), o.k.boom, vSet(60));
+    put(p, 0, accent, bank::crashKey, o.k.kit, vSet(54));
+    put(p, 0, kick, bank::kickKey, o.k.kit, vSet(64));
+    drums(p, kick, 8, "x.......x.x.....", bank::kickKey, o.k.kit, 58, o.b.hand);
+    drums(p, snare, 0, "........x.......x.....o.", bank::snareKey, o.k.kit, 48, o.b.hand);
+    effect(p, 22, snare, offset, 0x08);
+    drums(p, hats, 0, "x.o.x.o.x.o.x.o.x.o.x.r.", bank::hatKey, o.k.kit, 28, o.b.hand);
+    padChord(p, pad, 0, o.v, chord(o.s, 5 - 7), o.k.pad, 30);
+    padChord(p, pad, 12, o.v, chord(o.s, 6 - 7), o.k.pad, 30);
+    bassBar(p, bassCh, 0, "l.......r...l.......r...", degree(o.s, 5) - 24, o.k.bass, 50, 5,
+            o.b.hand);
+    put(p, 0, lead, degree(o.s, 9), o.k.lead, vSet(46));
+    glide(p, 8, lead, degree(o.s, 8), 0x08);
+    glide(p, 16, lead, degree(o.s, 6), 0x08);
+    effect(p, 20, lead, vibrato, 0x47);
+    off(p, 23, lead);
+    effect(p, 23, fx, patBreak, 0);
+}
+
+// The wash: from 33 s everything rises into white.
+void wash(Tunnel& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(32));
+    section(o, p, 2, false, 0);
+    put(p, 8, fx, degree(o.s, 0), o.k.air, vSet(10));
+    for (int r = 9; r < 32; ++r)
+        volume(p, r, fx, vUp(1));
+    put(p, 8, lead, degree(o.s, 0), o.k.lead, vSet(36));
+    for (int r = 9; r < 32; ++r)
+        effect(p, r, lead, portaUp, 0x03);
+    for (int r = 16; r < 32; r += 2) {
+        xm::at(p, r, snare) = xm::Cell{};
+        put(p, r, snare, bank::snareKey, o.k.kit, vSet(24 + r), extended, r < 24 ? 0x92 : 0x91);
+    }
+    effect(p, 31, fx, jump, 1);
+}
+
 } // namespace
 
 Piece song3() {
-    Build b;
+    Tunnel o;
+    Build& b = o.b;
     b.song.name = "marbloz tunnel";
     b.song.channels = 12;
     b.song.bpm = 100;
     b.song.speed = 5;
     b.hand.rng.state = 0x3C3Cu;
     b.hand.cutTick = 4;
-    Hand& h = b.hand;
-    Kit3 k{};
+    Kit3& k = o.k;
     k.kit = b.add(bank::kit());
     k.bass = b.add(bank::bass(10));
     k.pad = b.add(bank::pad(5, 20, 3000, 6, 900));
@@ -43,112 +149,22 @@ Piece song3() {
     k.air = b.add(bank::air());
     k.boom = b.add(bank::boom());
 
-    const Scale s = minor(note("E-4"));
-    const int prog[4] = {0, 5, 2, 6}; // Em C G D
-    Voicing v;
-    const Motif hook = {{0, 7, 2, 48},  {2, 6, 2, 44},  {4, 4, 4, 48},  {8, 3, 2, 42},
-                        {10, 4, 2, 44}, {12, 2, 4, 46}, {16, 4, 2, 48}, {18, 3, 2, 42},
-                        {20, 2, 4, 46}, {24, 1, 2, 42}, {26, 0, 2, 44}, {28, -1, 4, 46}};
-
-    // Two bars of the main groove on chords prog[first], prog[first + 1].
-    auto section = [&](xm::Pattern& p, int first, bool withLead, int leadShift) {
-        for (int bar = 0; bar < 2; ++bar) {
-            const int d = prog[(first + bar) % 4];
-            const int row = bar * 16;
-            groove(p, row, h, k.kit);
-            padChord(p, pad, row, v, chord(s, d - 7), k.pad, 26);
-            bassBar(p, bassCh, row, "r.o.r.o.r.o.r.of", degree(s, d) - 24, k.bass, 44, 5, h);
-            const bool minorChord = d == 0;
-            for (int r = 0; r < 16; r += 4)
-                put(p, row + r, arp, degree(s, d) + 12, k.chip, vSet(h.vary(22, 3)), arpeggio,
-                    minorChord ? 0x37 : 0x47);
-            for (int r = 0; r < 16; ++r)
-                if (r % 4 != 0)
-                    effect(p, row + r, arp, arpeggio, minorChord ? 0x37 : 0x47);
-            effect(p, row + 3, arp, extended, 0xC3);
-            // The greeting lands with a cymbal and a bell.
-            put(p, row, accent, bank::crashKey, k.kit, 0, setVol, 40);
-            put(p, row, bell, degree(s, d + 14), k.bells, vSet(40));
-        }
-        if (withLead)
-            play(p, lead, 0, transpose(hook, leadShift), s, k.lead, 0, h);
-    };
-
-    // Pickup: a rising snare roll and the air, one second.
-    {
-        xm::Pattern& p = b.at(b.pattern(8));
-        put(p, 0, fx, degree(s, 0), k.air, vSet(20), 0, 0);
-        for (int r = 0; r < 8; ++r)
-            volume(p, r + 1, fx, vUp(2));
-        for (int r = 0; r < 8; r += 2)
-            put(p, r, snare, bank::snareKey, k.kit, vSet(20 + r * 4), multiRetrig,
-                r < 4 ? 0x02 : 0x01);
-    }
+    pickup(o);
     const int a = b.pattern(32);
-    section(b.at(a), 0, false, 0);
+    section(o, b.at(a), 0, false, 0);
     b.again(a);
-    // Zoom at 10 s: the groove drops out for half a bar, then the hit.
-    {
-        xm::Pattern& p = b.at(b.pattern(32));
-        section(p, 2, false, 0);
-        for (int r = 0; r < 8; ++r)
-            for (int ch : {kick, snare, hats, arp}) {
-                xm::at(p, r, ch) = xm::Cell{};
-            }
-        put(p, 0, fx, degree(s, 4) - 24, k.lead, vSet(28));
-        for (int r = 1; r < 8; ++r)
-            effect(p, r, fx, portaUp, 0x0C);
-        put(p, 8, fx, note("E-3"), k.boom, vSet(60));
-        put(p, 8, accent, bank::crashKey, k.kit, vSet(52));
-        put(p, 8, kick, bank::kickKey, k.kit, vSet(64));
-        for (int r = 0; r < 8; r += 2)
-            put(p, r, snare, bank::snareKey - 3, k.kit, vSet(30 + r * 2), offset, 0x04);
-    }
+    zoomOne(o);
     const int a2 = b.pattern(32);
-    section(b.at(a2), 0, true, 0);
+    section(o, b.at(a2), 0, true, 0);
     effect(b.at(a2), 4, lead, vibrato, 0x36);
     b.again(a2);
-    // Zoom at 21 s: a three-second bar, half time, cut short by a pattern break.
-    {
-        xm::Pattern& p = b.at(b.pattern(32));
-        put(p, 0, fx, note("E-3"), k.boom, vSet(60));
-        put(p, 0, accent, bank::crashKey, k.kit, vSet(54));
-        put(p, 0, kick, bank::kickKey, k.kit, vSet(64));
-        drums(p, kick, 8, "x.......x.x.....", bank::kickKey, k.kit, 58, h);
-        drums(p, snare, 0, "........x.......x.....o.", bank::snareKey, k.kit, 48, h);
-        effect(p, 22, snare, offset, 0x08);
-        drums(p, hats, 0, "x.o.x.o.x.o.x.o.x.o.x.r.", bank::hatKey, k.kit, 28, h);
-        padChord(p, pad, 0, v, chord(s, 5 - 7), k.pad, 30);
-        padChord(p, pad, 12, v, chord(s, 6 - 7), k.pad, 30);
-        bassBar(p, bassCh, 0, "l.......r...l.......r...", degree(s, 5) - 24, k.bass, 50, 5, h);
-        put(p, 0, lead, degree(s, 9), k.lead, vSet(46));
-        glide(p, 8, lead, degree(s, 8), 0x08);
-        glide(p, 16, lead, degree(s, 6), 0x08);
-        effect(p, 20, lead, vibrato, 0x47);
-        off(p, 23, lead);
-        effect(p, 23, fx, patBreak, 0);
-    }
+    zoomTwo(o);
     const int a3 = b.pattern(32);
-    section(b.at(a3), 0, true, 2);
+    section(o, b.at(a3), 0, true, 2);
     for (int r = 0; r < 32; r += 8)
         volume(b.at(a3), r + 1, arp, r % 16 == 0 ? vPanLeft(4) : vPanRight(4));
     b.again(a3);
-    // The wash: from 33 s everything rises into white.
-    {
-        xm::Pattern& p = b.at(b.pattern(32));
-        section(p, 2, false, 0);
-        put(p, 8, fx, degree(s, 0), k.air, vSet(10));
-        for (int r = 9; r < 32; ++r)
-            volume(p, r, fx, vUp(1));
-        put(p, 8, lead, degree(s, 0), k.lead, vSet(36));
-        for (int r = 9; r < 32; ++r)
-            effect(p, r, lead, portaUp, 0x03);
-        for (int r = 16; r < 32; r += 2) {
-            xm::at(p, r, snare) = xm::Cell{};
-            put(p, r, snare, bank::snareKey, k.kit, vSet(24 + r), extended, r < 24 ? 0x92 : 0x91);
-        }
-        effect(p, 31, fx, jump, 1);
-    }
+    wash(o);
     b.song.restart = 1;
 
     Piece piece;

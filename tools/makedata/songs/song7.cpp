@@ -4,6 +4,8 @@
 #include "compose.h"
 #include "songs.h"
 
+#include <array>
+
 namespace songs {
 
 using namespace compose;
@@ -12,137 +14,156 @@ namespace {
 
 enum Ch { kick, snare, hats, bassCh, pad, lead = 7, bell, fx, pluckCh, counter };
 
+// Everything the sections of the song share.
+struct Finale {
+    Build b;
+    int kit = 0, bassIns = 0, strIns = 0, leadIns = 0, bellIns = 0, pluckIns = 0, boomIns = 0,
+        padIns = 0, airIns = 0;
+    Scale s = major(note("F-4"));
+    std::array<int, 8> prog = {0, 4, 5, 2, 3, 0, 3, 4}; // F C Dm Am Bb F Bb C
+    Voicing v;
+    Motif theme = {{0, 4, 6, 46},  {6, 3, 2, 40},  {8, 2, 8, 44},  {16, 1, 4, 42},
+                   {20, 2, 4, 40}, {24, 4, 8, 46}, {32, 5, 6, 46}, {38, 4, 2, 40},
+                   {40, 3, 8, 44}, {48, 2, 4, 42}, {52, 1, 4, 40}, {56, 0, 8, 46}};
+    int entrance = 0;
+};
+
+// Bars of the accompaniment from chord `first` of the progression; with the band or without.
+void bars(Finale& o, xm::Pattern& p, int first, int count, bool band) {
+    for (int bar = 0; bar < count; ++bar) {
+        const int d = o.prog[static_cast<size_t>((first + bar) % 8)];
+        const int row = bar * 16;
+        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.strIns, band ? 34 : 30);
+        for (int r = 0; r < 16; r += 2)
+            put(p, row + r, pluckCh,
+                chord(o.s, d, 3)[static_cast<size_t>((r / 2) % 3)] + (r >= 8 ? 12 : 0), o.pluckIns,
+                vSet(o.b.hand.vary(band ? 26 : 30, 4)));
+        if (!band)
+            continue;
+        drums(p, kick, row, "x.......x.x.....", bank::kickKey, o.kit, 60, o.b.hand);
+        drums(p, snare, row, "....x.......x..o", bank::snareKey, o.kit, 46, o.b.hand);
+        drums(p, hats, row, "x.oox.o.x.oox.or", bank::hatKey, o.kit, 28, o.b.hand);
+        bassBar(p, bassCh, row, "r.....r.f...r.o.", degree(o.s, d) - 24, o.bassIns, 46, 5,
+                o.b.hand);
+    }
+}
+
+// Ten calm seconds: strings, plucks and bells, the air behind.
+void calm(Finale& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(80));
+    bars(o, p, 0, 5, false);
+    put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(22));
+    play(p, bell, 0, o.theme, o.s, o.bellIns, 1, o.b.hand, false);
+    for (int r = 64; r < 80; r += 2)
+        put(p, r, snare, bank::snareKey, o.kit, vSet(12 + (r - 64) * 2), offset, 0x01);
+    put(p, 72, counter, degree(o.s, 4) - 12, o.padIns, vSet(10));
+    for (int r = 73; r < 80; ++r)
+        volume(p, r, counter, vUp(4));
+    for (int r = 72; r < 80; ++r) // the strings bow off; they start anew at 10 o.s
+        for (int c = 0; c < 3; ++c)
+            effect(p, r, pad + c, volSlide, 0x02);
+}
+
+// 10 s: the band enters; the strings skip their swell (envelope position).
+void band(Finale& o, int i) {
+    xm::Pattern& p = o.b.at(o.b.pattern(64));
+    bars(o, p, (5 + i * 4) % 8, 4, true);
+    if (i == 0) {
+        // A new stroke at full strength: the envelope skips its swell.
+        padChord(p, pad, 0, o.v, chord(o.s, o.prog[5] - 7), o.strIns, 40, 0x30, true);
+        effect(p, 0, fx, speedTempo, 100);
+        put(p, 0, fx, note("F-2"), o.boomIns, vSet(46));
+        put(p, 0, hats, bank::crashKey, o.kit, vSet(52));
+        for (int c = 0; c < 3; ++c)
+            effect(p, 0, pad + c, envPos, 0x1E);
+    }
+    const Motif m = i == 1 ? transpose(o.theme, 2) : o.theme;
+    play(p, lead, 0, m, o.s, o.leadIns, i == 2 ? 1 : 0, o.b.hand);
+    volume(p, 9, lead, vVibSpeed(6)); // a singer'o.s vibrato grows on the long note
+    for (int r = 10; r < 15; ++r)
+        volume(p, r, lead, vVibrato(r < 12 ? 2 : 4));
+    effect(p, 28, lead, vibratoSlide, 0x01);
+    effect(p, 44, lead, vibrato, 0x46);
+    glide(p, 24, lead, degree(o.s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0x18);
+    effect(p, 26, lead, tonePortaSlide, 0x01);
+    play(p, counter, 32, transpose(stretch(Motif{{0, 2, 4, 30}, {4, 1, 4, 28}}, 2), -7), o.s,
+         o.padIns, 1, o.b.hand);
+}
+
+// 34 s: the approach: IV for a bar, V with its suspension, a fill.
+void approach(Finale& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(48));
+    bars(o, p, 6, 3, true);
+    padChord(p, pad, 16, o.v, chord(o.s, 4 - 7), o.strIns, 36);
+    padChord(p, pad, 24, o.v, {degree(o.s, -3), degree(o.s, -1) + 1, degree(o.s, 1)}, o.strIns, 36);
+    padChord(p, pad, 32, o.v, chord(o.s, 4 - 7), o.strIns, 36);
+    play(p, lead, 0, {{0, 5, 8, 46}, {8, 6, 8, 46}, {16, 7, 16, 50}, {32, 6, 16, 48}}, o.s,
+         o.leadIns, 0, o.b.hand);
+    effect(p, 20, lead, vibrato, 0x46);
+    for (int r = 40; r < 48; ++r)
+        put(p, r, snare, bank::snareKey - (r - 40) / 2, o.kit, vSet(30 + (r - 40) * 3));
+}
+
+// 40 s: home. The last chord rings while the music slows down and fades.
+void home(Finale& o) {
+    xm::Pattern& p = o.b.at(o.b.pattern(32));
+    put(p, 0, fx, note("F-2"), o.boomIns, vSet(60));
+    put(p, 0, hats, bank::crashKey, o.kit, vSet(56));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(64));
+    put(p, 0, bassCh, degree(o.s, 0) - 24, o.bassIns, vSet(54));
+    padChord(p, pad, 0, o.v, chord(o.s, -7), o.strIns, 40);
+    put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(48), vibrato, 0x34);
+    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(50));
+    put(p, 4, bell, degree(o.s, 9), o.bellIns, vSet(40));
+    put(p, 8, bell, degree(o.s, 11), o.bellIns, vSet(36));
+    put(p, 12, bell, degree(o.s, 14), o.bellIns, vSet(34));
+    for (int r = 4; r < 32; r += 4)
+        effect(p, r, fx, speedTempo, static_cast<uint8_t>(100 - r * 2));
+    for (int r = 16; r < 32; ++r) {
+        effect(p, r, lead, volSlide, 0x02);
+        effect(p, r, pad, volSlide, 0x01);
+        effect(p, r, pad + 1, volSlide, 0x01);
+        effect(p, r, pad + 2, volSlide, 0x01);
+    }
+    off(p, 28, lead);
+    off(p, 28, bassCh);
+    effect(p, 31, kick, jump, static_cast<uint8_t>(o.entrance));
+}
+
 } // namespace
 
 Piece song7() {
-    Build b;
+    Finale o;
+    Build& b = o.b;
     b.song.name = "marbloz finale";
     b.song.channels = 12;
     b.song.bpm = 100;
     b.song.speed = 5;
     b.hand.rng.state = 0x7A7Au;
     b.hand.cutTick = 4;
-    Hand& h = b.hand;
-    const int kit = b.add(bank::kit());
-    const int bassIns = b.add(bank::bass(7));
-    const int strIns = b.add(bank::strings());
-    const int leadIns = b.add(bank::lead(0.45, 0.7, 8));
-    const int bellIns = b.add(bank::bells());
-    const int pluckIns = b.add(bank::pluck(0x3141u));
-    const int boomIns = b.add(bank::boom());
-    const int padIns = b.add(bank::pad(5, 16, 2600, 12, 600));
-    const int airIns = b.add(bank::air());
+    o.kit = b.add(bank::kit());
+    o.bassIns = b.add(bank::bass(7));
+    o.strIns = b.add(bank::strings());
+    o.leadIns = b.add(bank::lead(0.45, 0.7, 8));
+    o.bellIns = b.add(bank::bells());
+    o.pluckIns = b.add(bank::pluck(0x3141u));
+    o.boomIns = b.add(bank::boom());
+    o.padIns = b.add(bank::pad(5, 16, 2600, 12, 600));
+    o.airIns = b.add(bank::air());
 
-    const Scale s = major(note("F-4"));
-    const int prog[8] = {0, 4, 5, 2, 3, 0, 3, 4}; // F C Dm Am Bb F Bb C
-    Voicing v;
-    const Motif theme = {{0, 4, 6, 46},  {6, 3, 2, 40},  {8, 2, 8, 44},  {16, 1, 4, 42},
-                         {20, 2, 4, 40}, {24, 4, 8, 46}, {32, 5, 6, 46}, {38, 4, 2, 40},
-                         {40, 3, 8, 44}, {48, 2, 4, 42}, {52, 1, 4, 40}, {56, 0, 8, 46}};
-    auto bars = [&](xm::Pattern& p, int first, int count, bool band) {
-        for (int bar = 0; bar < count; ++bar) {
-            const int d = prog[(first + bar) % 8];
-            const int row = bar * 16;
-            padChord(p, pad, row, v, chord(s, d - 7), strIns, band ? 34 : 30);
-            for (int r = 0; r < 16; r += 2)
-                put(p, row + r, pluckCh,
-                    chord(s, d, 3)[static_cast<size_t>((r / 2) % 3)] + (r >= 8 ? 12 : 0), pluckIns,
-                    vSet(h.vary(band ? 26 : 30, 4)));
-            if (!band)
-                continue;
-            drums(p, kick, row, "x.......x.x.....", bank::kickKey, kit, 60, h);
-            drums(p, snare, row, "....x.......x..o", bank::snareKey, kit, 46, h);
-            drums(p, hats, row, "x.oox.o.x.oox.or", bank::hatKey, kit, 28, h);
-            bassBar(p, bassCh, row, "r.....r.f...r.o.", degree(s, d) - 24, bassIns, 46, 5, h);
-        }
-    };
-
-    // Ten calm seconds: strings, plucks and bells, the air behind.
-    {
-        xm::Pattern& p = b.at(b.pattern(80));
-        bars(p, 0, 5, false);
-        put(p, 0, fx, degree(s, 0), airIns, vSet(22));
-        play(p, bell, 0, theme, s, bellIns, 1, h, false);
-        for (int r = 64; r < 80; r += 2)
-            put(p, r, snare, bank::snareKey, kit, vSet(12 + (r - 64) * 2), offset, 0x01);
-        put(p, 72, counter, degree(s, 4) - 12, padIns, vSet(10));
-        for (int r = 73; r < 80; ++r)
-            volume(p, r, counter, vUp(4));
-        for (int r = 72; r < 80; ++r) // the strings bow off; they start anew at 10 s
-            for (int c = 0; c < 3; ++c)
-                effect(p, r, pad + c, volSlide, 0x02);
-    }
-    const int entrance = b.order() + 1;
-    // 10 s: the band enters; the strings skip their swell (envelope position).
-    for (int i = 0; i < 3; ++i) {
-        xm::Pattern& p = b.at(b.pattern(64));
-        bars(p, (5 + i * 4) % 8, 4, true);
-        if (i == 0) {
-            // A new stroke at full strength: the envelope skips its swell.
-            padChord(p, pad, 0, v, chord(s, prog[5] - 7), strIns, 40, 0x30, true);
-            effect(p, 0, fx, speedTempo, 100);
-            put(p, 0, fx, note("F-2"), boomIns, vSet(46));
-            put(p, 0, hats, bank::crashKey, kit, vSet(52));
-            for (int c = 0; c < 3; ++c)
-                effect(p, 0, pad + c, envPos, 0x1E);
-        }
-        const Motif m = i == 1 ? transpose(theme, 2) : theme;
-        play(p, lead, 0, m, s, leadIns, i == 2 ? 1 : 0, h);
-        volume(p, 9, lead, vVibSpeed(6)); // a singer's vibrato grows on the long note
-        for (int r = 10; r < 15; ++r)
-            volume(p, r, lead, vVibrato(r < 12 ? 2 : 4));
-        effect(p, 28, lead, vibratoSlide, 0x01);
-        effect(p, 44, lead, vibrato, 0x46);
-        glide(p, 24, lead, degree(s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0x18);
-        effect(p, 26, lead, tonePortaSlide, 0x01);
-        play(p, counter, 32, transpose(stretch(Motif{{0, 2, 4, 30}, {4, 1, 4, 28}}, 2), -7), s,
-             padIns, 1, h);
-    }
+    calm(o);
+    o.entrance = b.order() + 1;
+    for (int i = 0; i < 3; ++i)
+        band(o, i);
     const int cadence = b.order() + 2;
-    // 34 s: the approach: IV for a bar, V with its suspension, a fill.
-    {
-        xm::Pattern& p = b.at(b.pattern(48));
-        bars(p, 6, 3, true);
-        padChord(p, pad, 16, v, chord(s, 4 - 7), strIns, 36);
-        padChord(p, pad, 24, v, {degree(s, -3), degree(s, -1) + 1, degree(s, 1)}, strIns, 36);
-        padChord(p, pad, 32, v, chord(s, 4 - 7), strIns, 36);
-        play(p, lead, 0, {{0, 5, 8, 46}, {8, 6, 8, 46}, {16, 7, 16, 50}, {32, 6, 16, 48}}, s,
-             leadIns, 0, h);
-        effect(p, 20, lead, vibrato, 0x46);
-        for (int r = 40; r < 48; ++r)
-            put(p, r, snare, bank::snareKey - (r - 40) / 2, kit, vSet(30 + (r - 40) * 3));
-    }
-    // 40 s: home. The last chord rings while the music slows down and fades.
-    {
-        xm::Pattern& p = b.at(b.pattern(32));
-        put(p, 0, fx, note("F-2"), boomIns, vSet(60));
-        put(p, 0, hats, bank::crashKey, kit, vSet(56));
-        put(p, 0, kick, bank::kickKey, kit, vSet(64));
-        put(p, 0, bassCh, degree(s, 0) - 24, bassIns, vSet(54));
-        padChord(p, pad, 0, v, chord(s, -7), strIns, 40);
-        put(p, 0, lead, degree(s, 7), leadIns, vSet(48), vibrato, 0x34);
-        put(p, 0, bell, degree(s, 7), bellIns, vSet(50));
-        put(p, 4, bell, degree(s, 9), bellIns, vSet(40));
-        put(p, 8, bell, degree(s, 11), bellIns, vSet(36));
-        put(p, 12, bell, degree(s, 14), bellIns, vSet(34));
-        for (int r = 4; r < 32; r += 4)
-            effect(p, r, fx, speedTempo, static_cast<uint8_t>(100 - r * 2));
-        for (int r = 16; r < 32; ++r) {
-            effect(p, r, lead, volSlide, 0x02);
-            effect(p, r, pad, volSlide, 0x01);
-            effect(p, r, pad + 1, volSlide, 0x01);
-            effect(p, r, pad + 2, volSlide, 0x01);
-        }
-        off(p, 28, lead);
-        off(p, 28, bassCh);
-        effect(p, 31, kick, jump, static_cast<uint8_t>(entrance));
-    }
-    b.song.restart = entrance;
+    approach(o);
+    home(o);
+    b.song.restart = o.entrance;
 
     Piece piece;
     piece.file = "marb7.xm";
     piece.segmentSeconds = 40.0;
-    piece.cues = {{10, entrance, 0}, {40, cadence, 0}};
+    piece.cues = {{10, o.entrance, 0}, {40, cadence, 0}};
     balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;
