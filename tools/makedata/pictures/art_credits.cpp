@@ -1,6 +1,7 @@
 // The credits over scene2: role cards (text pictures), what made each part (name pictures) and the
 // painter's portrait. Each band is laid out for the quad that shows it; several quads run past the
-// right edge of the screen, so their bands keep to the visible part.
+// right edge of the screen, so their bands keep to the visible part, with room for the slide's
+// offset, which rests a little past zero.
 #include "studio.h"
 
 #include <algorithm>
@@ -69,8 +70,8 @@ void makeTextCards(Studio& st) {
     }
     {
         Image tex = imageMake(512, 512);
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"}, 0.875f), 0, 0.6f);
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"}, 0.875f, 0.125f), 0.6f, 1);
+        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"}, 0.82f), 0, 0.6f);
+        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"}, 0.82f, 0.125f), 0.6f, 1);
         imageClamp(tex);
         studioSaveMasked(st, "text2.jpg", "text2-mask.jpg", tex);
     }
@@ -90,7 +91,7 @@ void makeNameCards(Studio& st) {
                   madeOf(st, 1, 1.2f, "C++20",
                          {"OpenGL 1.1 and freeglut", "its own scene engine",
                           "its own XM music engine", "SDL2 for the sound card"},
-                         0.9f, 0.12f, 0.12f),
+                         0.86f, 0.12f, 0.12f),
                   0, 1);
         imageClamp(tex);
         studioSaveMasked(st, "name1.jpg", "name1-mask.jpg", tex);
@@ -101,7 +102,7 @@ void makeNameCards(Studio& st) {
         Image tex = imageMake(512, 512);
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.8f * 0.55f / 0.6f, "7 XM SONGS",
-                         {"composed by makedata", "played by our own", "256-voice mixer"}, 0.875f,
+                         {"composed by makedata", "played by our own", "256-voice mixer"}, 0.8f,
                          0.1f),
                   0.45f, 1);
         bandPlace(tex,
@@ -118,7 +119,7 @@ void makeNameCards(Studio& st) {
                   madeOf(st, 0.9f, 0.8f, "MAKEDATA",
                          {"songs, pictures and scenes", "an XM renderer, a show capture",
                           "the twirlo plug-in and its host"},
-                         0.88f),
+                         0.84f),
                   0.35f, 0.95f);
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.7f, "DEBIAN",

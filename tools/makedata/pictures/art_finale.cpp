@@ -14,9 +14,9 @@ void makeZebra(Studio& st) {
     float w = float(d.w), h = float(d.h);
     imageFill(d, [&](float x, float y) {
         float u = x / h, v = y / h;
-        float warp = fbm(u * 1.6f, v * 1.6f, 501, 5) * 3.2f;
+        float warp = fbm(u * 1.2f, v * 1.2f, 501, 3) * 2.2f;
         float bend = std::sin(v * 5 + warp) * 0.35f;
-        float stripe = std::sin((u * 1.2f + bend + warp * 0.4f) * 26);
+        float stripe = std::sin((u * 1.2f + bend + warp * 0.4f) * 38);
         float ink = smoothstep(-0.15f, 0.15f, stripe);
         float light =
             0.75f + 0.25f * std::cos((u - w / h / 2) * 2.2f) * std::cos((v - 0.5f) * 2.6f);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 const std::vector<ShowPicture>& showPictures() {
     static const std::vector<ShowPicture> list = {
@@ -85,5 +86,21 @@ bool makePictures(const std::string& dataDir) {
     makeGreetingPictures(studio);
     makeVersusPictures(studio);
     makeFinalePictures(studio);
-    return studio.ok;
+    if (!studio.ok)
+        return false;
+    // A closing note, like the other makers': what was written and how much.
+    std::set<std::string> files;
+    for (const ShowPicture& p : showPictures()) {
+        files.insert(p.colour);
+        if (!p.mask.empty())
+            files.insert(p.mask);
+    }
+    uintmax_t bytes = 0;
+    for (const std::string& f : files) {
+        uintmax_t size = std::filesystem::file_size(dataDir + "/" + f, error);
+        bytes += error ? 0 : size;
+    }
+    std::printf("pictures: %zu pictures in %zu JPEG files, %ju KiB\n", showPictures().size(),
+                files.size(), bytes / 1024);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "raster.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
