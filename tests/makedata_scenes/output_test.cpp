@@ -39,7 +39,7 @@ bool powerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
 
-struct Output : testing::Test {
+struct SceneOutput : testing::Test {
     static void SetUpTestSuite() {
         first = freshDirectory("scenes_a");
         second = freshDirectory("scenes_b");
@@ -53,10 +53,10 @@ struct Output : testing::Test {
     static fs::path first;
     static fs::path second;
 };
-fs::path Output::first;
-fs::path Output::second;
+fs::path SceneOutput::first;
+fs::path SceneOutput::second;
 
-TEST_F(Output, IsTheSameOnEveryRun) {
+TEST_F(SceneOutput, IsTheSameOnEveryRun) {
     auto a = contents(first);
     auto b = contents(second);
     ASSERT_EQ(a.size(), b.size());
@@ -66,14 +66,14 @@ TEST_F(Output, IsTheSameOnEveryRun) {
     }
 }
 
-TEST_F(Output, WritesTheSixSceneDirectories) {
+TEST_F(SceneOutput, WritesTheSixSceneDirectories) {
     for (const char* dir :
          {"scene09.3ds", "scene2.3ds", "tunnel.3ds", "scene59.3ds", "scene53.3ds", "ile.3ds"})
         EXPECT_TRUE(fs::is_regular_file(first / dir / "scene.definition")) << dir;
 }
 
 // GL needs power-of-two sides; sprites are grey so that they are their own masks.
-TEST_F(Output, PicturesArePowerOfTwoJpegs) {
+TEST_F(SceneOutput, PicturesArePowerOfTwoJpegs) {
     tjhandle handle = tjInitDecompress();
     ASSERT_NE(handle, nullptr);
     int pictures = 0;

@@ -197,10 +197,12 @@ V3 islandColor(float x, float z) {
 
 constexpr float islandHalf = 32.0f;
 
+// The camera keeps the sun behind it: a sky dome is lit on the side away from the light, and
+// that is the side it looks at.
 const std::vector<Control> ilePath = {
-    {0.0f, {200.0f, 64.0f, 9.0f}},   {6.0f, {228.0f, 50.0f, 10.0f}},
-    {12.0f, {270.0f, 44.0f, 8.0f}},  {18.0f, {320.0f, 42.0f, 11.0f}},
-    {24.0f, {370.0f, 46.0f, 17.0f}}, {31.0f, {420.0f, 54.0f, 27.0f}}};
+    {0.0f, {215.0f, 64.0f, 9.0f}},   {6.0f, {237.0f, 50.0f, 10.0f}},
+    {12.0f, {260.0f, 44.0f, 8.0f}},  {18.0f, {287.0f, 42.0f, 11.0f}},
+    {24.0f, {310.0f, 46.0f, 17.0f}}, {31.0f, {335.0f, 54.0f, 27.0f}}};
 
 CameraSpec ileCamera(float end) {
     std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
@@ -315,20 +317,12 @@ void ileBoat(SceneBuilder& b, const std::string& wood, float end) {
               }));
 }
 
-void ileEmitters(SceneBuilder& b, V3 cape, float end) {
+void ileEmitters(SceneBuilder& b, V3 cape) {
     std::string glow = addSprite(b, glowSprite("ile_glow.jpg", 1.5f));
     std::string star = addSprite(b, starSprite("ile_star.jpg", 8));
-    V3 sunDir = normalized({-0.6f, 0.35f, -0.75f});
+    V3 sunDir = normalized({-0.95f, 0.4f, -0.05f});
     addLight(b, "light_sun", sunDir, {1.0f, 0.85f, 0.65f}, glow, 0.01f);
     addLight(b, "light_sky", {0.5f, 0.6f, 0.6f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
-    EmitterSpec sun;
-    sun.name = "sun_disc";
-    sun.spriteSize = 9.0f;
-    sun.picture = glow;
-    sun.position =
-        sampleVector(end, keyStep, [&](float t) { return orbit(ilePath, t, {}) + sunDir * 70.0f; });
-    sun.color = still({1.0f, 0.8f, 0.5f});
-    b.scene.emitters.push_back(sun);
     EmitterSpec lamp;
     lamp.name = "lighthouse_lamp";
     lamp.particles = 10;
@@ -393,7 +387,7 @@ SceneSpec buildIle() {
     ileLand(b, sky, end);
     V3 cape = ileShore(b, wood);
     ileBoat(b, wood, end);
-    ileEmitters(b, cape, end);
+    ileEmitters(b, cape);
     return b.scene;
 }
 

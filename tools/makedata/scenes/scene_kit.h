@@ -46,7 +46,7 @@ float smoothstep(float e0, float e1, float x);
 // Orientation of a ball rolling without slipping along `path` (sampled finely).
 std::vector<OrientationKey> rollingKeys(float duration, float radius,
                                         const std::function<V3(float)>& path);
-// A steady spin about an axis, plus an optional slow wobble about a second axis.
+// A steady spin about an axis.
 std::vector<OrientationKey> spinKeys(float duration, V3 axis, float radiansPerSecond);
 
 // Emitter colour keys cycling through a list of colours, `period` seconds each.

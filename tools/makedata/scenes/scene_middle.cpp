@@ -20,8 +20,8 @@ float cameraDistance(float t) {
     return 4.0f + 5.5f * t + 0.045f * t * t;
 }
 
-TextureSpec tunnelPanel() {
-    return paint("tunnel_panel.jpg", 128, 128, [](float u, float v) {
+TextureSpec tunnelPanel(const std::string& file, V3 stripe) {
+    return paint(file, 128, 128, [=](float u, float v) {
         float n = tileFbm(u * 8.0f, v * 8.0f, 8, 4, 61);
         V3 c = V3{0.16f, 0.17f, 0.22f} * (0.7f + 0.6f * n);
         float pu = std::fmod(u * 4.0f, 1.0f), pv = std::fmod(v * 2.0f, 1.0f);
@@ -32,7 +32,7 @@ TextureSpec tunnelPanel() {
             c = c * 1.5f;
         // A glowing strip along the flight direction on every panel.
         float strip = std::exp(-std::pow((pu - 0.5f) * 40.0f, 2.0f));
-        c = c + V3{0.2f, 0.75f, 1.0f} * strip;
+        c = c + stripe * strip;
         return c;
     });
 }
@@ -53,11 +53,15 @@ CameraSpec tunnelCamera(float end) {
 // The tube in 30-unit pieces (smoothing is paid per piece at load), gold hoops across it and a
 // glowing marble at the far end.
 void tunnelWalls(SceneBuilder& b, float length, float end) {
-    std::string panel = addTexture(b, tunnelPanel());
+    // The stripes change colour from piece to piece: cyan, violet, then amber.
+    const std::string panels[] = {
+        addTexture(b, tunnelPanel("tunnel_panel.jpg", {0.2f, 0.75f, 1.0f})),
+        addTexture(b, tunnelPanel("tunnel_panel_violet.jpg", {0.75f, 0.3f, 1.0f})),
+        addTexture(b, tunnelPanel("tunnel_panel_amber.jpg", {1.0f, 0.6f, 0.15f}))};
     std::string gold = addTexture(
         b, stoneMarble("tunnel_gold.jpg", 64, {0.9f, 0.65f, 0.25f}, {1.0f, 0.95f, 0.7f}, 66));
-    std::string cap = addTexture(b, marbleSkin("tunnel_cap.jpg", {0.9f, 0.9f, 1.0f},
-                                               {0.5f, 0.8f, 1.0f}, {1.0f, 1.0f, 1.0f}, 67));
+    std::string cap = addTexture(b, catsEye("tunnel_cap.jpg", {0.55f, 0.65f, 0.95f},
+                                            {0.2f, 0.5f, 1.0f}, {1.0f, 1.0f, 1.0f}, 4, 67));
     const float piece = 30.0f, ringStep = 1.5f, radius = 4.0f;
     int pieces = static_cast<int>(length / piece);
     for (int p = 0; p < pieces; ++p) {
@@ -81,7 +85,8 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
         V3 pivot = tunnelCentre(p * piece);
         transform(wall, Quat{}, V3{} - pivot);
         addObject(b, "wall" + std::to_string(p), true, std::move(wall),
-                  {{panel, {0.2f, 0.25f, 0.3f}}, {gold, {0.9f, 0.7f, 0.3f}}}, still(pivot));
+                  {{panels[(p / 3) % 3], {0.2f, 0.25f, 0.3f}}, {gold, {0.9f, 0.7f, 0.3f}}},
+                  still(pivot));
     }
     // A glowing marble closes the far end.
     V3 endPoint = tunnelCentre(length - 8.0f);

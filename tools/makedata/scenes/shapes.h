@@ -21,8 +21,8 @@ MeshData lathe(const std::vector<ProfilePoint>& profile, int segments, int mater
 MeshData sphere(float radius, int segments, int rings, int material);
 MeshData torus(float major, float minor, int segments, int sides, int material,
                float uRepeat = 1.0f);
-// A tube along a path of centres; `radius` and `frame` give each ring's size and its side
-// direction. Faces point outwards (flip it to look from inside).
+// A tube along a path of centres, `radius` giving each ring's size; the rings are carried
+// along without twisting. Faces point outwards (flip it to look from inside).
 MeshData tube(const std::vector<V3>& centres, const std::function<float(int)>& radius, int sides,
               int material, float uRepeat, float vPerRing);
 // A grid over x and z from -halfX..halfX, -halfZ..halfZ with y = height(x, z), facing +y.
