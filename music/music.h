@@ -32,6 +32,9 @@ int32_t musicMixDueBlocks();
 // ring after it is mixed.
 int32_t musicBlockFrames();
 int32_t musicRingFrames();
+// Blocks the device has played (or must still play) stale because the audio thread fell a whole
+// ring behind, since the output last opened; kept after it closes.
+uint64_t musicMissedBlocks();
 
 Song* songLoad(const char* fileName, SampleProvider provider);
 bool songFree(Song* song);

@@ -118,11 +118,24 @@ void musicMixBlock(int32_t n) {
                    out.blockFrames);
 }
 
+// A writer more than a ring behind the device skips whole laps: every block of a skipped lap
+// plays stale.
+void countMissedBlocks(uint64_t playingBlock) {
+    MusicOutput& out = musicOutput;
+    const auto lap = uint64_t(out.blockCount);
+    if (playingBlock < out.writerBlock + lap)
+        return;
+    uint64_t skipped = ((playingBlock - out.writerBlock - lap) / lap + 1) * lap;
+    out.writerBlock += skipped;
+    out.missedBlocks.fetch_add(skipped, std::memory_order_relaxed);
+}
+
 bool musicMixDueBlock() {
     MusicOutput& out = musicOutput;
     if (out.device == nullptr || out.blockCount < 1)
         return false;
     uint64_t framesPlayed = out.device->bytesPlayed() / 4;
+    countMissedBlocks(framesPlayed / uint64_t(out.blockFrames));
     auto played = int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
     int32_t n = out.nextBlock;
     if (!musicBlockIsDue(n, played, out.blockCount))
@@ -134,6 +147,7 @@ bool musicMixDueBlock() {
         out.mixingBusy.store(false, std::memory_order_relaxed);
     }
     out.nextBlock = n + 1 == out.blockCount ? 0 : n + 1;
+    ++out.writerBlock;
     return true;
 }
 
@@ -150,6 +164,10 @@ int32_t musicBlockFrames() {
 
 int32_t musicRingFrames() {
     return musicOutput.device != nullptr ? musicOutput.ringFrames : 0;
+}
+
+uint64_t musicMissedBlocks() {
+    return musicOutput.missedBlocks.load(std::memory_order_relaxed);
 }
 
 bool musicOpenOutput(int32_t rate) {
@@ -192,6 +210,8 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
     rebindPlayingSongs();
 
     out.nextBlock = 0;
+    out.writerBlock = 0;
+    out.missedBlocks.store(0, std::memory_order_relaxed);
     out.stopRequest.store(false);
     if (startThread) {
         out.threadExited.store(false);

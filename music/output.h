@@ -27,6 +27,10 @@ struct MusicOutput {
     std::vector<MixChannel> mixChannelList; // all channels, in index order; empty when closed
     const AudioDevice* device = nullptr;    // the device opened, null when closed
     int32_t nextBlock = 0;
+    // The device block (counted from open) whose slot nextBlock is: its mix is heard one ring
+    // later, so the device playing beyond writerBlock + blockCount - 1 hears stale sound.
+    uint64_t writerBlock = 0;
+    std::atomic<uint64_t> missedBlocks{0}; // blocks heard stale since open
     // Held by the audio thread for one block, and by songFree/songPlay/songStop for their body.
     std::mutex mixingExclusion;
     std::atomic<bool> stopRequest{false};

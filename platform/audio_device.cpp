@@ -13,8 +13,9 @@ struct Ring {
     const uint8_t* data = nullptr;
     uint32_t bytes = 0;
     uint32_t cursor = 0;
-    // Release on write, acquire on read: a writer that sees the position past a block also sees
-    // that the device has finished reading it.
+    // Updated, never only loaded, by both sides: a writer that sees the position past a block
+    // also sees that the device has finished reading it, and the device's next update makes
+    // every ring write the writer did before its last look visible to the reads that follow.
     std::atomic<uint64_t> played{0};
 };
 
@@ -38,7 +39,7 @@ void ringRead(Ring& ring, uint8_t* out, uint32_t len) {
         done += n;
         ring.cursor = (ring.cursor + n) % ring.bytes;
     }
-    ring.played.fetch_add(len, std::memory_order_release);
+    ring.played.fetch_add(len, std::memory_order_acq_rel);
 }
 
 // --- SDL2 -------------------------------------------------------------------------------------
@@ -53,6 +54,8 @@ void sdlCallback(void*, Uint8* stream, int len) {
 bool sdlOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
     if (sdlDevice != 0 || ring == nullptr || ringBytes < 4)
         return false;
+    // SDL's own Ctrl+C and kill handlers would feed an event queue nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     ringStart(sdlRing, ring, ringBytes);
@@ -72,7 +75,9 @@ bool sdlOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
     return true;
 }
 
-uint64_t sdlBytesPlayed() { return sdlRing.played.load(std::memory_order_acquire); }
+uint64_t sdlBytesPlayed() {
+    return sdlRing.played.fetch_add(0, std::memory_order_acq_rel);
+}
 
 void sdlClose() {
     if (sdlDevice == 0)
@@ -96,7 +101,9 @@ bool offlineOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
     return true;
 }
 
-uint64_t offlineBytesPlayed() { return offlineRing.played.load(std::memory_order_acquire); }
+uint64_t offlineBytesPlayed() {
+    return offlineRing.played.load(std::memory_order_acquire);
+}
 
 void offlineClose() {
     offlineIsOpen = false;

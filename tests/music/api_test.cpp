@@ -8,14 +8,6 @@
 
 #include <unistd.h>
 
-// The device reads the ring on its own thread, as a sound card reads its buffer, with no lock:
-// block selection keeps the engine off the block being played, but nothing orders the engine's
-// earlier writes before the device's reads in the memory model. Everything the engine shares
-// with its own thread is a mutex or an atomic and stays checked.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:ringRead\n";
-}
-
 using support::makeSong;
 using support::OfflineOutput;
 using support::playAndMix;

@@ -161,4 +161,26 @@ TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
     songFree(song);
 }
 
+// A writer that stalls for less than a ring loses nothing: its block is heard a ring after it is
+// mixed. Each whole lap it falls behind is a lap of stale blocks, counted once.
+TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
+    struct Case {
+        double stalledBlocks; // device blocks played with no mixing
+        int missedLaps;
+    } cases[] = {{0.5, 0}, {19.5, 0}, {20.5, 1}, {39.9, 1}, {62.0, 3}};
+    for (const Case& k : cases) {
+        ASSERT_TRUE(musicOpenOutput(44100, false));
+        const auto block = uint32_t(musicOutput.blockFrames);
+        const int32_t lap = musicOutput.blockCount;
+        ASSERT_EQ(lap, 20);
+        playAndMix(3 * block * uint32_t(lap)); // steady playing first
+        EXPECT_EQ(musicMissedBlocks(), 0u);
+        std::vector<int16_t> stalled(2 * size_t(k.stalledBlocks * block));
+        offlineAudioPlay(stalled.data(), uint32_t(stalled.size() / 2));
+        musicMixDueBlocks(); // the writer wakes up
+        playAndMix(2 * block * uint32_t(lap));
+        EXPECT_EQ(musicMissedBlocks(), uint64_t(k.missedLaps * lap)) << k.stalledBlocks;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,20 @@ TEST(SdlAudioDevice, DiskDriverHearsTheRingRepeated) {
     for (size_t i = 0; i < 3 * ring.size(); ++i)
         ASSERT_EQ(heard[start + i], ring[i % ring.size()]) << "at value " << i;
     std::filesystem::remove_all(dir);
+}
+
+// SDL would catch Ctrl+C and kill requests for an event queue the demo never reads, leaving a
+// program that only Escape can end.
+TEST(SdlAudioDevice, LeavesInterruptAndTerminateToTheSystem) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto ring = numberedRing(2048);
+    ASSERT_TRUE(sdlAudioDevice.open(44100, ring.data(), static_cast<uint32_t>(ring.size() * 2)));
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+    sdlAudioDevice.close();
 }
 
 } // namespace
