@@ -10,6 +10,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>

@@ -3,8 +3,6 @@
 #include "png_write.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
 #include <sys/wait.h>
