@@ -19,6 +19,8 @@ using SampleProvider = void (*)(void* buffer, uint32_t byteCount, int32_t bits, 
 
 void musicSetFileCallbacks(MusicFileOpen open, MusicFileClose close, MusicFileRead read,
                            MusicFileSeek seek, MusicFileTell tell);
+// Sets the five file functions to ones over C stdio (files opened "rb").
+void musicUseStdioFiles();
 bool musicSetBufferLength(int32_t milliseconds);
 bool musicOpenOutput(int32_t rate);
 void musicCloseOutput();

@@ -3,6 +3,8 @@
 #include "shell.h"
 
 #include <GL/freeglut.h>
+#include <malloc.h>
+
 #include <cstdio>
 
 float demoTime = 0.0f;
@@ -40,6 +42,12 @@ bool segmentStep(Segment& segment) {
     if (segment.loaded == 0) {
         segment.enter();
         segment.loaded = 1;
+        // The previous segment's content and this load's scratch are free now. Hand those pages
+        // back to the system: the allocator keeps them otherwise (its mmap threshold rises as
+        // large blocks are freed, so later loads land in a heap that never shrinks), and the
+        // show's resident memory would climb by megabytes at each hand-over.
+        // It takes a few milliseconds, which fall into the segment's first frame.
+        malloc_trim(0);
     }
     frameTimer.update();
     demoTime = demoTime + frameTimer.secondsPerFrame;

@@ -8,33 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// The music engine reads every byte through these, over C stdio.
-void* fileOpen(const char* fileName) {
-    return std::fopen(fileName, "rb");
-}
-
-int fileClose(void* handle) {
-    return std::fclose(static_cast<FILE*>(handle));
-}
-
-uint32_t fileRead(void* buffer, uint32_t byteCount, void* handle) {
-    return static_cast<uint32_t>(std::fread(buffer, 1, byteCount, static_cast<FILE*>(handle)));
-}
-
-int fileSeek(void* handle, int32_t offset, int8_t origin) {
-    return std::fseek(static_cast<FILE*>(handle), offset, static_cast<int>(origin));
-}
-
-int32_t fileTell(void* handle) {
-    return static_cast<int32_t>(std::ftell(static_cast<FILE*>(handle)));
-}
-
-} // namespace
-
 bool demoOpenSound() {
-    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+    musicUseStdioFiles();
     musicSetBufferLength(100);
     return musicOpenOutput(44100);
 }

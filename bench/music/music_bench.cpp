@@ -16,24 +16,8 @@
 
 namespace {
 
-void* fileOpen(const char* name) {
-    return std::fopen(name, "rb");
-}
-int fileClose(void* h) {
-    return std::fclose(static_cast<FILE*>(h));
-}
-uint32_t fileRead(void* buffer, uint32_t count, void* h) {
-    return uint32_t(std::fread(buffer, 1, count, static_cast<FILE*>(h)));
-}
-int fileSeek(void* h, int32_t offset, int8_t origin) {
-    return std::fseek(static_cast<FILE*>(h), offset, origin == 0 ? SEEK_SET : SEEK_CUR);
-}
-int32_t fileTell(void* h) {
-    return int32_t(std::ftell(static_cast<FILE*>(h)));
-}
-
 bool openOffline() {
-    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+    musicUseStdioFiles();
     musicSetBufferLength(100);
     audioDevice = &offlineAudioDevice;
     return musicOpenOutput(44100, false);

@@ -14,26 +14,6 @@
 
 namespace songtest {
 
-inline void* fileOpen(const char* name) {
-    return std::fopen(name, "rb");
-}
-inline int fileClose(void* h) {
-    return std::fclose(static_cast<FILE*>(h));
-}
-inline uint32_t fileRead(void* buffer, uint32_t count, void* h) {
-    return static_cast<uint32_t>(std::fread(buffer, 1, count, static_cast<FILE*>(h)));
-}
-inline int fileSeek(void* h, int32_t offset, int8_t origin) {
-    return std::fseek(static_cast<FILE*>(h), offset, origin == 0 ? SEEK_SET : SEEK_CUR);
-}
-inline int32_t fileTell(void* h) {
-    return static_cast<int32_t>(std::ftell(static_cast<FILE*>(h)));
-}
-
-inline void useStdio() {
-    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
-}
-
 // A file in the temporary folder, removed with the fixture.
 struct TempFile {
     std::filesystem::path path;

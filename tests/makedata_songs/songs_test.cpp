@@ -55,7 +55,7 @@ TEST(Songs, EachCoversItsSegmentWithCuesOnTime) {
 // The engine's own tick handler reaches every cue row at its time, and no song turns back to
 // an earlier order before its segment ends.
 TEST(Songs, EngineReachesCuesOnTime) {
-    songtest::useStdio();
+    musicUseStdioFiles();
     musicSetBufferLength(100);
     audioDevice = &offlineAudioDevice;
     ASSERT_TRUE(musicOpenOutput(44100, false));
@@ -105,7 +105,7 @@ TEST(Songs, EngineReachesCuesOnTime) {
 // The engine plays each song through its segment: a sound in every half second (until a
 // planned fade), and peaks below full scale.
 TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
-    songtest::useStdio();
+    musicUseStdioFiles();
     musicSetBufferLength(100);
     audioDevice = &offlineAudioDevice;
     ASSERT_TRUE(musicOpenOutput(44100, false));

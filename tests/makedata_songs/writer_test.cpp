@@ -67,7 +67,7 @@ xm::Song fixture() {
 struct Loaded {
     Song* song = nullptr;
     explicit Loaded(const xm::Song& written) {
-        songtest::useStdio();
+        musicUseStdioFiles();
         songtest::TempFile file(xm::write(written));
         song = songLoad(file.path.c_str(), nullptr);
     }

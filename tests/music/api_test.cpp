@@ -71,28 +71,36 @@ TEST(MusicApi, BufferLengthIsAtLeast20AndAMultipleOf20) {
 }
 
 int opens = 0;
-void* countingOpen(const char* name) {
+void* countingOpen(const char*) {
     ++opens;
-    return support::fileOpen(name);
+    return nullptr;
+}
+int noClose(void*) {
+    return 0;
+}
+uint32_t noRead(void*, uint32_t, void*) {
+    return 0;
+}
+int32_t noTell(void*) {
+    return 0;
 }
 
 TEST(MusicApi, OneMissingCallbackClearsAllFive) {
-    musicSetFileCallbacks(countingOpen, support::fileClose, support::fileRead, nullptr,
-                          support::fileTell);
+    musicSetFileCallbacks(countingOpen, noClose, noRead, nullptr, noTell);
     audioDevice = &offlineAudioDevice;
     EXPECT_FALSE(musicOpenOutput(44100, false));
     TempFile xm(tinyXm(2));
     opens = 0;
     EXPECT_EQ(songLoad(xm.path.c_str(), nullptr), nullptr);
     EXPECT_EQ(opens, 0); // nothing is called without callbacks
-    support::setStdioCallbacks();
+    musicUseStdioFiles();
     EXPECT_TRUE(musicOpenOutput(44100, false));
     musicCloseOutput();
     audioDevice = &sdlAudioDevice;
 }
 
 TEST(MusicApi, SongLoadFailsOnMissingAndForeignFiles) {
-    support::setStdioCallbacks();
+    musicUseStdioFiles();
     TempFile notXm("Extended Modulo: " + std::string(400, '\0'));
     TempFile empty("");
     EXPECT_EQ(songLoad("/nonexistent/song.xm", nullptr), nullptr);
@@ -183,7 +191,7 @@ TEST_F(SongLifecycle, FreeSilencesTheSongsChannelsOnly) {
 }
 
 TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
-    support::setStdioCallbacks();
+    musicUseStdioFiles();
     audioDevice = &sdlAudioDevice; // SDL_AUDIODRIVER=dummy plays in real time without sound
     musicSetBufferLength(40);
     if (!musicOpenOutput(44100)) {

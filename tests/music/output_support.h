@@ -1,5 +1,4 @@
-// Helpers for the output-side tests: file callbacks over stdio, an offline output, and songs and
-// samples built in memory.
+// Helpers for the output-side tests: an offline output, and songs and samples built in memory.
 #pragma once
 
 #include "music.h"
@@ -15,26 +14,6 @@
 #include <vector>
 
 namespace support {
-
-inline void* fileOpen(const char* name) {
-    return std::fopen(name, "rb");
-}
-inline int fileClose(void* h) {
-    return std::fclose(static_cast<FILE*>(h));
-}
-inline uint32_t fileRead(void* buffer, uint32_t count, void* h) {
-    return uint32_t(std::fread(buffer, 1, count, static_cast<FILE*>(h)));
-}
-inline int fileSeek(void* h, int32_t offset, int8_t origin) {
-    return std::fseek(static_cast<FILE*>(h), offset, origin == 0 ? SEEK_SET : SEEK_CUR);
-}
-inline int32_t fileTell(void* h) {
-    return int32_t(std::ftell(static_cast<FILE*>(h)));
-}
-
-inline void setStdioCallbacks() {
-    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
-}
 
 // A sample laid out as the loader leaves it: the seam frame after the loop end, then padding.
 inline Sample makeSample(std::vector<int16_t> frames, int32_t loopStart, int32_t loopLength,
@@ -87,7 +66,7 @@ inline int listLength() {
 // Opens the output on the offline device at 44100 Hz without a thread; closes it afterwards.
 struct OfflineOutput : ::testing::Test {
     void SetUp() override {
-        setStdioCallbacks();
+        musicUseStdioFiles();
         audioDevice = &offlineAudioDevice;
         ASSERT_TRUE(musicOpenOutput(44100, false));
     }

@@ -18,7 +18,7 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
         {48000, 100, 960, 9600, 10, 139},
         {22050, 20, 444, 888, 2, 64},
     };
-    support::setStdioCallbacks();
+    musicUseStdioFiles();
     audioDevice = &offlineAudioDevice;
     for (const Case& k : cases) {
         musicSetBufferLength(k.bufferMs);
@@ -38,7 +38,7 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
 }
 
 TEST(OutputGeometry, RefusesRatesWithoutABlock) {
-    support::setStdioCallbacks();
+    musicUseStdioFiles();
     audioDevice = &offlineAudioDevice;
     for (int32_t rate : {0, -44100, 10})
         EXPECT_FALSE(musicOpenOutput(rate, false)) << rate;

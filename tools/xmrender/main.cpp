@@ -77,22 +77,6 @@ int parseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-void* fileOpen(const char* name) {
-    return std::fopen(name, "rb");
-}
-int fileClose(void* h) {
-    return std::fclose(static_cast<FILE*>(h));
-}
-uint32_t fileRead(void* buffer, uint32_t count, void* h) {
-    return uint32_t(std::fread(buffer, 1, count, static_cast<FILE*>(h)));
-}
-int fileSeek(void* h, int32_t offset, int8_t origin) {
-    return std::fseek(static_cast<FILE*>(h), offset, origin == 0 ? SEEK_SET : SEEK_CUR);
-}
-int32_t fileTell(void* h) {
-    return int32_t(std::ftell(static_cast<FILE*>(h)));
-}
-
 void putLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(uint8_t(value >> (8 * i)));
@@ -147,7 +131,7 @@ int main(int argc, char** argv) {
     if (int status = parseOptions(argc, argv, options); status != 0)
         return status < 0 ? 0 : status;
 
-    musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
+    musicUseStdioFiles();
     musicSetBufferLength(100);
     audioDevice = &offlineAudioDevice;
     if (!musicOpenOutput(options.rate, false)) {
