@@ -1,12 +1,10 @@
 // The loading segment: shows the loading picture for three seconds while song 1 loads.
 #include "gfx.h"
-#include "music.h"
 #include "segments.h"
 #include "shell.h"
 #include "shell_internal.h"
 
 #include <GL/freeglut.h>
-#include <cstdio>
 
 uint32_t thinkPicture = 0;
 
@@ -32,11 +30,7 @@ void enter() {
     loadingSegment.loaded = 1;
     frameTimer.start();
     // Loaded after the timer start on purpose: the load time falls into the first frame.
-    currentSong = songLoad("data/marb1.xm", nullptr);
-    if (currentSong == nullptr) {
-        std::printf("Error loading song\n");
-        std::fflush(stdout);
-    }
+    loadCurrentSong("data/marb1.xm");
 }
 
 void leave() {

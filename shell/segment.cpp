@@ -1,6 +1,7 @@
 // Show clock, shared callbacks, the common segment steps and the closing segment.
 #include "music.h"
 #include "shell.h"
+#include "shell_internal.h"
 
 #include <GL/freeglut.h>
 #include <malloc.h>
@@ -68,14 +69,18 @@ void segmentVisibility(const Segment& segment, int state) {
 
 void segmentLeaveTo(const char* nextSongFile, void (*nextInstall)()) {
     songFree(currentSong);
-    currentSong = songLoad(nextSongFile, nullptr);
     // Without its song the next segment still runs, silently: the leaving segment's
     // callbacks must not stay installed over its freed assets.
+    loadCurrentSong(nextSongFile);
+    nextInstall();
+}
+
+void loadCurrentSong(const char* fileName) {
+    currentSong = songLoad(fileName, nullptr);
     if (currentSong == nullptr) {
         std::printf("Error loading song\n");
         std::fflush(stdout);
     }
-    nextInstall();
 }
 
 namespace {

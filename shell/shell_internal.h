@@ -7,6 +7,10 @@
 #include <array>
 
 extern Segment loadingSegment;
+
+// Loads currentSong from fileName; on failure says "Error loading song" and leaves it null, and
+// the show goes on silently.
+void loadCurrentSong(const char* fileName);
 extern Segment viewerSegment;
 
 // The scene directory of `demo DIR`, zero-terminated.

@@ -9,7 +9,6 @@
 #include <GL/freeglut.h>
 #include <malloc.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
