@@ -1,58 +1,8 @@
 // Segment 1: scene09 with four objects switched by time, three sliding title bands, and
 // thinkPicture sliding down over everything at the end.
-#include "gfx.h"
-#include "music.h"
-#include "scene.h"
 #include "segment_internal.h"
-#include "shell.h"
-
-#include <GL/freeglut.h>
 
 namespace {
-
-Scene scene;
-Segment1State state{&scene};
-
-void enter();
-void leave();
-void display();
-void idle();
-void visibility(int state);
-
-Segment segment{segment1Install, enter, leave, display, idle, visibility, 0, 41.0f};
-
-void enter() {
-    loadScene(scene, "data/scene09.3ds", 0.01f, 39.85f);
-    // Colour from the _mask file, alpha from the plain one: the pair is named the other way.
-    state.titlePicture = loadMaskedTexture("data/texte_1_mask.jpg", "data/texte_1.jpg");
-    sceneSetObjectVisible(scene, 11, false);
-    sceneSetObjectVisible(scene, 12, false);
-    state.thinkPicture = thinkPicture;
-    segment.loaded = 1;
-    frameTimer.start();
-    songPlay(currentSong);
-}
-
-void leave() {
-    destroyScene(scene);
-    freeTexture(state.titlePicture);
-    segmentLeaveTo("data/marb2.xm", segment2Install);
-}
-
-void display() {
-    if (segment.loaded == 0)
-        return;
-    segment1Frame(segmentGl, state, segmentTime());
-    glutSwapBuffers();
-}
-
-void idle() {
-    segmentIdle(segment);
-}
-
-void visibility(int shown) {
-    segmentVisibility(segment, shown);
-}
 
 void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
     if (t > 2.0f && t < 7.0f) {
@@ -81,10 +31,6 @@ void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
 }
 
 } // namespace
-
-void segment1Install() {
-    segmentInstall(segment);
-}
 
 void segment1Frame(const SegmentGl& gl, Segment1State& s, float t) {
     gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame

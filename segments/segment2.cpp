@@ -1,74 +1,10 @@
 // Segment 2: the credits sliding in and out over scene2, thinkPicture leaving downwards and the
 // transition picture covering the last second.
-#include "gfx.h"
-#include "music.h"
-#include "scene.h"
 #include "segment_internal.h"
-#include "shell.h"
 
-#include <GL/freeglut.h>
 #include <array>
 
 namespace {
-
-Scene scene;
-Segment2State state{&scene};
-
-void enter();
-void leave();
-void display();
-void idle();
-void visibility(int state);
-
-Segment segment{segment2Install, enter, leave, display, idle, visibility, 0, 21.0f};
-
-void enter() {
-    loadScene(scene, "data/scene2.3ds", 0.01f, 40.0f);
-    state.text1Picture = loadMaskedTexture("data/text1.jpg", "data/text1-mask.jpg");
-    state.text2Picture = loadMaskedTexture("data/text2.jpg", "data/text2-mask.jpg");
-    state.text3Picture = loadMaskedTexture("data/text3.jpg", "data/text3-mask.jpg");
-    state.name1Picture = loadMaskedTexture("data/name1.jpg", "data/name1-mask.jpg");
-    state.name2Picture = loadMaskedTexture("data/name2.jpg", "data/name2-mask.jpg");
-    state.name3Picture = loadMaskedTexture("data/name3.jpg", "data/name3-mask.jpg");
-    state.name4Picture = loadMaskedTexture("data/name4.jpg", "data/name4-mask.jpg");
-    state.pimpoPicture = loadMaskedTexture("data/pimpo.jpg", "data/pimpo-mask.jpg");
-    state.transitionPicture = loadMaskedTexture("data/transition2.jpg", "NULL");
-    state.thinkPicture = thinkPicture;
-    segment.loaded = 1;
-    songPlay(currentSong);
-    frameTimer.start();
-}
-
-void leave() {
-    // thinkPicture was loaded by the loading segment; segments 1 and 2 are done with it now.
-    freeTexture(thinkPicture);
-    freeTexture(state.text1Picture);
-    freeTexture(state.text2Picture);
-    freeTexture(state.text3Picture);
-    freeTexture(state.name1Picture);
-    freeTexture(state.name2Picture);
-    freeTexture(state.name3Picture);
-    freeTexture(state.name4Picture);
-    freeTexture(state.pimpoPicture);
-    freeTexture(state.transitionPicture);
-    destroyScene(scene);
-    segmentLeaveTo("data/marb3.xm", segment3Install);
-}
-
-void display() {
-    if (segment.loaded == 0)
-        return;
-    segment2Frame(segmentGl, state, segmentTime());
-    glutSwapBuffers();
-}
-
-void idle() {
-    segmentIdle(segment);
-}
-
-void visibility(int shown) {
-    segmentVisibility(segment, shown);
-}
 
 // One credit: shown while start < t < start + 2, its position moved along x or y by the
 // shared offset S (x = x0 + xS * S, y = y0 + yS * S).
@@ -105,10 +41,6 @@ void rampSlideOffset(const CreditRow& row, float& s, float t) {
 }
 
 } // namespace
-
-void segment2Install() {
-    segmentInstall(segment);
-}
 
 void segment2Frame(const SegmentGl& gl, Segment2State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,71 +1,10 @@
 // Segment 3: the flight through the tunnel with the greetings flashed on top, two zooms out of
 // the centre and a white wash at the end.
-#include "gfx.h"
-#include "music.h"
-#include "scene.h"
 #include "segment_internal.h"
-#include "shell.h"
 
-#include <GL/freeglut.h>
 #include <array>
 
 namespace {
-
-Scene scene;
-Segment3State state{&scene};
-
-void enter();
-void leave();
-void display();
-void idle();
-void visibility(int state);
-
-Segment segment{segment3Install, enter, leave, display, idle, visibility, 0, 35.0f};
-
-void enter() {
-    loadScene(scene, "data/tunnel.3ds", 0.01f, 40.0f);
-    state.thinkZoomPicture = loadMaskedTexture("data/think_marbloz.jpg", "NULL");
-    state.screamPicture = loadMaskedTexture("data/scream.jpg", "NULL");
-    state.greetzPicture = loadMaskedTexture("data/greetz_m.jpg", "NULL");
-    state.greetz1Picture = loadMaskedTexture("data/greetz1_m.jpg", "NULL");
-    state.greetz2Picture = loadMaskedTexture("data/greetz2_m.jpg", "NULL");
-    state.greetz3Picture = loadMaskedTexture("data/greetz3_m.jpg", "NULL");
-    state.greetz5Picture = loadMaskedTexture("data/greetz5_m.jpg", "NULL");
-    state.greetz6Picture = loadMaskedTexture("data/greetz6_m.jpg", "NULL");
-    state.thanksPicture = loadMaskedTexture("data/thanks.jpg", "NULL");
-    segment.loaded = 1;
-    songPlay(currentSong);
-    frameTimer.start();
-}
-
-void leave() {
-    destroyScene(scene);
-    freeTexture(state.screamPicture);
-    freeTexture(state.thinkZoomPicture);
-    freeTexture(state.greetzPicture);
-    freeTexture(state.greetz1Picture);
-    freeTexture(state.greetz2Picture);
-    freeTexture(state.greetz3Picture);
-    freeTexture(state.greetz5Picture);
-    freeTexture(state.greetz6Picture);
-    freeTexture(state.thanksPicture);
-    segmentLeaveTo("data/marb4.xm", segment4Install);
-}
-
-void display() {
-    if (segment.loaded == 0)
-        return;
-    segment3Frame(segmentGl, state, segmentTime());
-    glutSwapBuffers();
-}
-
-void idle() {
-    segmentIdle(segment);
-}
-
-void visibility(int shown) {
-    segmentVisibility(segment, shown);
-}
 
 // One greeting: half a picture (or all of thanksPicture), 1.2 square, shown while
 // start < t < start + 2 at (x, y) moved by the frame's jitter.
@@ -98,10 +37,6 @@ void drawZoom(const SegmentGl& gl, float since, uint32_t picture) {
 }
 
 } // namespace
-
-void segment3Install() {
-    segmentInstall(segment);
-}
 
 void segment3Frame(const SegmentGl& gl, Segment3State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

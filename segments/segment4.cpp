@@ -1,65 +1,14 @@
 // Segment 4: the versus screen. A scrolling background with a glow layer, the two opponents one
 // after the other, and three text lines that fly together out of sixteen copies and apart again.
-#include "gfx.h"
-#include "music.h"
 #include "segment_internal.h"
-#include "shell.h"
 
-#include <GL/freeglut.h>
 #include <cmath>
 
 namespace {
 
-Segment4State state;
-
 // The white flash starts half a second before the hand-over.
 constexpr float flashStart = 10.5f;
 constexpr int32_t scatterCopies = 16;
-
-void enter();
-void leave();
-void display();
-void idle();
-void visibility(int state);
-
-Segment segment{segment4Install, enter, leave, display, idle, visibility, 0, segment4Threshold};
-
-void enter() {
-    state.vsBack1Picture = loadMaskedTexture("data/versus/vs_back1.jpg", "NULL");
-    // The glow layer and the text are their own masks: dark texels add nothing.
-    state.vsBack2Picture =
-        loadMaskedTexture("data/versus/vs_back2.jpg", "data/versus/vs_back2.jpg");
-    state.vs1Picture = loadMaskedTexture("data/versus/vs1.jpg", "data/versus/vs1_mask.jpg");
-    state.vs2Picture = loadMaskedTexture("data/versus/vs2.jpg", "data/versus/vs2_mask.jpg");
-    state.vsTextPicture = loadMaskedTexture("data/versus/vs_txt.jpg", "data/versus/vs_txt.jpg");
-    segment.loaded = 1;
-    frameTimer.start();
-    songPlay(currentSong);
-}
-
-void leave() {
-    freeTexture(state.vsTextPicture);
-    freeTexture(state.vs1Picture);
-    freeTexture(state.vs2Picture);
-    freeTexture(state.vsBack1Picture);
-    freeTexture(state.vsBack2Picture);
-    segmentLeaveTo("data/marb5.xm", segment5Install);
-}
-
-void display() {
-    if (segment.loaded == 0)
-        return;
-    segment4Frame(segmentGl, state, segmentTime());
-    glutSwapBuffers();
-}
-
-void idle() {
-    segmentIdle(segment);
-}
-
-void visibility(int shown) {
-    segmentVisibility(segment, shown);
-}
 
 // Sixteen additive copies of one band of vsTextPicture around (x, y).
 void drawTextLine(const SegmentGl& gl, const Segment4State& s, float t, float start, float length,
@@ -71,10 +20,6 @@ void drawTextLine(const SegmentGl& gl, const Segment4State& s, float t, float st
 }
 
 } // namespace
-
-void segment4Install() {
-    segmentInstall(segment);
-}
 
 float versusScatterAmplitude(float t, float start, float length) {
     const float d = t - start;

@@ -1,66 +1,12 @@
 // Segment 5: scene59 fading in from white, two title bands, a pair of mirrored bars with name
 // labels that shrink step by step, an explosion at 28 s and a picture fading in at the end.
-#include "gfx.h"
-#include "music.h"
-#include "scene.h"
 #include "segment_internal.h"
-#include "shell.h"
 
-#include <GL/freeglut.h>
 #include <array>
 
 namespace {
 
-Scene scene;
-Segment5State state{&scene};
-
-constexpr int32_t hiddenObject = 6; // appears with the explosion
 constexpr int32_t explosionCopies = 10;
-
-void enter();
-void leave();
-void display();
-void idle();
-void visibility(int state);
-
-Segment segment{segment5Install, enter, leave, display, idle, visibility, 0, 35.0f};
-
-void enter() {
-    state.zembraPicture = loadMaskedTexture("data/zembra.jpg", "NULL");
-    // Colour from the _mask file, alpha from the plain one, as in segment 1.
-    state.titlePicture = loadMaskedTexture("data/texte_1_mask.jpg", "data/texte_1.jpg");
-    state.barsPicture = loadMaskedTexture("data/barre.jpg", "data/barre_mask.jpg");
-    state.explosionPicture = loadMaskedTexture("data/explosion.jpg", "NULL");
-    loadScene(scene, "data/scene59.3ds", 0.01f, 40.0f);
-    sceneSetObjectVisible(scene, hiddenObject, false);
-    segment.loaded = 1;
-    songPlay(currentSong);
-    frameTimer.start();
-}
-
-void leave() {
-    freeTexture(state.zembraPicture);
-    freeTexture(state.titlePicture);
-    freeTexture(state.barsPicture);
-    freeTexture(state.explosionPicture);
-    destroyScene(scene);
-    segmentLeaveTo("data/marb6.xm", segment6Install);
-}
-
-void display() {
-    if (segment.loaded == 0)
-        return;
-    segment5Frame(segmentGl, state, segmentTime());
-    glutSwapBuffers();
-}
-
-void idle() {
-    segmentIdle(segment);
-}
-
-void visibility(int shown) {
-    segmentVisibility(segment, shown);
-}
 
 // A width that steps down: each step holds from just after its time on.
 struct WidthStep {
@@ -132,10 +78,6 @@ void drawExplosion(const SegmentGl& gl, const Segment5State& s) {
 
 } // namespace
 
-void segment5Install() {
-    segmentInstall(segment);
-}
-
 float segment5LeftBarWidth(float t) {
     return steppedWidth(leftBarSteps, t);
 }
@@ -147,7 +89,7 @@ float segment5RightBarWidth(float t) {
 void segment5Frame(const SegmentGl& gl, Segment5State& s, float t) {
     gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame
     if (t > 28.0f)
-        gl.setObjectVisible(*s.scene, hiddenObject, true);
+        gl.setObjectVisible(*s.scene, segment5ExplosionObject, true);
     gl.renderScene(*s.scene, t);
     gl.disable(GL_LIGHTING);
     normalBlend(gl);

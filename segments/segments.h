@@ -1,18 +1,13 @@
-// The show's seven scripted segments. Each install function hands GLUT that segment's callbacks;
-// the leave step of each segment installs the next one.
+// The show: the loading segment and the seven scripted segments as one table that the shell's
+// segment framework walks, and the frame each of them draws.
 #pragma once
+
+#include "shell.h"
 
 #include <cstdint>
 
-struct Scene;
-
-void segment1Install();
-void segment2Install();
-void segment3Install();
-void segment4Install();
-void segment5Install();
-void segment6Install();
-void segment7Install();
+// The show, in order: for each segment its name, song, scene, pictures, threshold and frame.
+extern const Show demoShow;
 
 // ---------------------------------------------------------------------------------------------
 // Frames. A segment's display draws one frame through a SegmentGl: segmentGl issues the calls to
@@ -34,6 +29,11 @@ struct SegmentGl {
 };
 
 extern const SegmentGl segmentGl;
+
+struct LoadingState {
+    uint32_t loadingPicture = 0;
+};
+void loadingFrame(const SegmentGl& gl, LoadingState& state, float t);
 
 struct Segment1State {
     Scene* scene = nullptr;
@@ -110,6 +110,8 @@ struct Segment5State {
     float bandOffset = 0.0f;
     float barsDrop = 1.0f;
 };
+// The scene object that appears with the explosion, hidden until then.
+inline constexpr int32_t segment5ExplosionObject = 6;
 void segment5Frame(const SegmentGl& gl, Segment5State& state, float t);
 float segment5LeftBarWidth(float t);
 float segment5RightBarWidth(float t);

@@ -1,5 +1,7 @@
-// Show clock, shared callbacks, the common segment steps and the closing segment.
+// Show clock, shared callbacks, the segment framework that walks a show and the closing segment.
+#include "gfx.h"
 #include "music.h"
+#include "scene.h"
 #include "shell.h"
 #include "shell_internal.h"
 
@@ -11,9 +13,99 @@
 float demoTime = 0.0f;
 float segmentStartTime = 0.0f;
 Song* currentSong = nullptr;
+ShowObserver showObserver;
+
+namespace {
+
+// The show being walked, the segment now installed and its loaded flag (a segment is never
+// entered twice, so one flag serves the whole chain).
+Show runningShow;
+size_t current = 0;
+int32_t currentLoaded = 0;
+void (*installedIdle)() = nullptr;
+
+void setIdle(void (*idle)()) {
+    installedIdle = idle;
+    glutIdleFunc(idle);
+}
+
+void swapFrame() {
+    if (showObserver.frameDrawn)
+        showObserver.frameDrawn();
+    glutSwapBuffers();
+}
+
+void installSegment(size_t index);
+
+void segmentDisplayCallback() {
+    if (currentLoaded == 0)
+        return;
+    runningShow[current].frame(segmentTime());
+    swapFrame();
+}
+
+void segmentIdleCallback() {
+    const Segment& segment = runningShow[current];
+    const Segment* next = current + 1 < runningShow.size() ? &runningShow[current + 1] : nullptr;
+    if (segmentStep(segment, next, currentLoaded)) {
+        segmentLeave(segment, next);
+        installSegment(current + 1);
+    }
+    glutPostRedisplay();
+}
+
+void segmentVisibilityCallback(int state) {
+    setIdle(state == GLUT_VISIBLE ? segmentIdleCallback : nullptr);
+}
+
+void installSegment(size_t index) {
+    if (index >= runningShow.size()) {
+        closingSegmentInstall();
+        return;
+    }
+    current = index;
+    currentLoaded = 0;
+    if (showObserver.segmentInstalled)
+        showObserver.segmentInstalled(runningShow[index].name);
+    glutReshapeFunc(onReshape);
+    glutSpecialFunc(onSpecialKey);
+    glutKeyboardFunc(onKeyboard);
+    glutDisplayFunc(segmentDisplayCallback);
+    glutVisibilityFunc(segmentVisibilityCallback);
+    setIdle(segmentIdleCallback);
+}
+
+void loadScene(const Segment& segment) {
+    if (segment.scene)
+        loadScene(*segment.scene, segment.sceneDirectory, 0.01f, segment.timeScale);
+}
+
+void loadPictures(const Segment& segment) {
+    for (const SegmentPicture& picture : segment.pictures)
+        *picture.name = loadMaskedTexture(picture.colourFile, picture.maskFile);
+}
+
+void destroyScene(const Segment& segment) {
+    if (segment.scene)
+        destroyScene(*segment.scene);
+}
+
+void freePictures(const Segment& segment) {
+    for (uint32_t* name : segment.frees)
+        freeTexture(*name);
+}
+
+} // namespace
 
 float segmentTime() {
     return demoTime - segmentStartTime;
+}
+
+float showLength(Show show) {
+    float seconds = 0.0f;
+    for (const Segment& segment : show)
+        seconds += segment.threshold;
+    return seconds;
 }
 
 void onReshape(int width, int height) {
@@ -30,19 +122,54 @@ void onKeyboard(unsigned char key, int, int) {
     shutdownDemo();
 }
 
-void segmentInstall(const Segment& segment) {
-    glutReshapeFunc(onReshape);
-    glutSpecialFunc(onSpecialKey);
-    glutKeyboardFunc(onKeyboard);
-    glutDisplayFunc(segment.display);
-    glutVisibilityFunc(segment.visibility);
-    glutIdleFunc(segment.idle);
+void showInstall(Show show) {
+    runningShow = show;
+    installSegment(0);
 }
 
-bool segmentStep(Segment& segment) {
-    if (segment.loaded == 0) {
-        segment.enter();
-        segment.loaded = 1;
+bool demoRunIdle() {
+    if (installedIdle == nullptr)
+        return false;
+    installedIdle();
+    return true;
+}
+
+void segmentEnter(const Segment& segment, const Segment* next) {
+    if (segment.enterOrder == EnterOrder::sceneThenPictures) {
+        loadScene(segment);
+        loadPictures(segment);
+    } else {
+        loadPictures(segment);
+        loadScene(segment);
+    }
+    for (int32_t object : segment.hiddenObjects)
+        sceneSetObjectVisible(*segment.scene, object, false);
+    for (const SharedPicture& picture : segment.shared)
+        *picture.into = *picture.from;
+    switch (segment.start) {
+    case SegmentStart::timerThenSong:
+        frameTimer.start();
+        songPlay(currentSong);
+        break;
+    case SegmentStart::songThenTimer:
+        songPlay(currentSong);
+        frameTimer.start();
+        break;
+    case SegmentStart::timerOnly:
+        frameTimer.start();
+        break;
+    case SegmentStart::timerThenNextSong:
+        frameTimer.start();
+        if (next)
+            loadCurrentSong(next->song);
+        break;
+    }
+}
+
+bool segmentStep(const Segment& segment, const Segment* next, int32_t& loaded) {
+    if (loaded == 0) {
+        segmentEnter(segment, next);
+        loaded = 1;
         // The previous segment's content and this load's scratch are free now. Hand those pages
         // back to the system: the allocator keeps them otherwise (its mmap threshold rises as
         // large blocks are freed, so later loads land in a heap that never shrinks), and the
@@ -52,27 +179,34 @@ bool segmentStep(Segment& segment) {
     }
     frameTimer.update();
     demoTime = demoTime + frameTimer.secondsPerFrame;
-    if (!(demoTime - segmentStartTime > segment.threshold))
-        return false;
-    segment.leave();
-    return true;
+    return demoTime - segmentStartTime > segment.threshold;
 }
 
-void segmentIdle(Segment& segment) {
-    segmentStep(segment);
-    glutPostRedisplay();
-}
-
-void segmentVisibility(const Segment& segment, int state) {
-    glutIdleFunc(state == GLUT_VISIBLE ? segment.idle : nullptr);
-}
-
-void segmentLeaveTo(const char* nextSongFile, void (*nextInstall)()) {
+void segmentLeave(const Segment& segment, const Segment* next) {
+    switch (segment.leaveOrder) {
+    case LeaveOrder::sceneThenPictures:
+        destroyScene(segment);
+        freePictures(segment);
+        break;
+    case LeaveOrder::picturesThenScene:
+        freePictures(segment);
+        destroyScene(segment);
+        break;
+    case LeaveOrder::sceneSongThenPictures:
+        destroyScene(segment);
+        songFree(currentSong);
+        currentSong = nullptr;
+        freePictures(segment);
+        break;
+    }
+    // The closing segment plays no song of its own: the last song plays on until shutdownDemo.
+    // The loading segment has loaded its successor's song already.
+    if (next == nullptr || segment.start == SegmentStart::timerThenNextSong)
+        return;
     songFree(currentSong);
     // Without its song the next segment still runs, silently: the leaving segment's
     // callbacks must not stay installed over its freed assets.
-    loadCurrentSong(nextSongFile);
-    nextInstall();
+    loadCurrentSong(next->song);
 }
 
 void loadCurrentSong(const char* fileName) {
@@ -91,7 +225,7 @@ void closingSpecialKey(int, int, int) {
 
 void closingDisplay() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glutSwapBuffers();
+    swapFrame();
 }
 
 void closingIdle() {
@@ -99,16 +233,18 @@ void closingIdle() {
 }
 
 void closingVisibility(int state) {
-    glutIdleFunc(state == GLUT_VISIBLE ? closingIdle : nullptr);
+    setIdle(state == GLUT_VISIBLE ? closingIdle : nullptr);
 }
 
 } // namespace
 
 void closingSegmentInstall() {
+    if (showObserver.segmentInstalled)
+        showObserver.segmentInstalled("closing");
     glutReshapeFunc(onReshape);
     glutSpecialFunc(closingSpecialKey);
     glutKeyboardFunc(onKeyboard);
     glutDisplayFunc(closingDisplay);
     glutVisibilityFunc(closingVisibility);
-    glutIdleFunc(closingIdle);
+    setIdle(closingIdle);
 }

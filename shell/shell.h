@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
+struct Scene;
 struct Song;
 
 // ---------------------------------------------------------------------------------------------
@@ -40,80 +43,114 @@ extern Song* currentSong;      // the one song in use, or null
 float segmentTime();
 
 // ---------------------------------------------------------------------------------------------
-// Segment framework.
-//
-// A segment file defines its callbacks and one Segment record, then forwards the GLUT
-// callbacks to the shared steps, for instance:
-//
-//   void idle() { segmentIdle(segment); }
-//   void visibility(int state) { segmentVisibility(segment, state); }
-//   void display() { if (!segment.loaded) return; ... glutSwapBuffers(); }
-//   void leave() { destroyScene(scene); freeTexture(picture); segmentLeaveTo("data/x.xm", next); }
-//   Segment segment{segmentNInstall, enter, leave, display, idle, visibility, 0, 41.0f};
-//   void segmentNInstall() { segmentInstall(segment); }
+// Segment framework. A show is a table of segments (segments.h holds the demo's); the framework
+// walks it: each segment's first idle call runs its enter step, every idle call advances the
+// show clock, and once segmentTime is strictly past its threshold the leave step frees what the
+// segment loaded, loads the next segment's song and installs the next segment. After the last
+// one comes the closing segment, whose first idle call ends the program.
+
+// A picture a segment loads: its colour and mask files ("NULL": no mask) and where its texture
+// name goes.
+struct SegmentPicture {
+    const char* colourFile = nullptr;
+    const char* maskFile = nullptr;
+    uint32_t* name = nullptr;
+};
+
+// A texture name a segment takes from an earlier segment's load instead of loading it again.
+struct SharedPicture {
+    uint32_t* into = nullptr;
+    const uint32_t* from = nullptr;
+};
+
+// The enter and leave steps are the same for every segment but for the order of their parts.
+enum class EnterOrder { sceneThenPictures, picturesThenScene };
+enum class SegmentStart {
+    timerThenSong,
+    songThenTimer,
+    timerOnly,
+    // The loading segment: it loads the next segment's song after starting its timer, so the
+    // load time falls into its first frame; its leave step then loads no song.
+    timerThenNextSong,
+};
+enum class LeaveOrder { sceneThenPictures, picturesThenScene, sceneSongThenPictures };
 
 struct Segment {
-    void (*install)() = nullptr;
-    void (*enter)() = nullptr;
-    void (*leave)() = nullptr;
-    void (*display)() = nullptr;
-    void (*idle)() = nullptr;
-    void (*visibility)(int state) = nullptr;
-    int32_t loaded = 0;     // set once enter has run; never cleared
+    const char* name = nullptr; // as the capture's timeline prints it
+    // The song it plays, loaded by the step before and started by its enter step; null: none.
+    const char* song = nullptr;
+    Scene* scene = nullptr; // null: no scene
+    const char* sceneDirectory = nullptr;
+    float timeScale = 0.0f;
+    // Scene objects switched off once everything is loaded.
+    std::initializer_list<int32_t> hiddenObjects = {};
+    std::initializer_list<SegmentPicture> pictures = {}; // loaded in this order
+    std::initializer_list<SharedPicture> shared = {};
+    EnterOrder enterOrder = EnterOrder::sceneThenPictures;
+    SegmentStart start = SegmentStart::timerThenSong;
+    std::initializer_list<uint32_t*> frees = {}; // freed in this order by the leave step
+    LeaveOrder leaveOrder = LeaveOrder::sceneThenPictures;
     float threshold = 0.0f; // leave runs once segmentTime is strictly greater than this
+    // Draws the frame at segment time t: everything between the loaded test and the swap.
+    void (*frame)(float t) = nullptr;
 };
+
+using Show = std::span<const Segment>;
+
+// The sum of the thresholds: how long a show runs, give or take one frame per segment.
+float showLength(Show show);
 
 // The callbacks every segment shares.
 void onReshape(int width, int height);
 void onSpecialKey(int key, int x, int y);
 void onKeyboard(unsigned char key, int x, int y); // Escape ends the program
 
-// Installs the shared reshape, special-key and keyboard callbacks, then the segment's
-// display, visibility and idle, in that order.
-void segmentInstall(const Segment& segment);
+// Installs the first segment of the show (the closing segment for an empty one).
+void showInstall(Show show);
 
-// The common idle without the redisplay: enter on the first call (and mark the segment
-// loaded), update frameTimer, advance demoTime, leave once past the threshold.
-// Returns true when leave ran.
-bool segmentStep(Segment& segment);
+// A segment's enter step: its scene and pictures in its order, then its song and frameTimer.
+// next is the segment after it (null: the closing segment).
+void segmentEnter(const Segment& segment, const Segment* next);
+// The common idle without the redisplay and the leave: enter on the first call (loaded goes to
+// 1), update frameTimer, advance demoTime. Returns true once segmentTime is past the threshold.
+bool segmentStep(const Segment& segment, const Segment* next, int32_t& loaded);
+// A segment's leave step without the install: frees what its enter step loaded, in its order,
+// then frees currentSong and loads the next segment's song into it (next null: the closing
+// segment, and the song plays on). A song that does not load prints "Error loading song\n" and
+// the show goes on without music.
+void segmentLeave(const Segment& segment, const Segment* next);
 
-// The common idle: segmentStep, then glutPostRedisplay.
-void segmentIdle(Segment& segment);
-
-// The common visibility: the segment's idle while visible, no idle while hidden.
-void segmentVisibility(const Segment& segment, int state);
-
-// The common end of a leave step, after the segment has freed its scene and pictures:
-// frees currentSong, loads nextSongFile into it and installs the next segment. A song that
-// does not load prints "Error loading song\n" and the show goes on without music.
-void segmentLeaveTo(const char* nextSongFile, void (*nextInstall)());
-
-// The last segment: its first idle call ends the program (segment 7 and the viewer install it).
+// The last segment: its first idle call ends the program.
 void closingSegmentInstall();
 
-// The picture drawn by segments 1 and 2; loaded by the loading segment, freed by segment 2.
-extern uint32_t thinkPicture;
+// What a driver that runs the loop itself (the offline capture) is told, instead of GLUT's main
+// loop calling the idle callback.
+struct ShowObserver {
+    void (*segmentInstalled)(const char* name) = nullptr; // before its first idle call
+    void (*frameDrawn)() = nullptr;                       // in the back buffer, before the swap
+};
+
+// Runs the idle callback GLUT has now, as glutMainLoop would; false when there is none (the
+// window is hidden).
+bool demoRunIdle();
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and shutdown.
 
-// The loading segment (the first of the show) and the scene viewer (`demo DIR`).
-void loadingSegmentInstall();
-void viewerSegmentInstall();
-
 // Everything main does before the loop: file adapters, music output, window, GL state and the
-// first segment. The music output opens on the platform's audioDevice and frameTimer is made
-// anew from the current clockSource, so a driver can pick both before calling. Returns false
-// (after printing "Error upon initialization\n") when the sound output does not open.
-bool demoStart(int& argc, char** argv);
+// first segment (of the viewer for one argument, of the show otherwise). The music output opens
+// on the platform's audioDevice and frameTimer is made anew from the current clockSource, so a
+// driver can pick both before calling. Returns false (after printing "Error upon
+// initialization\n") when the sound output does not open.
+bool demoStart(int& argc, char** argv, Show show, ShowObserver observer = {});
 
 // demoStart's steps, for a driver that composes its own start-up.
 // The five file adapters, a 100 ms buffer and the sound output at 44100 Hz; false on failure.
 bool demoOpenSound();
 // glutInit (which takes GLUT's own options out of argc/argv) and the full-screen window.
 void demoOpenWindow(int& argc, char** argv);
-// The viewer for exactly one argument that fits viewerDirectory, the loading segment otherwise.
-void demoInstallFirstSegment(int argc, char** argv);
+// The viewer for exactly one argument that fits viewerDirectory, the show otherwise.
+void demoInstallFirstSegment(int argc, char** argv, Show show);
 
 void initGlState();
 [[noreturn]] void shutdownDemo();

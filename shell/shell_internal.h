@@ -6,16 +6,19 @@
 
 #include <array>
 
-extern Segment loadingSegment;
+// What the driver passed to demoStart.
+extern ShowObserver showObserver;
 
 // Loads currentSong from fileName; on failure says "Error loading song" and leaves it null, and
 // the show goes on silently.
 void loadCurrentSong(const char* fileName);
-extern Segment viewerSegment;
 
 // The scene directory of `demo DIR`, zero-terminated.
 extern std::array<char, 256> viewerDirectory;
 extern Scene viewerScene;
+
+// The scene viewer (`demo DIR`): one segment, then the closing segment.
+extern const Show viewerShow;
 
 // Copies a command-line argument into viewerDirectory; false (nothing copied) when it does
 // not fit with its terminator.

@@ -23,18 +23,19 @@ void demoOpenWindow(int& argc, char** argv) {
     glutFullScreen();
 }
 
-void demoInstallFirstSegment(int argc, char** argv) {
+void demoInstallFirstSegment(int argc, char** argv, Show show) {
     if (argc == 2) {
         if (viewerSetDirectory(argv[1])) {
-            viewerSegmentInstall();
+            showInstall(viewerShow);
             return;
         }
         std::printf("Scene directory name too long (255 characters at most): playing the show\n");
     }
-    loadingSegmentInstall();
+    showInstall(show);
 }
 
-bool demoStart(int& argc, char** argv) {
+bool demoStart(int& argc, char** argv, Show show, ShowObserver observer) {
+    showObserver = observer;
     // Line by line, so the console lines keep their order even through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     frameTimer = FrameTimer{};
@@ -44,7 +45,7 @@ bool demoStart(int& argc, char** argv) {
     }
     demoOpenWindow(argc, argv);
     initGlState();
-    demoInstallFirstSegment(argc, argv);
+    demoInstallFirstSegment(argc, argv, show);
     return true;
 }
 

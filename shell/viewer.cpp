@@ -3,7 +3,7 @@
 #include "shell.h"
 #include "shell_internal.h"
 
-#include <GL/freeglut.h>
+#include <GL/gl.h>
 #include <cstring>
 
 std::array<char, 256> viewerDirectory{};
@@ -16,50 +16,24 @@ struct ViewerSceneAtExit {
     ~ViewerSceneAtExit() { destroyScene(viewerScene); }
 } viewerSceneAtExit;
 
-} // namespace
-
-namespace {
-
-void enter();
-void leave();
-void display();
-void idle();
-void visibility(int state);
-
-} // namespace
-
-Segment viewerSegment{viewerSegmentInstall, enter, leave, display, idle, visibility, 0, 1200.0f};
-
-namespace {
-
-void enter() {
-    loadScene(viewerScene, viewerDirectory.data(), 0.01f, 30.0f);
-    viewerSegment.loaded = 1;
-    frameTimer.start();
-}
-
-void leave() {
-    destroyScene(viewerScene);
-    closingSegmentInstall();
-}
-
-void display() {
-    if (viewerSegment.loaded == 0)
-        return;
+void viewerFrame(float t) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderScene(viewerScene, segmentTime());
-    glutSwapBuffers();
+    renderScene(viewerScene, t);
 }
 
-void idle() {
-    segmentIdle(viewerSegment);
-}
-
-void visibility(int state) {
-    segmentVisibility(viewerSegment, state);
-}
+const Segment viewerSegments[] = {{
+    .name = "viewer",
+    .scene = &viewerScene,
+    .sceneDirectory = viewerDirectory.data(),
+    .timeScale = 30.0f,
+    .start = SegmentStart::timerOnly, // no song in this mode
+    .threshold = 1200.0f,
+    .frame = viewerFrame,
+}};
 
 } // namespace
+
+const Show viewerShow{viewerSegments};
 
 bool viewerSetDirectory(const char* directory) {
     size_t length = std::strlen(directory);
@@ -67,8 +41,4 @@ bool viewerSetDirectory(const char* directory) {
         return false;
     std::memcpy(viewerDirectory.data(), directory, length + 1);
     return true;
-}
-
-void viewerSegmentInstall() {
-    segmentInstall(viewerSegment);
 }

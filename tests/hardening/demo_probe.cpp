@@ -4,6 +4,7 @@
 // allocator's figures (bytes in use, bytes held free, bytes in mmapped blocks), so that growth can
 // be told apart: live allocations, memory the allocator keeps, or memory outside it (driver).
 #include "music.h"
+#include "segments.h"
 #include "shell.h"
 
 #include <GL/freeglut.h>
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     if (const char* path = std::getenv("PROBE_MEMORY_LOG"))
         if (FILE* log = std::fopen(path, "w"))
             std::thread(logMemory, log).detach();
-    if (!demoStart(argc, argv))
+    if (!demoStart(argc, argv, demoShow))
         return 1;
     glutMainLoop();
     return 0;

@@ -1,3 +1,4 @@
+#include "segments.h"
 #include "shell_internal.h"
 
 #include <GL/freeglut.h>
@@ -24,8 +25,10 @@ TEST(LoadingSegment, DisplayBeforeTheFirstIdleLeavesTheFrameAlone) {
     openWindow();
     glClearColor(1, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    ASSERT_EQ(loadingSegment.loaded, 0);
-    loadingSegment.display();
+    // The show's first segment is installed, and GLUT draws before its first idle call ran.
+    showInstall(demoShow);
+    glutPostRedisplay();
+    glutMainLoopEvent();
 
     std::vector<unsigned char> rgb(size * size * 3);
     glReadBuffer(GL_BACK);

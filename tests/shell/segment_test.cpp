@@ -12,16 +12,6 @@ uint64_t halfSecondRead() {
 }
 const ClockSource halfSecondClock{halfSecondRead, 1000};
 
-int enters = 0;
-int leaves = 0;
-void countingEnter() {
-    ++enters;
-    frameTimer.start();
-}
-void countingLeave() {
-    ++leaves;
-}
-
 class SegmentTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -30,49 +20,53 @@ class SegmentTest : public ::testing::Test {
         frameTimer = FrameTimer{};
         demoTime = 100.0f;
         segmentStartTime = 0.0f;
-        enters = leaves = 0;
     }
     void TearDown() override { clockSource = saved; }
     const ClockSource* saved = nullptr;
 };
 
-TEST_F(SegmentTest, HandsOverOnlyWhenSegmentTimeIsStrictlyPastTheThreshold) {
-    Segment segment{nullptr, countingEnter, countingLeave, nullptr, nullptr, nullptr, 0, 3.0f};
-    for (int call = 1; call <= 6; ++call)
-        EXPECT_FALSE(segmentStep(segment)) << "call " << call;
-    EXPECT_EQ(segmentTime(), 3.0f) << "equal to the threshold: still running";
-    EXPECT_EQ(leaves, 0);
+// A segment with nothing to load: its enter step only starts the frame timer.
+const Segment bare{.name = "bare", .start = SegmentStart::timerOnly, .threshold = 3.0f};
 
-    EXPECT_TRUE(segmentStep(segment));
-    EXPECT_EQ(leaves, 1);
-    EXPECT_EQ(enters, 1);
-    EXPECT_EQ(segment.loaded, 1);
+TEST_F(SegmentTest, HandsOverOnlyWhenSegmentTimeIsStrictlyPastTheThreshold) {
+    int32_t loaded = 0;
+    for (int call = 1; call <= 6; ++call)
+        EXPECT_FALSE(segmentStep(bare, nullptr, loaded)) << "call " << call;
+    EXPECT_EQ(segmentTime(), 3.0f) << "equal to the threshold: still running";
+
+    EXPECT_TRUE(segmentStep(bare, nullptr, loaded));
+    EXPECT_EQ(loaded, 1);
     EXPECT_EQ(segmentStartTime, 100.0f);
     EXPECT_EQ(demoTime, 103.5f);
 }
 
 TEST_F(SegmentTest, EnterRunsInTheFirstIdleAndItsTimeCounts) {
-    Segment segment{nullptr, countingEnter, countingLeave, nullptr, nullptr, nullptr, 0, 3.0f};
-    segmentStep(segment);
-    EXPECT_EQ(enters, 1);
-    EXPECT_EQ(segment.loaded, 1);
+    int32_t loaded = 0;
+    segmentStep(bare, nullptr, loaded);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(segmentStartTime, 100.0f) << "the enter step started the timer";
     EXPECT_EQ(segmentTime(), 0.5f);
-    segmentStep(segment);
-    EXPECT_EQ(enters, 1);
-}
-
-int installs = 0;
-void countingInstall() {
-    ++installs;
+    segmentStep(bare, nullptr, loaded);
+    EXPECT_EQ(segmentStartTime, 100.0f) << "and only once";
 }
 
 TEST(SegmentLeave, AMissingSongIsReportedAndTheShowGoesOn) {
-    installs = 0;
+    const Segment next{.name = "next", .song = "no/such/song.xm", .threshold = 1.0f};
     testing::internal::CaptureStdout();
-    segmentLeaveTo("no/such/song.xm", countingInstall);
+    segmentLeave(bare, &next);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error loading song\n");
     EXPECT_EQ(currentSong, nullptr);
-    EXPECT_EQ(installs, 1);
+}
+
+TEST(SegmentLeave, BeforeTheClosingSegmentTheSongPlaysOn) {
+    testing::internal::CaptureStdout();
+    segmentLeave(bare, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no song load, so no failure line";
+}
+
+TEST(Show, LastsTheSumOfItsThresholds) {
+    const Segment show[] = {{.threshold = 3.0f}, {.threshold = 41.0f}, {.threshold = 13.5f}};
+    EXPECT_EQ(showLength(show), 57.5f);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "options.h"
 #include "outputs.h"
 #include "platform.h"
+#include "segments.h"
 #include "shell.h"
 
 #include <GL/freeglut.h>
@@ -31,9 +32,8 @@ struct Capture {
     CaptureSink sink;
     std::vector<uint8_t> pixels; // the last frame read back
     std::vector<int16_t> audio;  // this step's share of the soundtrack
-    void (*idle)() = nullptr;    // what the current segment installed
-    void (*lastIdle)() = nullptr;
-    int segmentIndex = -1;
+    // The segment installed since the last step ran, named on the timeline at its first step.
+    const char* installed = nullptr;
     long step = 0; // steps run, written or not
     int written = 0;
     long totalSteps = 0;
@@ -43,16 +43,6 @@ struct Capture {
 };
 
 Capture capture;
-
-const char* const showSegments[] = {"loading",   "segment 1", "segment 2", "segment 3", "segment 4",
-                                    "segment 5", "segment 6", "segment 7", "closing"};
-const char* const viewerSegments[] = {"viewer", "closing"};
-
-const char* segmentName(int index) {
-    if (!capture.options.sceneDir.empty())
-        return index < 2 ? viewerSegments[index] : "?";
-    return index < 9 ? showSegments[index] : "?";
-}
 
 // The show needs a GL window; a private Xvfb of exactly the capture's size gives one anywhere,
 // and Mesa's software renderer gives the same pixels on every machine.
@@ -142,23 +132,22 @@ uint32_t audioFramesOfStep(long step) {
     return static_cast<uint32_t>(edge(step + 1) - edge(step));
 }
 
-void runStep() {
+// Returns false when the show has no idle callback (its window is hidden).
+bool runStep() {
     const long k = capture.step;
     const uint64_t ns = static_cast<uint64_t>(std::llround((k + 1) * 1e9 / capture.options.fps)) -
                         static_cast<uint64_t>(std::llround(k * 1e9 / capture.options.fps));
     manualClockAdvance(ns);
 
-    if (capture.idle != capture.lastIdle && capture.idle != nullptr) {
-        capture.lastIdle = capture.idle;
-        ++capture.segmentIndex;
+    if (capture.installed != nullptr) {
         // A segment's timer starts at the demoTime its first idle call finds.
         std::fprintf(stderr, "\r\033[K"); // the timeline line replaces the progress bar
-        std::printf("%-10s first frame %6ld  show time %8.3f s\n",
-                    segmentName(capture.segmentIndex), k, static_cast<double>(demoTime));
+        std::printf("%-10s first frame %6ld  show time %8.3f s\n", capture.installed, k,
+                    static_cast<double>(demoTime));
         std::fflush(stdout);
+        capture.installed = nullptr;
     }
-    if (capture.idle)
-        capture.idle();
+    const bool idled = demoRunIdle();
     glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
 
     playAudio(audioFramesOfStep(k), capture.audio);
@@ -176,25 +165,23 @@ void runStep() {
     progress(false);
     if (past)
         std::exit(0);
+    return idled;
 }
 
-} // namespace
-
-// Link-time wrappers (see CMakeLists.txt): the capture runs the idle callbacks itself and reads
-// each finished frame from the back buffer before the real swap.
-extern "C" {
-void __real_glutSwapBuffers();
-void __wrap_glutIdleFunc(void (*idle)()) {
-    capture.idle = idle;
+// The show tells the capture which segment it installs and when a frame is drawn; the capture
+// runs the idle callbacks itself and reads each finished frame from the back buffer.
+void segmentInstalled(const char* name) {
+    capture.installed = name;
 }
-void __wrap_glutSwapBuffers() {
+
+void frameDrawn() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, capture.options.width, capture.options.height, GL_RGB, GL_UNSIGNED_BYTE,
                  capture.pixels.data());
-    __real_glutSwapBuffers();
 }
-}
+
+} // namespace
 
 int main(int argc, char** argv) {
     int status = 0;
@@ -217,7 +204,7 @@ int main(int argc, char** argv) {
         demoArgs.push_back(scene.data());
     int demoArgc = static_cast<int>(demoArgs.size());
     demoArgs.push_back(nullptr);
-    if (!demoStart(demoArgc, demoArgs.data()))
+    if (!demoStart(demoArgc, demoArgs.data(), demoShow, {segmentInstalled, frameDrawn}))
         return 1;
     // No audio thread: the capture moves the device and mixes the blocks itself.
     musicCloseOutput();
@@ -238,15 +225,16 @@ int main(int argc, char** argv) {
                      glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), options.width,
                      options.height);
 
-    const double showSeconds = options.sceneDir.empty() ? 202.6 : 1200.0;
+    // For the progress bar: the thresholds plus a frame's overshoot at each hand-over.
+    const double showSeconds =
+        options.sceneDir.empty() ? showLength(demoShow) + demoShow.size() / options.fps : 1200.0;
     const double until = options.to >= 0 ? std::min(options.to, showSeconds) : showSeconds;
     capture.totalSteps = static_cast<long>(std::ceil(until * options.fps)) + 1;
     capture.began = capture.lastProgress = std::chrono::steady_clock::now();
     int idleless = 0;
     for (;;) {
-        runStep();
         // A hidden window stops the show's clock; under Xvfb that means something is wrong.
-        idleless = capture.idle ? 0 : idleless + 1;
+        idleless = runStep() ? 0 : idleless + 1;
         if (idleless > 100) {
             std::fprintf(stderr, "\ncapture: the show stopped (its window is not visible)\n");
             std::exit(1);

@@ -1,9 +1,11 @@
+// demo: the show's table handed to the shell, then GLUT's main loop.
+#include "segments.h"
 #include "shell.h"
 
 #include <GL/freeglut.h>
 
 int main(int argc, char** argv) {
-    if (!demoStart(argc, argv))
+    if (!demoStart(argc, argv, demoShow))
         return 1;
     glutMainLoop();
     return 0;
