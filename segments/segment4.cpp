@@ -6,8 +6,6 @@
 
 namespace {
 
-// The white flash starts half a second before the hand-over.
-constexpr float flashStart = 10.5f;
 constexpr int32_t scatterCopies = 16;
 
 // Sixteen additive copies of one band of vsTextPicture around (x, y).
@@ -65,8 +63,8 @@ void segment4Frame(const SegmentGl& gl, Segment4State& s, float t) {
         drawTextLine(gl, s, t, phase3Start, segment4Threshold - 1.0f - phase3Start, 0.1f, -0.8f,
                      0.55f, 0.25f);
     }
-    if (t > flashStart) {
+    if (t > segment4FlashStart) {
         // Additive from the text line: a white flash. Its colour stays for the next frames.
-        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (t - flashStart));
+        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (t - segment4FlashStart));
     }
 }

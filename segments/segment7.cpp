@@ -5,7 +5,6 @@
 namespace {
 
 // The scene's own clock starts this far into the segment.
-constexpr float sceneStart = 10.0f;
 
 // A ring square centred on the screen with half-size 1 + 2c: exactly the screen at c = 0.
 void drawIris(const SegmentGl& gl, const Segment7State& s, float c) {
@@ -19,14 +18,14 @@ void drawIris(const SegmentGl& gl, const Segment7State& s, float c) {
 
 void segment7Frame(const SegmentGl& gl, Segment7State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (t > sceneStart) {
-        gl.renderScene(*s.scene, t - sceneStart);
+    if (t > segment7SceneStart) {
+        gl.renderScene(*s.scene, t - segment7SceneStart);
         if (t < 15.0f)
-            drawIris(gl, s, t - sceneStart); // opens
+            drawIris(gl, s, t - segment7SceneStart); // opens
     }
     if (t > 37.0f && t < 40.0f)
         drawIris(gl, s, 40.0f - t); // closes
-    if (t < sceneStart) {
+    if (t < segment7SceneStart) {
         // Texturing is left as segment 6's scene left it.
         normalBlend(gl);
         gl.color(1.0f, 1.0f, 1.0f, 1.0f);

@@ -82,6 +82,8 @@ inline constexpr float phase1End = 4.0f;
 inline constexpr float scrollTurnTime = 5.0f;
 inline constexpr float phase3Start = 6.0f;
 inline constexpr float segment4Threshold = 11.0f;
+// The white flash starts half a second before the hand-over.
+inline constexpr float segment4FlashStart = 10.5f;
 
 struct Segment4State {
     uint32_t vsBack1Picture = 0;
@@ -121,6 +123,9 @@ struct Segment6State {
     uint32_t zembraPicture = 0;
 };
 void segment6Frame(const SegmentGl& gl, Segment6State& state, float t);
+
+// The scene's own clock starts this far into segment 7.
+inline constexpr float segment7SceneStart = 10.0f;
 
 struct Segment7State {
     Scene* scene = nullptr;

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# escape_anytime.sh DEMO SEND_KEY DATA RUNS LAST_SECOND LIMIT [PARALLEL] [SEED]
+# escape_anytime.sh DEMO SEND_KEY TIMELINE DATA RUNS LAST_SECOND LIMIT [PARALLEL] [SEED]
 # Starts demo RUNS times over the content DATA, each under its own Xvfb with SDL's dummy audio,
 # and presses Escape after a random time up to LAST_SECOND: half of the times anywhere, half
 # just around a segment change (its song and scene load, its first frame). Every run must print
 # "ESC pressed..." then "Demo done..." as its last lines and exit 0 within LIMIT seconds of the
 # key. PARALLEL runs go at once (default 1); SEED repeats a set of times.
 set -u
-demo=$1 send_key=$2 data=$3 runs=$4 last=$5 limit=$6 parallel=${7:-1} seed=${8:-$$}
+demo=$1 send_key=$2 timeline=$3 data=$4 runs=$5 last=$6 limit=$7 parallel=${8:-1} seed=${9:-$$}
 RANDOM=$seed
 echo "seed $seed"
-# Show times of the segment changes, where a segment loads its content and draws its first frame.
-changes=(0 3 44 65 100 111 146 160 200)
+# Show times of the segment changes, where a segment loads its content and draws its first frame:
+# the nominal starts from the show's table, rounded to the second.
+mapfile -t changes < <("$timeline" | awk -F '\t' '{ printf "%d\n", $2 + 0.5 }')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

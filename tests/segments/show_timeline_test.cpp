@@ -1,5 +1,7 @@
 // The whole show captured at a low frame rate: the chain of nine segments, each one starting on
 // the frame after its predecessor passed its threshold, and the end through the closing segment.
+#include "segments.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,18 +75,18 @@ class ShowTimeline : public ::testing::Test {
     static inline CommandResult show;
 };
 
-TEST_F(ShowTimeline, NineSegmentsHandOverAtTheirThresholds) {
+TEST_F(ShowTimeline, EverySegmentHandsOverAtItsThreshold) {
     struct Expected {
         const char* name;
         double duration; // the threshold: the next segment starts after it has passed
     };
-    const Expected chain[] = {
-        {"loading", 3.0},    {"segment 1", 41.0}, {"segment 2", 21.0},
-        {"segment 3", 35.0}, {"segment 4", 11.0}, {"segment 5", 35.0},
-        {"segment 6", 13.5}, {"segment 7", 40.0}, {"closing", 0.0},
-    };
+    std::vector<Expected> chain;
+    for (const Segment& segment : demoShow)
+        chain.push_back({segment.name, segment.threshold});
+    chain.push_back({"closing", 0.0});
+    ASSERT_EQ(chain.size(), 9u) << "the loading segment, seven scripted ones and the closing one";
     const std::vector<TimelineLine> timeline = parseTimeline(show.out);
-    ASSERT_EQ(timeline.size(), std::size(chain)) << show.out;
+    ASSERT_EQ(timeline.size(), chain.size()) << show.out;
     EXPECT_EQ(timeline[0].showTime, 0.0);
     double expectedStart = 0.0;
     for (size_t i = 0; i < timeline.size(); ++i) {
@@ -100,6 +102,7 @@ TEST_F(ShowTimeline, NineSegmentsHandOverAtTheirThresholds) {
         EXPECT_NEAR(timeline[i].showTime, expectedStart, i * (step + 0.02));
     }
     EXPECT_NEAR(timeline.back().showTime, 199.5, 9 * step);
+    EXPECT_EQ(showLength(demoShow), 199.5f);
 }
 
 TEST_F(ShowTimeline, EndsThroughTheClosingSegmentWithStatusZero) {

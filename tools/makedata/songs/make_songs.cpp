@@ -1,10 +1,18 @@
 // Writes the show's seven songs, marb1.xm to marb7.xm.
 #include "makedata.h"
+#include "segments.h"
 #include "songs.h"
 
 #include <cstdio>
 
 namespace songs {
+
+double segmentSeconds(const std::string& file) {
+    for (const Segment& segment : demoShow)
+        if (segment.song && std::string(segment.song) == "data/" + file)
+            return segment.threshold;
+    return 0.0;
+}
 
 std::vector<Piece> all() {
     return {song1(), song2(), song3(), song4(), song5(), song6(), song7()};

@@ -1,12 +1,11 @@
 #!/usr/bin/python3
-"""Summary of the generated songs for review: review.py DIR (holding marb1.xm .. marb7.xm and,
-when present, their renders marbN.wav). One row a song: length, tempo, channels, instruments,
+"""Summary of the generated songs for review: review.py DIR (holding marb1.xm .. marb7.xm,
+timeline.txt as the timeline tool prints it and, when present, their renders marbN.wav). One row a song: length, tempo, channels, instruments,
 frequency table, effects used and, from the render, peak and loudness."""
 import struct
 import sys
 import wave
 
-SEGMENTS = [41.0, 21.0, 35.0, 11.0, 35.0, 13.5, 40.0]
 KEYS = ["D minor", "B-flat major", "E minor", "C minor", "A minor", "G major", "F major"]
 LETTERS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 VOLUME_COLUMN = {1: "vol", 2: "vol", 3: "vol", 4: "vol", 5: "vol", 6: "slide-", 7: "slide+", 8: "fine-", 9: "fine+", 10: "vibspeed",
@@ -98,8 +97,19 @@ def loudness(path, seconds):
     return peak, rms
 
 
+def segment_lengths(path):
+    """Seconds of the segment that plays each song, from the show's timeline."""
+    lengths = []
+    for line in open(path):
+        name, start, seconds, song, scene = line.rstrip("\n").split("\t")
+        if song != "-":
+            lengths.append(float(seconds))
+    return lengths
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "data"
+    SEGMENTS = segment_lengths(f"{folder}/timeline.txt")
     print("| song | segment | BPM | speed | ch | ins | table | key | bytes | peak | rms | effects |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     allEffects = set()

@@ -8,8 +8,10 @@ out=${2:-$build/songs-review}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 "$build/bin/makedata" "$out" --only songs
+# Each song rendered for the length of the segment that plays it, as the show's table says.
+"$build/bin/timeline" >"$out/timeline.txt"
 i=1
-for seconds in 41 21 35 11 35 13.5 40; do
+for seconds in $(awk -F '\t' '$4 != "-" { print $3 }' "$out/timeline.txt"); do
     "$build/bin/xmrender" "$out/marb$i.xm" "$out/marb$i.wav" --seconds "$seconds" >/dev/null
     if command -v sox >/dev/null; then
         sox "$out/marb$i.wav" -n remix - spectrogram -x 1200 -y 300 -z 80 \

@@ -201,7 +201,7 @@ Piece song1() {
 
     Piece piece;
     piece.file = "marb1.xm";
-    piece.segmentSeconds = 41.0;
+    piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {
         {2.0, 0, 20}, {3.0, 0, 30}, {8.0, 1, 16}, {19.2, o.changeOrder, 0}, {40.0, riseOrder, 16}};
     balance(o.b.song, 1.05);

@@ -163,7 +163,7 @@ Piece song2() {
 
     Piece piece;
     piece.file = "marb2.xm";
-    piece.segmentSeconds = 21.0;
+    piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{2, 1, 0},  {5, 1, 16},  {8, 2, 0, 0}, {11, 2, 0, 1},
                   {14, 3, 0}, {17, 3, 16}, {20, 4, 0}};
     balance(b.song, 1.1);

@@ -169,7 +169,7 @@ Piece song3() {
 
     Piece piece;
     piece.file = "marb3.xm";
-    piece.segmentSeconds = 35.0;
+    piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{1, 1, 0},  {3, 1, 16},  {5, 2, 0},  {7, 2, 16},  {10, 3, 8},
                   {13, 4, 0}, {15, 4, 16}, {17, 5, 0}, {19, 5, 16}, {21, 6, 0},
                   {24, 7, 0}, {26, 7, 16}, {28, 8, 0}, {30, 8, 16}, {33, 9, 8}};

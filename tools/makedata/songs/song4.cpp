@@ -1,6 +1,7 @@
 // Song 4, the versus screen: C minor, rows of 0.125 s. Orchestral hits at 0, 4 and 6 s (a held
 // row, pattern delay, before the second), a rising roll into the white flash at 10.5 s.
 #include "compose.h"
+#include "segments.h"
 #include "songs.h"
 
 namespace songs {
@@ -128,8 +129,8 @@ Piece song4() {
 
     Piece piece;
     piece.file = "marb4.xm";
-    piece.segmentSeconds = 11.0;
-    piece.cues = {{0, 0, 0}, {4, 1, 0}, {6, 2, 0}, {10.5, 3, 0}};
+    piece.segmentSeconds = segmentSeconds(piece.file);
+    piece.cues = {{0, 0, 0}, {phase1End, 1, 0}, {phase3Start, 2, 0}, {segment4FlashStart, 3, 0}};
     balance(b.song, 0.72);
     piece.song = std::move(b.song);
     return piece;

@@ -153,7 +153,7 @@ Piece song5() {
 
     Piece piece;
     piece.file = "marb5.xm";
-    piece.segmentSeconds = 35.0;
+    piece.segmentSeconds = segmentSeconds(piece.file);
     piece.quietFrom = fadeRow / 10.0;
     for (int global : stepRows)
         piece.cues.push_back({global / 10.0, global / 64, global % 64});

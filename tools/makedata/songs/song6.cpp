@@ -90,7 +90,7 @@ Piece song6() {
 
     Piece piece;
     piece.file = "marb6.xm";
-    piece.segmentSeconds = 13.5;
+    piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{0, 0, 0}};
     balance(b.song, 1.05);
     piece.song = std::move(b.song);

@@ -2,6 +2,7 @@
 // scroll, the full band enters at 10 s, and the cadence (IV, V with its suspension, I) lands on
 // 40 s, after which the music slows and fades.
 #include "compose.h"
+#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -162,8 +163,8 @@ Piece song7() {
 
     Piece piece;
     piece.file = "marb7.xm";
-    piece.segmentSeconds = 40.0;
-    piece.cues = {{10, o.entrance, 0}, {40, cadence, 0}};
+    piece.segmentSeconds = segmentSeconds(piece.file);
+    piece.cues = {{segment7SceneStart, o.entrance, 0}, {piece.segmentSeconds, cadence, 0}};
     balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;

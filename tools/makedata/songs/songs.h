@@ -24,6 +24,9 @@ struct Piece {
     xm::Song song;
 };
 
+// The length of the segment that plays file ("marb4.xm"), from the show's table.
+double segmentSeconds(const std::string& file);
+
 Piece song1();
 Piece song2();
 Piece song3();

@@ -1,0 +1,42 @@
+// timeline: prints the show's table, one segment a line, for scripts that need its timing.
+#include "segments.h"
+#include "shell.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* usage =
+    "usage: timeline\n"
+    "Prints the show's segments in order, one a line, tab-separated:\n"
+    "  name, nominal start and length in seconds of show time (the thresholds; each hand-over\n"
+    "  comes up to one frame later), the song it plays and its scene directory (\"-\": none).\n"
+    "The last line is the closing segment, which ends the show.\n"
+    "  --help       show this text\n";
+
+const char* orNone(const char* text) {
+    return text ? text : "-";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 1) {
+        std::fprintf(stderr, "timeline: takes no arguments\n%s", usage);
+        return 2;
+    }
+    double start = 0.0;
+    for (const Segment& segment : demoShow) {
+        std::printf("%s\t%g\t%g\t%s\t%s\n", segment.name, start,
+                    static_cast<double>(segment.threshold), orNone(segment.song),
+                    orNone(segment.sceneDirectory));
+        start += segment.threshold;
+    }
+    std::printf("closing\t%g\t0\t-\t-\n", start);
+    return 0;
+}
