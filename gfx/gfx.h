@@ -2,26 +2,12 @@
 // flat overlay quad. Main thread only, with the GL context current.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// One loaded picture: shared by every load of the same colour file until the last free.
-struct TextureEntry {
-    int32_t refCount = 0;
-    uint32_t glName = 0; // 0 when the load failed
-    std::array<char, 256> fileName{};
-};
-
-// Rows 0 to count-1 are in use, in load order, kept contiguous.
-struct TextureTable {
-    std::vector<TextureEntry> rows;
-    int32_t capacity = 0;
-    int32_t count = 0;
-};
-
-extern TextureTable textureTable;
-
+// The texture table: one row per loaded picture, shared by every load of the same colour file
+// until the last free; rows in use are kept contiguous, in load order.
 void createTextureTable(int32_t capacity);
 // Releases the rows only: textures still listed go with the GL context.
 void destroyTextureTable();
@@ -30,6 +16,16 @@ void destroyTextureTable();
 uint32_t loadMaskedTexture(const char* colorFile, const char* maskFile);
 // Releases one reference; the last one deletes the texture and its row.
 void freeTexture(uint32_t glName);
+
+// One row of the table as it stands, for tests and diagnostics.
+struct TextureRow {
+    std::string fileName;
+    int32_t refCount = 0;
+    uint32_t glName = 0; // 0 when the load failed
+    bool operator==(const TextureRow&) const = default;
+};
+// The rows in use, in load order.
+std::vector<TextureRow> textureRows();
 
 // A textured rectangle in normalised device coordinates, (x, y) its lower-left corner, with
 // texture coordinates (u, v) to (u + du, v + dv). Replaces both matrices with the identity and

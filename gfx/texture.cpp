@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,9 +16,23 @@
 #define GL_BGRA 0x80E1
 #endif
 
-TextureTable textureTable;
-
 namespace {
+
+// One loaded picture: shared by every load of the same colour file until the last free.
+struct TextureEntry {
+    int32_t refCount = 0;
+    uint32_t glName = 0; // 0 when the load failed
+    std::array<char, 256> fileName{};
+};
+
+// Rows 0 to count-1 are in use, in load order, kept contiguous.
+struct TextureTable {
+    std::vector<TextureEntry> rows;
+    int32_t capacity = 0;
+    int32_t count = 0;
+};
+
+TextureTable textureTable;
 
 void printFailure(const char* fileName) {
     std::printf(" tex : %s\n", fileName);
@@ -155,4 +170,13 @@ void freeTexture(uint32_t glName) {
     std::move(found + 1, end, found);
     table.rows[size_t(table.count - 1)] = emptyEntry();
     --table.count;
+}
+
+std::vector<TextureRow> textureRows() {
+    std::vector<TextureRow> rows;
+    for (int32_t i = 0; i < textureTable.count; ++i) {
+        const TextureEntry& entry = textureTable.rows[size_t(i)];
+        rows.push_back({entry.fileName.data(), entry.refCount, entry.glName});
+    }
+    return rows;
 }

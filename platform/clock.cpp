@@ -18,7 +18,6 @@ uint64_t manualRead() { return manualNow.load(std::memory_order_relaxed); }
 
 const ClockSource steadyClock{steadyRead, 1000000000ull};
 const ClockSource manualClock{manualRead, 1000000000ull};
-const ClockSource* clockSource = &steadyClock;
 
 void manualClockAdvance(uint64_t nanoseconds) {
     manualNow.fetch_add(nanoseconds, std::memory_order_relaxed);

@@ -35,5 +35,3 @@ extern const ClockSource steadyClock;
 extern const ClockSource manualClock;
 void manualClockAdvance(uint64_t nanoseconds);
 
-// The clock the frame timer reads; the steady clock unless a tool picks another.
-extern const ClockSource* clockSource;

@@ -1,18 +1,18 @@
-// Frame timer: the duration of the last frame, measured on clockSource.
+// Frame timer: the duration of the last frame, measured on its clock.
 #include "platform.h"
 #include "shell.h"
 
 FrameTimer frameTimer;
 
-FrameTimer::FrameTimer() {
-    frequency = clockSource->frequency;
+FrameTimer::FrameTimer(const ClockSource& clock) : clock(&clock) {
+    frequency = clock.frequency;
     countsPerSecond = static_cast<float>(static_cast<int64_t>(frequency));
 }
 
-uint64_t FrameTimer::readCounter() {
-    uint64_t now = clockSource->read();
+uint64_t FrameTimer::readCounter() const {
+    uint64_t now = clock->read();
     while (now == 0)
-        now = clockSource->read();
+        now = clock->read();
     return now;
 }
 

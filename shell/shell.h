@@ -2,6 +2,8 @@
 // shutdown. Main thread only (everything here runs inside GLUT callbacks or before the loop).
 #pragma once
 
+#include "platform.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -10,9 +12,10 @@ struct Scene;
 struct Song;
 
 // ---------------------------------------------------------------------------------------------
-// Frame timer: how long the last frame took, read from clockSource (platform.h).
+// Frame timer: how long the last frame took, read from a clock (platform.h).
 
 struct FrameTimer {
+    const ClockSource* clock = nullptr;
     float countsPerSecond = 0.0f;
     float framesPerSecond = 0.0f;
     float secondsPerFrame = 0.0f;
@@ -20,14 +23,14 @@ struct FrameTimer {
     uint64_t frequency = 0;
     uint64_t countsLastFrame = 0;
 
-    // Reads the frequency of the current clockSource.
-    FrameTimer();
+    // Reads the clock's frequency; the steady clock unless a driver passes another.
+    explicit FrameTimer(const ClockSource& clock = steadyClock);
     // Back to the nominal 75 frames per second; also sets segmentStartTime from demoTime.
     void start();
     // Measures the frame since the last counter change; secondsPerFrame stays at most 1.0.
     void update();
     // The clock's counter, never 0.
-    static uint64_t readCounter();
+    uint64_t readCounter() const;
 };
 
 extern FrameTimer frameTimer;
@@ -139,10 +142,10 @@ bool demoRunIdle();
 
 // Everything main does before the loop: file adapters, music output, window, GL state and the
 // first segment (of the viewer for one argument, of the show otherwise). The music output opens
-// on the platform's audioDevice and frameTimer is made anew from the current clockSource, so a
-// driver can pick both before calling. Returns false (after printing "Error upon
-// initialization\n") when the sound output does not open.
-bool demoStart(int& argc, char** argv, Show show, ShowObserver observer = {});
+// on the platform's audioDevice; frameTimer is made anew on the given clock. Returns false (after
+// printing "Error upon initialization\n") when the sound output does not open.
+bool demoStart(int& argc, char** argv, Show show, const ClockSource& clock = steadyClock,
+               ShowObserver observer = {});
 
 // demoStart's steps, for a driver that composes its own start-up.
 // The five file adapters, a 100 ms buffer and the sound output at 44100 Hz; false on failure.

@@ -34,11 +34,11 @@ void demoInstallFirstSegment(int argc, char** argv, Show show) {
     showInstall(show);
 }
 
-bool demoStart(int& argc, char** argv, Show show, ShowObserver observer) {
+bool demoStart(int& argc, char** argv, Show show, const ClockSource& clock, ShowObserver observer) {
     showObserver = observer;
     // Line by line, so the console lines keep their order even through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    frameTimer = FrameTimer{};
+    frameTimer = FrameTimer{clock};
     if (!demoOpenSound()) {
         std::printf("Error upon initialization\n");
         return false;

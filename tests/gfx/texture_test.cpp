@@ -36,7 +36,11 @@ std::vector<uint8_t> textureBytes(uint32_t name, int& width, int& height) {
 }
 
 std::string rowName(int i) {
-    return textureTable.rows[size_t(i)].fileName.data();
+    return textureRows().at(size_t(i)).fileName;
+}
+
+int32_t rowCount() {
+    return static_cast<int32_t>(textureRows().size());
 }
 
 class TextureTableTest : public ::testing::Test {
@@ -67,15 +71,15 @@ TEST_F(TextureTableTest, SameFileTwiceSharesOneTextureUntilTheLastFree) {
     uint32_t second = loadMaskedTexture(zembra.c_str(), "NULL");
     ASSERT_NE(first, 0u);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(textureTable.count, 1);
-    EXPECT_EQ(textureTable.rows[0].refCount, 2);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(textureRows().at(0).refCount, 2);
 
     freeTexture(first);
     EXPECT_TRUE(glIsTexture(first));
-    EXPECT_EQ(textureTable.count, 1);
+    EXPECT_EQ(rowCount(), 1);
     freeTexture(first);
     EXPECT_FALSE(glIsTexture(first));
-    EXPECT_EQ(textureTable.count, 0);
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(TextureTableTest, KeyedByColourFileAloneSoTheMaskedTextureIsReturned) {
@@ -99,8 +103,8 @@ TEST_F(TextureTableTest, FailedLoadIsRecordedAndNotRetried) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(loadMaskedTexture(missing.c_str(), "NULL"), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(textureTable.count, 1);
-    EXPECT_EQ(textureTable.rows[0].refCount, 2);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(textureRows().at(0).refCount, 2);
 }
 
 TEST_F(TextureTableTest, FiftyFirstDistinctLoadFailsSilentlyUntilARowIsFreed) {
@@ -108,16 +112,16 @@ TEST_F(TextureTableTest, FiftyFirstDistinctLoadFailsSilentlyUntilARowIsFreed) {
     for (int i = 0; i < 50; ++i)
         loadMaskedTexture((dir + "/none" + std::to_string(i) + ".jpg").c_str(), "NULL");
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(textureTable.count, 50);
+    ASSERT_EQ(rowCount(), 50);
 
     std::string good = picture("good.jpg", 0, 0, 255);
     testing::internal::CaptureStdout();
     EXPECT_EQ(loadMaskedTexture(good.c_str(), "NULL"), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(textureTable.count, 50);
+    EXPECT_EQ(rowCount(), 50);
 
     freeTexture(0); // the first failed row goes
-    EXPECT_EQ(textureTable.count, 49);
+    EXPECT_EQ(rowCount(), 49);
     EXPECT_EQ(rowName(0), dir + "/none1.jpg");
     EXPECT_NE(loadMaskedTexture(good.c_str(), "NULL"), 0u);
     EXPECT_EQ(rowName(49), good);
@@ -132,10 +136,9 @@ TEST_F(TextureTableTest, FreeingInTheMiddleKeepsOrderAndAReloadDecodesAgain) {
     loadMaskedTexture(c.c_str(), "NULL");
 
     freeTexture(nameB);
-    ASSERT_EQ(textureTable.count, 2);
+    ASSERT_EQ(rowCount(), 2);
     EXPECT_EQ(rowName(0), a);
     EXPECT_EQ(rowName(1), c);
-    EXPECT_EQ(rowName(2), "NULL");
 
     picture("b.jpg", 0, 0, 0); // a reload must read the file again
     uint32_t again = loadMaskedTexture(b.c_str(), "NULL");
@@ -172,7 +175,7 @@ TEST_F(TextureTableTest, RefusedLoadsNeverOverrun) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(loadMaskedTexture(k.colour.c_str(), k.mask.c_str()), 0u) << k.colour;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), " tex : " + k.printed + "\n");
-        EXPECT_EQ(textureTable.count, k.rows) << k.colour;
+        EXPECT_EQ(rowCount(), k.rows) << k.colour;
     }
 }
 

@@ -161,7 +161,7 @@ TEST_P(GeneratedScenes, LoadsWithEveryPicture) {
     for (int i = 0; i < scene.emitterCount; ++i)
         EXPECT_NE(scene.emitters[i].sprite.texture, 0u) << "emitter " << i;
     // The segments load up to ten pictures of their own into the same 50-row table.
-    EXPECT_LE(textureTable.count, 16);
+    EXPECT_LE(textureRows().size(), 16u);
 }
 
 TEST_P(GeneratedScenes, TracksLastTheWholeSegment) {

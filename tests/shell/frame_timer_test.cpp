@@ -23,13 +23,10 @@ const ClockSource scriptedClock{scriptedRead, 1000};
 class FrameTimerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved = clockSource;
-        clockSource = &scriptedClock;
-        frameTimer = FrameTimer{};
+        frameTimer = FrameTimer{scriptedClock};
         demoTime = 0.0f;
         segmentStartTime = 0.0f;
     }
-    void TearDown() override { clockSource = saved; }
     // Starts the timer at counter 5000, then runs one update per following reading.
     void run(std::vector<uint64_t> counts) {
         counts.insert(counts.begin(), 5000);
@@ -39,7 +36,6 @@ class FrameTimerTest : public ::testing::Test {
         for (size_t i = 1; i < counts.size(); ++i)
             frameTimer.update();
     }
-    const ClockSource* saved = nullptr;
 };
 
 TEST_F(FrameTimerTest, StartSetsTheNominalRateAndTheSegmentStart) {

@@ -15,14 +15,10 @@ const ClockSource halfSecondClock{halfSecondRead, 1000};
 class SegmentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved = clockSource;
-        clockSource = &halfSecondClock;
-        frameTimer = FrameTimer{};
+        frameTimer = FrameTimer{halfSecondClock};
         demoTime = 100.0f;
         segmentStartTime = 0.0f;
     }
-    void TearDown() override { clockSource = saved; }
-    const ClockSource* saved = nullptr;
 };
 
 // A segment with nothing to load: its enter step only starts the frame timer.

@@ -196,7 +196,6 @@ int main(int argc, char** argv) {
     std::atexit(finish);
 
     audioDevice = &offlineAudioDevice;
-    clockSource = &manualClock;
     std::string program = "demo";
     std::vector<char*> demoArgs{program.data()};
     std::string scene = options.sceneDir;
@@ -204,7 +203,8 @@ int main(int argc, char** argv) {
         demoArgs.push_back(scene.data());
     int demoArgc = static_cast<int>(demoArgs.size());
     demoArgs.push_back(nullptr);
-    if (!demoStart(demoArgc, demoArgs.data(), demoShow, {segmentInstalled, frameDrawn}))
+    if (!demoStart(demoArgc, demoArgs.data(), demoShow, manualClock,
+                   {segmentInstalled, frameDrawn}))
         return 1;
     // No audio thread: the capture moves the device and mixes the blocks itself.
     musicCloseOutput();
