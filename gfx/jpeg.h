@@ -1,5 +1,5 @@
 // JPEG decoding for the texture table (and its fuzz target): TurboJPEG behind the layout the
-// table expects. Not part of the door.
+// table expects. Internal to gfx: other folders load pictures through loadMaskedTexture.
 #pragma once
 
 #include <turbojpeg.h>

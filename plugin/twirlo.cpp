@@ -45,7 +45,8 @@ void swirlDraw(uint16_t* frame, int32_t phase) {
     for (int i = -75; i < 75; ++i) {
         uint16_t* row = frame + (centreRow + i) * frameWidth + centreColumn;
         for (int j = -75; j < 75; ++j) {
-            // Casting to int truncates toward zero, as the effect requires.
+            // Truncation toward zero, not floor: for negative coordinates the two differ by one
+            // pixel, and the swirl samples its block by truncation.
             const int x0 = static_cast<int>(j * cosAngle - i * sinAngle);
             const int y0 = static_cast<int>(j * sinAngle + i * cosAngle);
             const int x1 = static_cast<int>(x0 * zoomD + 75.0);
@@ -70,7 +71,8 @@ TWIRLO_EXPORT int32_t Load() {
     swirlReverse = 0;
     swirlPhase = 720;
     sourceCaptured = 0;
-    // 3.141592 as written: the tables must match the effect's own, not exact degrees.
+    // 3.141592, not the exact value: the swirl has always turned by these slightly short
+    // degrees, and exact ones would move its pixels.
     for (int i = 0; i < 360; ++i) {
         cosTable[i] = static_cast<float>(std::cos(i * 3.141592 / 180.0));
         sinTable[i] = static_cast<float>(std::sin(i * 3.141592 / 180.0));

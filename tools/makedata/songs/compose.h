@@ -43,9 +43,6 @@ enum Fx : uint8_t {
 inline uint8_t vSet(int v) {
     return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : v > 64 ? 64 : v));
 }
-inline uint8_t vDown(int y) {
-    return static_cast<uint8_t>(0x60 + y);
-}
 inline uint8_t vUp(int y) {
     return static_cast<uint8_t>(0x70 + y);
 }
@@ -60,9 +57,6 @@ inline uint8_t vVibSpeed(int y) {
 }
 inline uint8_t vVibrato(int y) {
     return static_cast<uint8_t>(0xB0 + y);
-}
-inline uint8_t vPan(int y) {
-    return static_cast<uint8_t>(0xC0 + y);
 }
 inline uint8_t vPanLeft(int y) {
     return static_cast<uint8_t>(0xD0 + y);
