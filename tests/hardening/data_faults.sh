@@ -49,19 +49,22 @@ open(sys.argv[1], "wb").write(r.randbytes(int(sys.argv[3])))' "$f" "$name" "$(st
   done
 }
 
-failed=0
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name action range expected <<<"$entry"
-  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qxF "$name"; then
-    continue
-  fi
-  run=$work/$name
+# One case: its verdict ("ok ..." or "FAILED ..." with the console's tail) into $work/NAME.result.
+run_case() {
+  local name=$1 action=$2 range=$3 expected=$4 server=$5
+  local run=$work/$name
   mkdir -p "$run"
   cp -r "$data" "$run/data"
-  (cd "$run/data" && fault ${action%% *} "$name" ${action#* }) >"$run/fault.txt" 2>&1 || { echo "FAILED $name: $(cat "$run/fault.txt")"; failed=1; continue; }
-  status=0
-  (cd "$run" && "$capture" frames $range --size 160x120) >"$run/out.txt" 2>"$run/err.txt" || status=$?
-  problems=()
+  if ! (cd "$run/data" && fault ${action%% *} "$name" ${action#* }) >"$run/fault.txt" 2>&1; then
+    echo "FAILED $name: $(cat "$run/fault.txt")" >"$work/$name.result"
+    return
+  fi
+  local status=0
+  # A server number of its own for each case (xvfb-run -a races when several start at once); the
+  # capture then runs on it instead of starting an Xvfb itself.
+  (cd "$run" && CAPTURE_UNDER_XVFB=1 xvfb-run -n "$server" -s '-screen 0 160x120x24 -nolisten tcp' \
+    "$capture" frames $range --size 160x120) >"$run/out.txt" 2>"$run/err.txt" || status=$?
+  local problems=() lines line
   [ "$status" -eq 0 ] || problems+=("exit status $status")
   IFS=';' read -ra lines <<<"$expected"
   for line in "${lines[@]}"; do
@@ -72,13 +75,34 @@ for entry in "${cases[@]}"; do
     problems+=("the show did not reach its closing segment")
   fi
   if [ ${#problems[@]} -eq 0 ]; then
-    echo "ok     $name ($action, $range)"
+    echo "ok     $name ($action, $range)" >"$work/$name.result"
   else
-    echo "FAILED $name ($action, $range): ${problems[*]}"
-    sed 's/^/    out: /' "$run/out.txt" | tail -n 30
-    tr '\r' '\n' <"$run/err.txt" | grep -v '^\[' | sed 's/^/    err: /' | tail -n 30
-    failed=1
+    {
+      echo "FAILED $name ($action, $range): ${problems[*]}"
+      sed 's/^/    out: /' "$run/out.txt" | tail -n 30
+      tr '\r' '\n' <"$run/err.txt" | grep -v '^\[' | sed 's/^/    err: /' | tail -n 30
+    } >"$work/$name.result"
   fi
   rm -rf "$run"
+}
+
+# The cases run side by side, as many at once as the machine has cores.
+parallel=$(nproc)
+names=()
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name action range expected <<<"$entry"
+  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qxF "$name"; then
+    continue
+  fi
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
+  run_case "$name" "$action" "$range" "$expected" $((300 + ${#names[@]})) &
+done
+wait
+
+failed=0
+for name in "${names[@]}"; do
+  cat "$work/$name.result"
+  grep -q '^ok ' "$work/$name.result" || failed=1
 done
 exit "$failed"

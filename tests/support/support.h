@@ -1,0 +1,45 @@
+// What many test programs need: temporary directories, running a program and reading its
+// output, whole files and directory trees as bytes, and one GL window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh, empty directory of its own under the system's temp folder (name starts with prefix).
+std::filesystem::path makeTempDir(const std::string& prefix);
+
+// A directory that removes itself and everything in it when the test is done with it.
+struct TempDir {
+    explicit TempDir(const std::string& prefix) : path(makeTempDir(prefix)) {}
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path path;
+};
+
+// A shell command's standard output and exit status (-1 when it could not run).
+struct ProgramRun {
+    std::string out;
+    int status = -1;
+};
+ProgramRun runProgram(const std::string& command);
+
+std::string readFile(const std::filesystem::path& path);
+// Every regular file under root, by its path relative to root.
+std::map<std::string, std::string> directoryContents(const std::filesystem::path& root);
+
+// One GLUT window for the whole test program, created on first use with a double-buffered RGBA
+// and depth framebuffer of the given size, its context current and its viewport set.
+void openGlWindow(int width, int height);
+// The back buffer as RGB bytes, bottom row first.
+std::vector<uint8_t> readBackRgb(int width, int height);
+
+} // namespace testsupport
