@@ -1,4 +1,5 @@
 #include "gl_window.h"
+#include "support.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -9,26 +10,11 @@
 #include <filesystem>
 
 void glTestWindow() {
-    static bool created = false;
-    if (created)
-        return;
-    created = true;
-    int argc = 1;
-    char name[] = "gfx_tests";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(testWindowSize, testWindowSize);
-    glutCreateWindow("gfx tests");
-    glViewport(0, 0, testWindowSize, testWindowSize);
+    testsupport::openGlWindow(testWindowSize, testWindowSize);
 }
 
 std::vector<uint8_t> readBackRgb() {
-    std::vector<uint8_t> pixels(testWindowSize * testWindowSize * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, testWindowSize, testWindowSize, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return testsupport::readBackRgb(testWindowSize, testWindowSize);
 }
 
 void writeJpeg(const std::string& path, int width, int height, const std::vector<uint8_t>& bgr,
@@ -70,7 +56,5 @@ std::vector<uint8_t> decodeBgr(const std::string& path, int& width, int& height)
 }
 
 std::string makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gfxtest-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : std::string();
+    return testsupport::makeTempDir("gfxtest").string();
 }

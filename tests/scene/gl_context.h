@@ -1,7 +1,8 @@
 // One small GLUT window for the GL tests, with the program's fixed GL state.
 #pragma once
 
-#include <GL/freeglut.h>
+#include "support.h"
+
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -11,17 +12,7 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
 inline void openTestWindow() {
-    static bool open = false;
-    if (open)
-        return;
-    int argc = 1;
-    char name[] = "scene_gl_tests";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
-    glutInitWindowSize(kWidth, kHeight);
-    glutCreateWindow("scene tests");
-    open = true;
+    testsupport::openGlWindow(kWidth, kHeight);
 }
 
 // The state the show sets once before anything is drawn.

@@ -3,6 +3,7 @@
 #include "scene.h"
 #include "segments.h"
 #include "shell.h"
+#include "support.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -15,19 +16,11 @@ namespace {
 constexpr int windowSize = 64;
 
 void openWindow() {
-    static bool open = false;
-    if (open)
-        return;
-    open = true;
-    int argc = 1;
-    char name[] = "segments_gl_tests";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowSize, windowSize);
-    glutCreateWindow("segments");
-    glViewport(0, 0, windowSize, windowSize);
-    initGlState();
+    testsupport::openGlWindow(windowSize, windowSize);
+    static bool glState = false;
+    if (!glState)
+        initGlState();
+    glState = true;
 }
 
 template <typename State>
