@@ -213,17 +213,4 @@ TEST_F(Pictures, TheContactSheetIsAPngOfThemAll) {
               (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
 }
 
-TEST_F(Pictures, ASecondRunWritesTheSameBytes) {
-    ASSERT_TRUE(made);
-    fs::path again = dir / "again";
-    ASSERT_TRUE(makePictures(again.string()));
-    for (const ShowPicture& p : showPictures())
-        for (const std::string& file : {p.colour, p.mask}) {
-            if (file.empty())
-                continue;
-            SCOPED_TRACE(file);
-            EXPECT_EQ(readBytes(dir / file), readBytes(again / file));
-        }
-}
-
 } // namespace

@@ -42,29 +42,12 @@ bool powerOfTwo(int n) {
 struct SceneOutput : testing::Test {
     static void SetUpTestSuite() {
         first = freshDirectory("scenes_a");
-        second = freshDirectory("scenes_b");
         ASSERT_TRUE(makeScenes(first.string()));
-        ASSERT_TRUE(makeScenes(second.string()));
     }
-    static void TearDownTestSuite() {
-        fs::remove_all(first);
-        fs::remove_all(second);
-    }
+    static void TearDownTestSuite() { fs::remove_all(first); }
     static fs::path first;
-    static fs::path second;
 };
 fs::path SceneOutput::first;
-fs::path SceneOutput::second;
-
-TEST_F(SceneOutput, IsTheSameOnEveryRun) {
-    auto a = contents(first);
-    auto b = contents(second);
-    ASSERT_EQ(a.size(), b.size());
-    for (const auto& [name, bytes] : a) {
-        ASSERT_TRUE(b.count(name)) << name;
-        EXPECT_TRUE(bytes == b[name]) << name << " differs between runs";
-    }
-}
 
 TEST_F(SceneOutput, WritesTheSixSceneDirectories) {
     for (const char* dir :

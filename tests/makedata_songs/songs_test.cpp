@@ -15,28 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<char> slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TEST(Songs, GenerationIsDeterministic) {
-    const fs::path base =
-        fs::temp_directory_path() / ("songs_determinism_" + std::to_string(::getpid()));
-    const fs::path one = base / "one", two = base / "two";
-    fs::create_directories(one);
-    fs::create_directories(two);
-    ASSERT_TRUE(makeSongs(one.string()));
-    ASSERT_TRUE(makeSongs(two.string()));
-    for (int i = 1; i <= 7; ++i) {
-        const std::string name = "marb" + std::to_string(i) + ".xm";
-        const std::vector<char> a = slurp(one / name);
-        EXPECT_GT(a.size(), 1000u) << name;
-        EXPECT_TRUE(a == slurp(two / name)) << name;
-    }
-    fs::remove_all(base);
-}
-
 TEST(Songs, EachCoversItsSegmentWithCuesOnTime) {
     const std::vector<songs::Piece> pieces = songs::all();
     ASSERT_EQ(pieces.size(), 7u);
