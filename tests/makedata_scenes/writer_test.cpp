@@ -59,10 +59,10 @@ struct Written {
 void writeAndLoad(const Turn& turn, Written& out) {
     fs::path root = fs::temp_directory_path() / ("scene_writer_" + std::to_string(getpid()));
     fs::remove_all(root);
-    sg::SceneSpec spec;
-    spec.directory = "probe.3ds";
-    spec.timeScale = timeScale;
-    sg::ObjectSpec object;
+    sg::ScenePlan plan;
+    plan.directory = "probe.3ds";
+    plan.timeScale = timeScale;
+    sg::ObjectPlan object;
     object.name = "probe";
     object.smooth = false;
     object.mesh.vertices.assign(std::begin(corners), std::end(corners));
@@ -70,8 +70,8 @@ void writeAndLoad(const Turn& turn, Written& out) {
     object.mesh.materials.push_back({"data/probe.3ds/none", {0.5f, 0.5f, 0.5f}});
     object.position = sg::sampleVector(5.0f, 0.1f, pathAt);
     object.rotation = sg::sampleOrientation(5.0f, 0.1f, [&](float t) { return turnAt(turn, t); });
-    spec.objects.push_back(object);
-    ASSERT_TRUE(sg::writeScene(spec, (root / "data").string()));
+    plan.objects.push_back(object);
+    ASSERT_TRUE(sg::writeScene(plan, (root / "data").string()));
 
     std::string prefix = (root / "data/probe.3ds/probe").string();
     loadMesh(out.mesh, prefix + ".definition", 0.01f, 0);

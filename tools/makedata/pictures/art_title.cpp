@@ -282,12 +282,13 @@ void paintMarble(Image& im, float cx, float cy, float r, Rgb base, uint32_t seed
             float diffuse = std::max(0.0f, px * lx + py * ly + pz * lz);
             float hx = lx, hy = ly, hz = lz + 1;
             float hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-            float spec = std::pow(std::max(0.0f, (px * hx + py * hy + pz * hz) / hn), 60.0f);
+            float specular = std::pow(std::max(0.0f, (px * hx + py * hy + pz * hz) / hn), 60.0f);
             float vein = std::sin((px * 3 + py * 2) * 2.2f + fbm(px * 2, py * 2, seed, 3) * 7);
             Rgb c = rgbScale(base, 0.18f + 0.8f * diffuse);
             c = rgbMix(c, rgbMix(base, {1, 1, 1}, 0.5f), 0.35f * smoothstep(0.6f, 1, vein));
             float rim = std::pow(1 - pz, 3.0f) * 0.5f;
-            c = {c.r + spec + rim * base.r, c.g + spec + rim * base.g, c.b + spec + rim * base.b};
+            c = {c.r + specular + rim * base.r, c.g + specular + rim * base.g,
+                 c.b + specular + rim * base.b};
             Pixel& p = at(im, x, y);
             p.r = c.r * cover + p.r * (1 - cover);
             p.g = c.g * cover + p.g * (1 - cover);

@@ -5,12 +5,12 @@
 
 bool makeScenes(const std::string& dataDir) {
     using namespace scenegen;
-    using Build = SceneSpec (*)();
+    using Build = ScenePlan (*)();
     const Build builders[] = {buildScene09, buildScene2,  buildTunnel,
                               buildScene59, buildScene53, buildIle};
     bool ok = true;
     for (Build build : builders) {
-        SceneSpec scene = build();
+        ScenePlan scene = build();
         bool written = writeScene(scene, dataDir);
         SceneStats s = sceneStats(scene);
         std::printf("scenes: %-12s %2d objects, %5d triangles, %d emitters (%d lights)%s\n",

@@ -12,12 +12,12 @@ constexpr float pi = std::numbers::pi_v<float>;
 constexpr float ball = 0.6f, threadLength = 3.2f, barY = 5.2f;
 constexpr float period = 1.5f; // one knock per half period
 
-CameraSpec cradleCamera(float end) {
+CameraPlan cradleCamera(float end) {
     std::vector<Control> path = {{0.0f, {-35.0f, 11.0f, 5.0f}},
                                  {5.0f, {-5.0f, 9.0f, 4.0f}},
                                  {10.0f, {25.0f, 8.5f, 3.5f}},
                                  {14.5f, {45.0f, 8.0f, 4.5f}}};
-    CameraSpec cam;
+    CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
     cam.target = still({0.0f, 2.3f, 0.0f});
@@ -98,7 +98,7 @@ void cradleEmitters(SceneBuilder& b, float end) {
     addLight(b, "light_key", {-20.0f, 40.0f, 25.0f}, {1.0f, 0.95f, 0.9f}, glow, 0.01f);
     addLight(b, "light_rim", {25.0f, 15.0f, -30.0f}, {0.3f, 0.5f, 0.8f}, glow, 0.01f);
     for (int side = 0; side < 2; ++side) {
-        EmitterSpec e;
+        EmitterPlan e;
         e.name = side ? "knock_right" : "knock_left";
         e.particles = 16;
         e.lifetime = 0.6f;
@@ -204,12 +204,12 @@ const std::vector<Control> ilePath = {
     {12.0f, {260.0f, 44.0f, 8.0f}},  {18.0f, {287.0f, 42.0f, 11.0f}},
     {24.0f, {310.0f, 46.0f, 17.0f}}, {31.0f, {335.0f, 54.0f, 27.0f}}};
 
-CameraSpec ileCamera(float end) {
+CameraPlan ileCamera(float end) {
     std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
                                 {12.0f, {-2.0f, 5.0f, 2.0f}},
                                 {24.0f, {-4.0f, 6.0f, 3.0f}},
                                 {31.0f, {-3.0f, 3.0f, 2.0f}}};
-    CameraSpec cam;
+    CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(ilePath, t, {}); });
     cam.target = sampleVector(end, keyStep, [&](float t) { return curve(aim, t); });
@@ -323,7 +323,7 @@ void ileEmitters(SceneBuilder& b, V3 cape) {
     V3 sunDir = normalized({-0.95f, 0.4f, -0.05f});
     addLight(b, "light_sun", sunDir, {1.0f, 0.85f, 0.65f}, glow, 0.01f);
     addLight(b, "light_sky", {0.5f, 0.6f, 0.6f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
-    EmitterSpec lamp;
+    EmitterPlan lamp;
     lamp.name = "lighthouse_lamp";
     lamp.particles = 10;
     lamp.lifetime = 1.5f;
@@ -341,7 +341,7 @@ void ileEmitters(SceneBuilder& b, V3 cape) {
 
 // Segment 6: a Newton's cradle of five marbles on a marble table, seen from a slow orbit.
 // The outer marbles take turns; sparks mark each knock.
-SceneSpec buildScene53() {
+ScenePlan buildScene53() {
     SceneBuilder b;
     b.scene.directory = "scene53.3ds";
     b.scene.timeScale = 30.0f;
@@ -369,7 +369,7 @@ SceneSpec buildScene53() {
 // Segment 7: an island in a wide sea under an evening sky: a lighthouse, a giant marble on the
 // hill, marbles on the beach and a sailing boat. The camera comes in from the sea, circles the
 // island and rises over it while the iris closes.
-SceneSpec buildIle() {
+ScenePlan buildIle() {
     SceneBuilder b;
     b.scene.directory = "ile.3ds";
     b.scene.timeScale = 50.0f;

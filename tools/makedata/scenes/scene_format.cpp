@@ -38,7 +38,7 @@ void putInt(FILE* f, int32_t v) {
     std::fwrite(&v, 4, 1, f);
 }
 
-std::string demoName(const SceneSpec& scene, const std::string& element) {
+std::string demoName(const ScenePlan& scene, const std::string& element) {
     return scenePath(scene, element);
 }
 
@@ -108,7 +108,7 @@ bool writeRotationTrack(const std::filesystem::path& path, const std::vector<Ori
     return std::ferror(f.get()) == 0;
 }
 
-bool writeMesh(const std::filesystem::path& path, const ObjectSpec& object) {
+bool writeMesh(const std::filesystem::path& path, const ObjectPlan& object) {
     File f = openFile(path, "w");
     if (!f)
         return false;
@@ -132,13 +132,13 @@ bool writeMesh(const std::filesystem::path& path, const ObjectSpec& object) {
 }
 
 // Emitter scale sets both the sprite size and the particle drift; pick it from the drift.
-float emitterScale(const EmitterSpec& e, float timeScale) {
+float emitterScale(const EmitterPlan& e, float timeScale) {
     if (e.particles <= 0 || e.particleSpeed <= 0.0f)
         return 1.0f;
     return e.particleSpeed / timeScale / geometryScale;
 }
 
-bool writeSprite(const std::filesystem::path& path, const SceneSpec& scene, const EmitterSpec& e) {
+bool writeSprite(const std::filesystem::path& path, const ScenePlan& scene, const EmitterPlan& e) {
     File f = openFile(path, "w");
     if (!f)
         return false;
@@ -148,7 +148,7 @@ bool writeSprite(const std::filesystem::path& path, const SceneSpec& scene, cons
     return std::ferror(f.get()) == 0;
 }
 
-bool writeJpeg(const std::filesystem::path& path, const TextureSpec& t) {
+bool writeJpeg(const std::filesystem::path& path, const TexturePlan& t) {
     tjhandle handle = tjInitCompress();
     if (!handle)
         return false;
@@ -170,19 +170,19 @@ bool writeJpeg(const std::filesystem::path& path, const TextureSpec& t) {
     return ok;
 }
 
-bool writeDefinition(const std::filesystem::path& path, const SceneSpec& scene) {
+bool writeDefinition(const std::filesystem::path& path, const ScenePlan& scene) {
     File f = openFile(path, "w");
     if (!f)
         return false;
     std::fprintf(f.get(), "scene %s\n", scene.directory.c_str());
     std::fprintf(f.get(), "%zu %zu %zu\n", scene.cameras.size(), scene.emitters.size(),
                  scene.objects.size());
-    for (const CameraSpec& c : scene.cameras)
+    for (const CameraPlan& c : scene.cameras)
         std::fprintf(f.get(), "%s\n", demoName(scene, c.name).c_str());
-    for (const EmitterSpec& e : scene.emitters)
+    for (const EmitterPlan& e : scene.emitters)
         std::fprintf(f.get(), "%s %.4f %d %d %.3f\n", demoName(scene, e.name).c_str(),
                      emitterScale(e, scene.timeScale), e.light ? 1 : 0, e.particles, e.lifetime);
-    for (const ObjectSpec& o : scene.objects)
+    for (const ObjectPlan& o : scene.objects)
         std::fprintf(f.get(), "%s %d\n", demoName(scene, o.name).c_str(), o.smooth ? 1 : 0);
     return std::ferror(f.get()) == 0;
 }
@@ -211,11 +211,11 @@ V3 quatRotate(Quat q, V3 v) {
     return {p.x, p.y, p.z};
 }
 
-std::string scenePath(const SceneSpec& scene, const std::string& file) {
+std::string scenePath(const ScenePlan& scene, const std::string& file) {
     return "data/" + scene.directory + "/" + file;
 }
 
-bool writeScene(const SceneSpec& scene, const std::string& dataDir) {
+bool writeScene(const ScenePlan& scene, const std::string& dataDir) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(dataDir) / scene.directory;
     std::error_code error;
@@ -227,34 +227,34 @@ bool writeScene(const SceneSpec& scene, const std::string& dataDir) {
     }
     float ts = scene.timeScale;
     bool ok = writeDefinition(dir / "scene.definition", scene);
-    for (const CameraSpec& c : scene.cameras) {
+    for (const CameraPlan& c : scene.cameras) {
         ok = ok && writeVectorTrack(dir / (c.name + ".position.track"), c.eye, ts, true);
         ok = ok && writeVectorTrack(dir / (c.name + ".target.track"), c.target, ts, true);
         ok = ok && writeScalarTrack(dir / (c.name + ".fov.track"), c.fov, ts);
         ok = ok && writeScalarTrack(dir / (c.name + ".roll.track"), {{0.0f, 0.0f}}, ts);
     }
-    for (const EmitterSpec& e : scene.emitters) {
+    for (const EmitterPlan& e : scene.emitters) {
         ok = ok && writeSprite(dir / (e.name + ".definition"), scene, e);
         ok = ok && writeVectorTrack(dir / (e.name + ".position.track"), e.position, ts, true);
         ok = ok && writeVectorTrack(dir / (e.name + ".color.track"), e.color, ts, false);
     }
-    for (const ObjectSpec& o : scene.objects) {
+    for (const ObjectPlan& o : scene.objects) {
         ok = ok && writeMesh(dir / (o.name + ".definition"), o);
         ok = ok && writeVectorTrack(dir / (o.name + ".position.track"), o.position, ts, true);
         ok = ok && writeRotationTrack(dir / (o.name + ".rotation.track"), o.rotation, ts);
     }
-    for (const TextureSpec& t : scene.textures)
+    for (const TexturePlan& t : scene.textures)
         ok = ok && writeJpeg(dir / t.file, t);
     return ok;
 }
 
-SceneStats sceneStats(const SceneSpec& scene) {
+SceneStats sceneStats(const ScenePlan& scene) {
     SceneStats s;
     s.objects = static_cast<int>(scene.objects.size());
     s.emitters = static_cast<int>(scene.emitters.size());
-    for (const ObjectSpec& o : scene.objects)
+    for (const ObjectPlan& o : scene.objects)
         s.triangles += static_cast<int>(o.mesh.triangles.size());
-    for (const EmitterSpec& e : scene.emitters)
+    for (const EmitterPlan& e : scene.emitters)
         s.lights += e.light ? 1 : 0;
     return s;
 }

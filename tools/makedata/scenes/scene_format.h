@@ -99,14 +99,14 @@ struct OrientationKey {
     Quat orientation;
 };
 
-struct CameraSpec {
+struct CameraPlan {
     std::string name;
     std::vector<VectorKey> eye;
     std::vector<VectorKey> target;
     std::vector<ScalarKey> fov;
 };
 
-struct EmitterSpec {
+struct EmitterPlan {
     std::string name;
     bool light = false;
     int particles = 0;
@@ -119,7 +119,7 @@ struct EmitterSpec {
     std::vector<VectorKey> color;
 };
 
-struct ObjectSpec {
+struct ObjectPlan {
     std::string name;
     bool smooth = true;
     MeshData mesh; // around the pivot, in the orientation of the first key
@@ -127,7 +127,7 @@ struct ObjectSpec {
     std::vector<OrientationKey> rotation;
 };
 
-struct TextureSpec {
+struct TexturePlan {
     std::string file; // name inside the scene directory, with ".jpg"
     int width = 0;
     int height = 0;
@@ -135,21 +135,21 @@ struct TextureSpec {
     std::vector<uint8_t> pixels; // top row first
 };
 
-struct SceneSpec {
+struct ScenePlan {
     std::string directory; // "scene09.3ds"
     float timeScale = 30.0f;
-    std::vector<CameraSpec> cameras;
-    std::vector<EmitterSpec> emitters;
-    std::vector<ObjectSpec> objects;
-    std::vector<TextureSpec> textures;
+    std::vector<CameraPlan> cameras;
+    std::vector<EmitterPlan> emitters;
+    std::vector<ObjectPlan> objects;
+    std::vector<TexturePlan> textures;
 };
 
 // What the demo will read for an element of the scene: "data/<directory>/<file>".
-std::string scenePath(const SceneSpec& scene, const std::string& file);
+std::string scenePath(const ScenePlan& scene, const std::string& file);
 
 // Writes the directory under dataDir; names inside the files always start with "data/", since
 // the demo reads them relative to its working directory.
-bool writeScene(const SceneSpec& scene, const std::string& dataDir);
+bool writeScene(const ScenePlan& scene, const std::string& dataDir);
 
 // Counts for the closing summary.
 struct SceneStats {
@@ -158,7 +158,7 @@ struct SceneStats {
     int emitters = 0;
     int lights = 0;
 };
-SceneStats sceneStats(const SceneSpec& scene);
+SceneStats sceneStats(const ScenePlan& scene);
 
 // Keys sampled every `step` seconds from 0 to `duration` inclusive.
 std::vector<VectorKey> sampleVector(float duration, float step, const std::function<V3(float)>& at);

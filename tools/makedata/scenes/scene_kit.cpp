@@ -5,22 +5,22 @@
 
 namespace scenegen {
 
-std::string addTexture(SceneBuilder& b, TextureSpec texture) {
+std::string addTexture(SceneBuilder& b, TexturePlan texture) {
     std::string stem = texture.file.substr(0, texture.file.size() - 4);
     bool known = std::any_of(b.scene.textures.begin(), b.scene.textures.end(),
-                             [&](const TextureSpec& t) { return t.file == texture.file; });
+                             [&](const TexturePlan& t) { return t.file == texture.file; });
     if (!known)
         b.scene.textures.push_back(std::move(texture));
     return scenePath(b.scene, stem);
 }
 
-std::string addSprite(SceneBuilder& b, TextureSpec texture) {
+std::string addSprite(SceneBuilder& b, TexturePlan texture) {
     std::string file = texture.file;
     addTexture(b, std::move(texture));
     return file;
 }
 
-ObjectSpec& addObject(SceneBuilder& b, const std::string& name, bool smooth, MeshData mesh,
+ObjectPlan& addObject(SceneBuilder& b, const std::string& name, bool smooth, MeshData mesh,
                       std::vector<Material> materials, std::vector<VectorKey> position,
                       std::vector<OrientationKey> rotation) {
     mesh.materials = std::move(materials);
@@ -31,9 +31,9 @@ ObjectSpec& addObject(SceneBuilder& b, const std::string& name, bool smooth, Mes
     return b.scene.objects.back();
 }
 
-EmitterSpec& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3 color,
+EmitterPlan& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3 color,
                       const std::string& sprite, float spriteSize) {
-    EmitterSpec e;
+    EmitterPlan e;
     e.name = name;
     e.light = true;
     e.picture = sprite;

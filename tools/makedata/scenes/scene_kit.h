@@ -13,17 +13,17 @@
 namespace scenegen {
 
 struct SceneBuilder {
-    SceneSpec scene;
+    ScenePlan scene;
 };
 
 // Registers a picture once and gives the material path the demo reads (without ".jpg").
-std::string addTexture(SceneBuilder& b, TextureSpec texture);
+std::string addTexture(SceneBuilder& b, TexturePlan texture);
 // Registers a sprite picture and gives its file name inside the scene directory.
-std::string addSprite(SceneBuilder& b, TextureSpec texture);
-ObjectSpec& addObject(SceneBuilder& b, const std::string& name, bool smooth, MeshData mesh,
+std::string addSprite(SceneBuilder& b, TexturePlan texture);
+ObjectPlan& addObject(SceneBuilder& b, const std::string& name, bool smooth, MeshData mesh,
                       std::vector<Material> materials, std::vector<VectorKey> position,
                       std::vector<OrientationKey> rotation = {});
-EmitterSpec& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3 color,
+EmitterPlan& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3 color,
                       const std::string& sprite, float spriteSize);
 
 // A closed inside-out sphere that follows the eye, so the frame is always covered and nothing

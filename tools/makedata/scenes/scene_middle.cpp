@@ -20,7 +20,7 @@ float cameraDistance(float t) {
     return 4.0f + 5.5f * t + 0.045f * t * t;
 }
 
-TextureSpec tunnelPanel(const std::string& file, V3 stripe) {
+TexturePlan tunnelPanel(const std::string& file, V3 stripe) {
     return paint(file, 128, 128, [=](float u, float v) {
         float n = tileFbm(u * 8.0f, v * 8.0f, 8, 4, 61);
         V3 c = V3{0.16f, 0.17f, 0.22f} * (0.7f + 0.6f * n);
@@ -37,8 +37,8 @@ TextureSpec tunnelPanel(const std::string& file, V3 stripe) {
     });
 }
 
-CameraSpec tunnelCamera(float end) {
-    CameraSpec cam;
+CameraPlan tunnelCamera(float end) {
+    CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [](float t) {
         float s = cameraDistance(t);
@@ -97,12 +97,12 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
 void tunnelEmitters(SceneBuilder& b, float end) {
     std::string glow = addSprite(b, glowSprite("tunnel_glow.jpg", 2.2f));
     std::string star = addSprite(b, starSprite("tunnel_star.jpg", 4));
-    EmitterSpec& key =
+    EmitterPlan& key =
         addLight(b, "light_sweep", {0.0f, 1.0f, 0.0f}, {0.9f, 0.85f, 1.0f}, glow, 0.01f);
     key.position = sampleVector(end, keyStep, [](float t) {
         return V3{std::cos(0.9f * t), std::sin(0.9f * t), 0.4f};
     });
-    EmitterSpec& warm =
+    EmitterPlan& warm =
         addLight(b, "light_warm", {0.0f, -1.0f, 0.0f}, {0.6f, 0.3f, 0.2f}, glow, 0.01f);
     warm.position = sampleVector(end, keyStep, [](float t) {
         return V3{-std::cos(0.5f * t + 1.0f), -std::sin(0.5f * t + 1.0f), -0.3f};
@@ -111,7 +111,7 @@ void tunnelEmitters(SceneBuilder& b, float end) {
         colorCycle(end, 4.0f, {{0.6f, 0.3f, 0.2f}, {0.2f, 0.3f, 0.7f}, {0.5f, 0.2f, 0.6f}});
     const V3 orbColors[] = {{0.3f, 0.8f, 1.0f}, {1.0f, 0.35f, 0.8f}, {1.0f, 1.0f, 1.0f}};
     for (int i = 0; i < 3; ++i) {
-        EmitterSpec e;
+        EmitterPlan e;
         e.name = "orb" + std::to_string(i);
         e.particles = 30;
         e.lifetime = 1.0f;
@@ -138,12 +138,12 @@ float bowlHeight(float r) {
 constexpr float burstTime = 28.0f;
 constexpr V3 corePosition{0.0f, 3.2f, 0.0f};
 
-CameraSpec arenaCamera(float end) {
+CameraPlan arenaCamera(float end) {
     std::vector<Control> path = {{0.0f, {-20.0f, 26.0f, 14.0f}}, {8.0f, {20.0f, 22.0f, 11.0f}},
                                  {16.0f, {70.0f, 20.0f, 9.0f}},  {24.0f, {110.0f, 18.0f, 10.0f}},
                                  {28.0f, {125.0f, 19.0f, 9.0f}}, {32.0f, {140.0f, 24.0f, 12.0f}},
                                  {36.0f, {150.0f, 26.0f, 13.0f}}};
-    CameraSpec cam;
+    CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [&](float t) {
         V3 e = orbit(path, t, {});
@@ -264,14 +264,14 @@ void arenaEmitters(SceneBuilder& b, float end) {
     std::string glow = addSprite(b, glowSprite("arena_glow.jpg", 1.8f));
     std::string star4 = addSprite(b, starSprite("arena_star.jpg", 8));
     addLight(b, "light_key", {-20.0f, 50.0f, 30.0f}, {1.0f, 0.9f, 0.8f}, glow, 0.01f);
-    EmitterSpec& fill =
+    EmitterPlan& fill =
         addLight(b, "light_fill", {30.0f, 10.0f, -20.0f}, {0.5f, 0.3f, 0.5f}, glow, 0.01f);
     fill.color = {{0.0f, {0.5f, 0.3f, 0.5f}},
                   {burstTime, {0.5f, 0.3f, 0.5f}},
                   {burstTime + 0.1f, {1.0f, 0.8f, 0.4f}},
                   {burstTime + 2.0f, {0.6f, 0.35f, 0.3f}},
                   {end, {0.5f, 0.3f, 0.5f}}};
-    EmitterSpec heart;
+    EmitterPlan heart;
     heart.name = "core_glow";
     heart.particles = 12;
     heart.lifetime = 1.5f;
@@ -285,7 +285,7 @@ void arenaEmitters(SceneBuilder& b, float end) {
                    {burstTime + 3.0f, {1.0f, 0.5f, 0.2f}},
                    {end, {0.8f, 0.3f, 0.1f}}};
     b.scene.emitters.push_back(heart);
-    EmitterSpec debris;
+    EmitterPlan debris;
     debris.name = "debris";
     debris.particles = 40;
     debris.lifetime = 1.2f;
@@ -306,7 +306,7 @@ void arenaEmitters(SceneBuilder& b, float end) {
 
 // Segment 3: a flight along a bending tube of panels and gold rings, glowing orbs racing
 // ahead with their trails. Kept dark so the additive greetings read on top of it.
-SceneSpec buildTunnel() {
+ScenePlan buildTunnel() {
     SceneBuilder b;
     b.scene.directory = "tunnel.3ds";
     b.scene.timeScale = 40.0f;
@@ -319,7 +319,7 @@ SceneSpec buildTunnel() {
 
 // Segment 5: marbles circle a roulette bowl round a guarded core; at 28 s the core bursts
 // (object 6, a star of spikes), the marbles are blown out of the bowl and sparks fly.
-SceneSpec buildScene59() {
+ScenePlan buildScene59() {
     SceneBuilder b;
     b.scene.directory = "scene59.3ds";
     b.scene.timeScale = 40.0f;

@@ -33,7 +33,7 @@ MeshData fluted(float radius, float height, int material) {
 const V3 hallGlass[] = {
     {0.15f, 0.35f, 0.85f}, {0.75f, 0.08f, 0.08f}, {0.1f, 0.55f, 0.3f}, {0.85f, 0.5f, 0.1f}};
 
-CameraSpec hallCamera(float end) {
+CameraPlan hallCamera(float end) {
     std::vector<Control> path = {{0.0f, {-40.0f, 21.0f, 14.0f}}, {6.0f, {-15.0f, 19.5f, 10.0f}},
                                  {11.0f, {15.0f, 17.0f, 7.0f}},  {16.0f, {60.0f, 15.0f, 5.0f}},
                                  {21.0f, {110.0f, 12.0f, 3.5f}}, {26.0f, {170.0f, 12.0f, 8.0f}},
@@ -42,7 +42,7 @@ CameraSpec hallCamera(float end) {
     std::vector<Control> aim = {{0.0f, {0.0f, 2.0f, 0.0f}},  {11.0f, {0.0f, 3.0f, 0.0f}},
                                 {20.0f, {0.0f, 4.0f, 0.0f}}, {30.0f, {0.0f, 3.5f, 0.0f}},
                                 {36.0f, {0.0f, 4.2f, 0.0f}}, {42.0f, {0.0f, 4.3f, 0.0f}}};
-    CameraSpec cam;
+    CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
     cam.target = sampleVector(end, keyStep, [&](float t) { return curve(aim, t); });
@@ -116,7 +116,7 @@ void hallEmitters(SceneBuilder& b, float end) {
     addLight(b, "light_key", {-30.0f, 60.0f, 40.0f}, {1.0f, 0.92f, 0.8f}, glow, 0.01f);
     addLight(b, "light_fill", {40.0f, 20.0f, -30.0f}, {0.35f, 0.4f, 0.7f}, glow, 0.01f);
     for (int i = 0; i < 2; ++i) {
-        EmitterSpec e;
+        EmitterPlan e;
         e.name = i ? "sparks_white" : "sparks_colour";
         e.particles = 24;
         e.lifetime = 1.2f;
@@ -136,8 +136,8 @@ void hallEmitters(SceneBuilder& b, float end) {
     }
 }
 
-CameraSpec planetariumCamera(float end, const std::vector<Control>& path) {
-    CameraSpec cam;
+CameraPlan planetariumCamera(float end, const std::vector<Control>& path) {
+    CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
     cam.target = still({0.0f, 0.5f, 0.0f});
@@ -184,7 +184,7 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
     addLight(b, "light_rim", {-10.0f, -3.0f, -20.0f}, {0.3f, 0.35f, 0.8f}, glow, 0.01f);
     // Sprites round the core's centre: the core hides their middle, leaving a corona. White,
     // since the credits are drawn in the last sprite's colour.
-    EmitterSpec halo;
+    EmitterPlan halo;
     halo.name = "core_glow";
     halo.particles = 16;
     halo.lifetime = 2.0f;
@@ -201,7 +201,7 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
 // Segment 1: a round marble hall. Eight marbles dance around a pedestal that holds the hero
 // marble and its halo; twin marbles circle above from 3.5 s to 19.2 s (objects 11, 12); the
 // halo (21) goes at 37.5 s and the hero (22) at 40 s, while the camera closes in on them.
-SceneSpec buildScene09() {
+ScenePlan buildScene09() {
     SceneBuilder b;
     b.scene.directory = "scene09.3ds";
     b.scene.timeScale = 39.85f;
@@ -226,7 +226,7 @@ SceneSpec buildScene09() {
 }
 
 // Segment 2: a slow drift round a planetarium of marbles while the credits slide past.
-SceneSpec buildScene2() {
+ScenePlan buildScene2() {
     SceneBuilder b;
     b.scene.directory = "scene2.3ds";
     b.scene.timeScale = 40.0f;

@@ -5,11 +5,11 @@
 
 namespace scenegen {
 
-SceneSpec buildScene09();
-SceneSpec buildScene2();
-SceneSpec buildTunnel();
-SceneSpec buildScene59();
-SceneSpec buildScene53();
-SceneSpec buildIle();
+ScenePlan buildScene09();
+ScenePlan buildScene2();
+ScenePlan buildTunnel();
+ScenePlan buildScene59();
+ScenePlan buildScene53();
+ScenePlan buildIle();
 
 } // namespace scenegen

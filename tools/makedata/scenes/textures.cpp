@@ -58,9 +58,9 @@ float tileFbm(float x, float y, int period, int octaves, uint32_t seed) {
     return sum / norm;
 }
 
-TextureSpec paint(const std::string& file, int width, int height,
+TexturePlan paint(const std::string& file, int width, int height,
                   const std::function<V3(float, float)>& color) {
-    TextureSpec t{file, width, height, 3, {}};
+    TexturePlan t{file, width, height, 3, {}};
     t.pixels.reserve(static_cast<size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -72,16 +72,16 @@ TextureSpec paint(const std::string& file, int width, int height,
     return t;
 }
 
-TextureSpec paintGrey(const std::string& file, int size,
+TexturePlan paintGrey(const std::string& file, int size,
                       const std::function<float(float, float)>& level) {
-    TextureSpec t{file, size, size, 1, {}};
+    TexturePlan t{file, size, size, 1, {}};
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             t.pixels.push_back(byte(level((x + 0.5f) / size, (y + 0.5f) / size)));
     return t;
 }
 
-TextureSpec marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, uint32_t seed) {
+TexturePlan marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, uint32_t seed) {
     return paint(file, 256, 128, [=](float u, float v) {
         float warp = tileFbm(u * 8.0f, v * 4.0f, 8, 4, seed);
         // Two ribbons wound around the sphere, like the cat's eye of a toy marble.
@@ -97,7 +97,7 @@ TextureSpec marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, 
     });
 }
 
-TextureSpec catsEye(const std::string& file, V3 glass, V3 vaneA, V3 vaneB, int vanes,
+TexturePlan catsEye(const std::string& file, V3 glass, V3 vaneA, V3 vaneB, int vanes,
                     uint32_t seed) {
     return paint(file, 256, 128, [=](float u, float v) {
         float warp = tileFbm(u * 4.0f, v * 4.0f, 4, 3, seed) - 0.5f;
@@ -118,7 +118,7 @@ TextureSpec catsEye(const std::string& file, V3 glass, V3 vaneA, V3 vaneB, int v
     });
 }
 
-TextureSpec stoneMarble(const std::string& file, int size, V3 base, V3 vein, uint32_t seed) {
+TexturePlan stoneMarble(const std::string& file, int size, V3 base, V3 vein, uint32_t seed) {
     return paint(file, size, size, [=](float u, float v) {
         float n = tileFbm(u * 4.0f, v * 4.0f, 4, 5, seed);
         float s = std::abs(std::sin(2.0f * pi * (u + v) * 2.0f + 9.0f * n));
@@ -128,7 +128,7 @@ TextureSpec stoneMarble(const std::string& file, int size, V3 base, V3 vein, uin
     });
 }
 
-TextureSpec marbleTiles(const std::string& file, int size, int tiles, V3 a, V3 b, uint32_t seed) {
+TexturePlan marbleTiles(const std::string& file, int size, int tiles, V3 a, V3 b, uint32_t seed) {
     return paint(file, size, size, [=](float u, float v) {
         float tu = u * tiles, tv = v * tiles;
         int cx = static_cast<int>(tu), cy = static_cast<int>(tv);
@@ -146,11 +146,11 @@ TextureSpec marbleTiles(const std::string& file, int size, int tiles, V3 a, V3 b
     });
 }
 
-TextureSpec solid(const std::string& file, V3 color) {
+TexturePlan solid(const std::string& file, V3 color) {
     return paint(file, 8, 8, [=](float, float) { return color; });
 }
 
-TextureSpec skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir, float stars,
+TexturePlan skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir, float stars,
                         uint32_t seed) {
     return paint(file, 512, 512, [=](float u, float v) {
         V3 c = v < 0.5f ? lerp(zenith, horizon, std::pow(v * 2.0f, 2.0f))
@@ -164,7 +164,7 @@ TextureSpec skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir
     });
 }
 
-TextureSpec glowSprite(const std::string& file, float sharpness) {
+TexturePlan glowSprite(const std::string& file, float sharpness) {
     return paintGrey(file, 64, [=](float u, float v) {
         float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
         float g = std::pow(std::max(0.0f, 1.0f - d), sharpness);
@@ -172,7 +172,7 @@ TextureSpec glowSprite(const std::string& file, float sharpness) {
     });
 }
 
-TextureSpec starSprite(const std::string& file, int rays) {
+TexturePlan starSprite(const std::string& file, int rays) {
     return paintGrey(file, 64, [=](float u, float v) {
         float x = u - 0.5f, y = v - 0.5f;
         float d = std::hypot(x, y) * 2.0f;
@@ -185,7 +185,7 @@ TextureSpec starSprite(const std::string& file, int rays) {
     });
 }
 
-TextureSpec ringSprite(const std::string& file) {
+TexturePlan ringSprite(const std::string& file) {
     return paintGrey(file, 64, [](float u, float v) {
         float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
         if (d > 0.97f)

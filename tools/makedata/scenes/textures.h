@@ -14,28 +14,28 @@ float tileNoise(float x, float y, int period, uint32_t seed);
 float tileFbm(float x, float y, int period, int octaves, uint32_t seed);
 
 // Fills a picture from a colour function of (u, v) in 0..1, v = 0 at the top row.
-TextureSpec paint(const std::string& file, int width, int height,
+TexturePlan paint(const std::string& file, int width, int height,
                   const std::function<V3(float, float)>& color);
-TextureSpec paintGrey(const std::string& file, int size,
+TexturePlan paintGrey(const std::string& file, int size,
                       const std::function<float(float, float)>& level);
 
 // A toy marble's skin: a glassy tint with coloured swirls wound around it, mapped for spheres.
-TextureSpec marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, uint32_t seed);
+TexturePlan marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, uint32_t seed);
 // A cat's-eye marble: clear tinted glass with coloured vanes twisting from pole to pole.
-TextureSpec catsEye(const std::string& file, V3 glass, V3 vaneA, V3 vaneB, int vanes,
+TexturePlan catsEye(const std::string& file, V3 glass, V3 vaneA, V3 vaneB, int vanes,
                     uint32_t seed);
 // Veined stone.
-TextureSpec stoneMarble(const std::string& file, int size, V3 base, V3 vein, uint32_t seed);
+TexturePlan stoneMarble(const std::string& file, int size, V3 base, V3 vein, uint32_t seed);
 // Marble floor tiles, two stones in a checker, `tiles` per side.
-TextureSpec marbleTiles(const std::string& file, int size, int tiles, V3 a, V3 b, uint32_t seed);
-TextureSpec solid(const std::string& file, V3 color);
+TexturePlan marbleTiles(const std::string& file, int size, int tiles, V3 a, V3 b, uint32_t seed);
+TexturePlan solid(const std::string& file, V3 color);
 // A sky for an inside-out sphere: v = 0 is the zenith, v = 1 the nadir.
-TextureSpec skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir, float stars,
+TexturePlan skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir, float stars,
                         uint32_t seed);
 
 // Sprite pictures: grey, black borders, their own masks.
-TextureSpec glowSprite(const std::string& file, float sharpness);
-TextureSpec starSprite(const std::string& file, int rays);
-TextureSpec ringSprite(const std::string& file);
+TexturePlan glowSprite(const std::string& file, float sharpness);
+TexturePlan starSprite(const std::string& file, int rays);
+TexturePlan ringSprite(const std::string& file);
 
 } // namespace scenegen
