@@ -1,6 +1,7 @@
 #include "outputs.h"
 
 #include "png_write.h"
+#include "wav_write.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -13,25 +14,9 @@ namespace {
 
 constexpr int audioRate = 44100;
 
-void putLe(FILE* file, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        std::fputc(static_cast<int>((value >> (8 * i)) & 0xff), file);
-}
-
-void wavHeader(FILE* file, uint64_t frames) {
-    uint32_t dataBytes = static_cast<uint32_t>(std::min<uint64_t>(frames * 4, 0xffffffffu - 36));
-    std::fwrite("RIFF", 1, 4, file);
-    putLe(file, 36 + dataBytes, 4);
-    std::fwrite("WAVEfmt ", 1, 8, file);
-    putLe(file, 16, 4);
-    putLe(file, 1, 2); // PCM
-    putLe(file, 2, 2);
-    putLe(file, audioRate, 4);
-    putLe(file, audioRate * 4, 4);
-    putLe(file, 4, 2);
-    putLe(file, 16, 2);
-    std::fwrite("data", 1, 4, file);
-    putLe(file, dataBytes, 4);
+void writeWavHeader(FILE* file, uint64_t frames) {
+    const std::vector<uint8_t> header = wavHeader(audioRate, frames);
+    std::fwrite(header.data(), 1, header.size(), file);
 }
 
 std::string findOnPath(const char* name) {
@@ -135,7 +120,7 @@ bool openWav(CaptureSink& sink) {
         std::fprintf(stderr, "capture: cannot write %s\n", sink.wavPath.c_str());
         return false;
     }
-    wavHeader(sink.wav, 0);
+    writeWavHeader(sink.wav, 0);
     return true;
 }
 
@@ -143,7 +128,7 @@ bool closeWav(CaptureSink& sink) {
     if (!sink.wav)
         return true;
     bool ok = std::fflush(sink.wav) == 0 && std::fseek(sink.wav, 0, SEEK_SET) == 0;
-    wavHeader(sink.wav, sink.wavFrames);
+    writeWavHeader(sink.wav, sink.wavFrames);
     ok = std::fclose(sink.wav) == 0 && ok;
     sink.wav = nullptr;
     return ok;

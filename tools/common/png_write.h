@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// zlib's own default level, between speed and size.
+inline constexpr int pngDefaultCompression = -1;
+
 // rgb holds height rows of width pixels, 3 bytes each; bottomUp when the first row is the
 // picture's bottom (as GL reads it back). Level 1 favours speed, 9 size. False on failure.
 bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* rgb, bool bottomUp,

@@ -3,6 +3,7 @@
 // card.
 #include "music.h"
 #include "platform.h"
+#include "wav_write.h"
 
 #include <algorithm>
 #include <bit>
@@ -75,31 +76,6 @@ int parseOptions(int argc, char** argv, Options& options) {
     options.song = files[0];
     options.wav = files[1];
     return 0;
-}
-
-void putLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-std::vector<uint8_t> wavHeader(int32_t rate, uint32_t frames) {
-    uint32_t dataBytes = frames * 4;
-    std::vector<uint8_t> h;
-    auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
-    tag("RIFF");
-    putLittle(h, 36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    putLittle(h, 16, 4);
-    putLittle(h, 1, 2); // PCM
-    putLittle(h, 2, 2);
-    putLittle(h, uint32_t(rate), 4);
-    putLittle(h, uint32_t(rate) * 4, 4);
-    putLittle(h, 4, 2);
-    putLittle(h, 16, 2);
-    tag("data");
-    putLittle(h, dataBytes, 4);
-    return h;
 }
 
 // Plays the ring through the offline device a block at a time and keeps what the speaker would

@@ -4,7 +4,7 @@
 #include "raster.h"
 #include "text.h"
 
-#include <png.h>
+#include "png_write.h"
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -59,32 +59,16 @@ Image alphaView(const Image& mask) {
 }
 
 bool writePng(const std::string& file, const Image& im) {
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f)
-        return false;
-    std::vector<png_byte> row(size_t(im.w) * 3);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    // libpng reports errors by jumping back here; nothing with a destructor is made after it.
-    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, png_uint_32(im.w), png_uint_32(im.h), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < im.h; ++y) {
-            for (int x = 0; x < im.w; ++x) {
-                const Pixel& p = at(im, x, y);
-                row[size_t(x) * 3] = png_byte(std::clamp(p.r, 0.0f, 1.0f) * 255 + 0.5f);
-                row[size_t(x) * 3 + 1] = png_byte(std::clamp(p.g, 0.0f, 1.0f) * 255 + 0.5f);
-                row[size_t(x) * 3 + 2] = png_byte(std::clamp(p.b, 0.0f, 1.0f) * 255 + 0.5f);
-            }
-            png_write_row(png, row.data());
+    std::vector<uint8_t> rgb(size_t(im.w) * im.h * 3);
+    for (int y = 0; y < im.h; ++y)
+        for (int x = 0; x < im.w; ++x) {
+            const Pixel& p = at(im, x, y);
+            uint8_t* out = &rgb[(size_t(y) * im.w + x) * 3];
+            out[0] = uint8_t(std::clamp(p.r, 0.0f, 1.0f) * 255 + 0.5f);
+            out[1] = uint8_t(std::clamp(p.g, 0.0f, 1.0f) * 255 + 0.5f);
+            out[2] = uint8_t(std::clamp(p.b, 0.0f, 1.0f) * 255 + 0.5f);
         }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 && ok;
+    return pngWriteRgb(file, im.w, im.h, rgb.data(), false, pngDefaultCompression);
 }
 
 struct Cell {

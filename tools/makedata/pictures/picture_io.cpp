@@ -1,6 +1,6 @@
 #include "picture_io.h"
 
-#include <turbojpeg.h>
+#include "jpeg_write.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +32,6 @@ namespace {
 uint8_t toByte(float v) {
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
-
-struct CompressorDeleter {
-    void operator()(void* h) const { tjDestroy(h); }
-};
 
 } // namespace
 
@@ -103,29 +99,7 @@ bool jpegWrite(const std::string& path, const Image& im, JpegKind kind, int qual
         pixels[i * 3 + 1] = toByte(c.g);
         pixels[i * 3 + 2] = toByte(c.b);
     }
-    std::unique_ptr<void, CompressorDeleter> handle(tjInitCompress());
-    if (!handle) {
-        std::fprintf(stderr, "makedata: TurboJPEG does not start\n");
-        return false;
-    }
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    int rc =
-        tjCompress2(handle.get(), pixels.data(), im.w, 0, im.h, grey ? TJPF_GRAY : TJPF_RGB, &jpeg,
-                    &size, grey ? TJSAMP_GRAY : TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
-    std::unique_ptr<unsigned char, decltype(&tjFree)> owned(jpeg, &tjFree);
-    if (rc != 0) {
-        std::fprintf(stderr, "makedata: cannot compress %s: %s\n", path.c_str(),
-                     tjGetErrorStr2(handle.get()));
-        return false;
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(jpeg, 1, size, f) == size;
-    if (f)
-        ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "makedata: cannot write %s\n", path.c_str());
-    return ok;
+    return ::jpegWrite(path, im.w, im.h, pixels.data(), grey, quality);
 }
 
 } // namespace pictures

@@ -1,6 +1,6 @@
 #include "scene_format.h"
 
-#include <turbojpeg.h>
+#include "jpeg_write.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -149,25 +149,7 @@ bool writeSprite(const std::filesystem::path& path, const ScenePlan& scene, cons
 }
 
 bool writeJpeg(const std::filesystem::path& path, const TexturePlan& t) {
-    tjhandle handle = tjInitCompress();
-    if (!handle)
-        return false;
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    bool grey = t.channels == 1;
-    int rc = tjCompress2(handle, t.pixels.data(), t.width, 0, t.height, grey ? TJPF_GRAY : TJPF_RGB,
-                         &jpeg, &size, grey ? TJSAMP_GRAY : TJSAMP_444, 92, TJFLAG_ACCURATEDCT);
-    bool ok = rc == 0;
-    if (ok) {
-        File f = openFile(path, "wb");
-        ok = f && std::fwrite(jpeg, 1, size, f.get()) == size;
-    } else {
-        std::fprintf(stderr, "makedata: cannot encode %s: %s\n", path.c_str(),
-                     tjGetErrorStr2(handle));
-    }
-    tjFree(jpeg);
-    tjDestroy(handle);
-    return ok;
+    return jpegWrite(path.string(), t.width, t.height, t.pixels.data(), t.channels == 1, 92);
 }
 
 bool writeDefinition(const std::filesystem::path& path, const ScenePlan& scene) {
