@@ -15,23 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Songs, EachCoversItsSegmentWithCuesOnTime) {
-    const std::vector<songs::Piece> pieces = songs::all();
-    ASSERT_EQ(pieces.size(), 7u);
-    for (const songs::Piece& piece : pieces) {
-        SCOPED_TRACE(piece.file);
-        const xm::Timeline t = xm::timeline(piece.song);
-        EXPECT_GE(t.seconds, piece.segmentSeconds);
-        // Ticks are whole output frames, so a tempo whose tick is not drifts a few
-        // milliseconds over a song: well inside one video frame.
-        for (const songs::Cue& cue : piece.cues)
-            EXPECT_NEAR(xm::rowSeconds(t, cue.order, cue.row, cue.pass), cue.seconds, 0.02)
-                << "cue at " << cue.seconds << " s";
-    }
-}
-
 // The engine's own tick handler reaches every cue row at its time, and no song turns back to
-// an earlier order before its segment ends.
+// an earlier order before its segment ends. Ticks are whole output frames, so a tempo whose
+// tick is not drifts a few milliseconds over a song: well inside one video frame.
 TEST(Songs, EngineReachesCuesOnTime) {
     musicUseStdioFiles();
     musicSetBufferLength(100);

@@ -167,29 +167,4 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
     EXPECT_TRUE(xm::write(song).empty());
 }
 
-TEST(XmTimeline, FollowsSpeedTempoBreaksLoopsAndDelays) {
-    xm::Song song;
-    song.channels = 2;
-    song.speed = 6;
-    song.bpm = 125; // 882 frames a tick at 44100 Hz: 0.12 s a row
-    song.orders = {0, 1};
-    song.restart = 1;
-    song.patterns = {xm::makePattern(8, 2), xm::makePattern(4, 2)};
-    xm::Pattern& p = song.patterns[0];
-    xm::at(p, 1, 0) = {0, 0, 0, 0x0E, 0x60}; // loop from row 1...
-    xm::at(p, 2, 0) = {0, 0, 0, 0x0E, 0x61}; // ...once more through row 2
-    xm::at(p, 3, 0) = {0, 0, 0, 0x0E, 0xE1}; // row 3 lasts two rows
-    xm::at(p, 4, 1) = {0, 0, 0, 0x0F, 0x03}; // speed 3 from row 4
-    xm::at(p, 5, 0) = {0, 0, 0, 0x0D, 0x02}; // break to row 2 of the next order
-    const xm::Timeline t = xm::timeline(song);
-    // Rows 0, 1, 2, 1, 2 at 0.12 s, row 3 at 0.24 s, rows 4 and 5 at 0.06 s, then rows 2 and 3
-    // of pattern 1 before the song returns to order 1.
-    EXPECT_NEAR(xm::rowSeconds(t, 0, 1, 1), 0.36, 1e-9);
-    EXPECT_NEAR(xm::rowSeconds(t, 0, 4), 0.84, 1e-9);
-    EXPECT_NEAR(xm::rowSeconds(t, 1, 2), 0.96, 1e-9);
-    EXPECT_EQ(xm::rowSeconds(t, 1, 0), -1);
-    EXPECT_NEAR(t.seconds, 1.08, 1e-9);
-    EXPECT_EQ(t.loopOrder, 1);
-}
-
 } // namespace

@@ -83,20 +83,4 @@ const Cell& at(const Pattern& pattern, int row, int channel);
 // The whole file as bytes; empty when the song breaks a limit of the format.
 std::vector<uint8_t> write(const Song& song);
 
-// Where the song goes when played from the start, row by row, until it first loops back.
-struct RowTime {
-    int order = 0;
-    int row = 0;
-    double seconds = 0; // start of the row
-};
-struct Timeline {
-    std::vector<RowTime> rows;
-    double seconds = 0; // when the song first jumps back (its loop point)
-    int loopOrder = 0;  // order position it jumps back to
-};
-Timeline timeline(const Song& song, int rate = 44100);
-
-// Seconds when (order, row) starts for the pass-th time (0 = first); -1 when it never does.
-double rowSeconds(const Timeline& timeline, int order, int row, int pass = 0);
-
 } // namespace xm
