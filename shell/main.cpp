@@ -3,8 +3,13 @@
 #include <GL/freeglut.h>
 
 int main(int argc, char** argv) {
-    if (!demoStart(argc, argv))
+    int status = 0;
+    if (!demoReadCommandLine(argc, argv, status))
+        return status;
+    if (!demoStart(argc, argv)) {
+        demoPrintSoundHint();
         return 1;
+    }
     glutMainLoop();
     return 0;
 }
