@@ -88,9 +88,10 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
                   {{panels[(p / 3) % 3], {0.2f, 0.25f, 0.3f}}, {gold, {0.9f, 0.7f, 0.3f}}},
                   still(pivot));
     }
-    // A glowing marble closes the far end.
+    // A glowing marble closes the far end: wider than the widest ring of the tube (4.25), so
+    // nothing past the tube's end shows round it.
     V3 endPoint = tunnelCentre(length - 8.0f);
-    addObject(b, "end_marble", true, sphere(3.6f, 24, 12, 0), {{cap, {0.7f, 0.8f, 1.0f}}},
+    addObject(b, "end_marble", true, sphere(4.5f, 32, 16, 0), {{cap, {0.7f, 0.8f, 1.0f}}},
               still(endPoint), spinKeys(end, b.step, {0.0f, 0.3f, 1.0f}, 0.8f));
 }
 
@@ -312,6 +313,10 @@ SceneSpec buildTunnel() {
     setTimeScale(b, 40.0f);
     const float end = 36.0f;
     b.scene.cameras.push_back(tunnelCamera(end, b.step));
+    // On straight stretches the tube reaches past the far plane (100 units): a dome in the
+    // tube's own dark colour, riding with the eye, ends the view there instead of a black hole.
+    addSkyDome(b, "far", addTexture(b, solid("tunnel_far.jpg", {0.09f, 0.09f, 0.13f})), 90.0f,
+               b.scene.cameras[0].eye);
     tunnelWalls(b, 270.0f, end);
     tunnelEmitters(b, end);
     return b.scene;
