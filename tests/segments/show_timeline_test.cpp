@@ -111,4 +111,17 @@ TEST_F(ShowTimeline, EndsThroughTheClosingSegmentWithStatusZero) {
     EXPECT_LT(closing, done);
 }
 
+// On the generated content every picture and song loads: the show's own lines are exactly the
+// first and the last, so a misspelt file name anywhere (" tex : ...", "Error loading song")
+// fails here. The capture adds only its timeline lines.
+TEST_F(ShowTimeline, ConsoleHoldsOnlyTheShowsOwnLines) {
+    std::vector<std::string> lines;
+    std::istringstream in(show.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("first frame") == std::string::npos)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Init demo ...", "Demo done..."})) << show.out;
+}
+
 } // namespace
