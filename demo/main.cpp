@@ -5,8 +5,13 @@
 #include <GL/freeglut.h>
 
 int main(int argc, char** argv) {
-    if (!demoStart(argc, argv, demoShow))
+    int status = 0;
+    if (!demoReadCommandLine(argc, argv, status))
+        return status;
+    if (!demoStart(argc, argv, demoShow)) {
+        demoPrintSoundHint();
         return 1;
+    }
     glutMainLoop();
     return 0;
 }

@@ -52,7 +52,10 @@ bool readDefinition(SceneText& text, SceneDefinition& definition) {
         sceneTextInt(text, entry.isLight);
         sceneTextInt(text, entry.particleCount);
         sceneTextFloat(text, entry.lifetime);
-        if (entry.particleCount < 0 || entry.particleCount > kMaxParticles)
+        // A count of 0 or less is an emitter without particles; its sprite and light stay.
+        if (entry.particleCount < 0)
+            entry.particleCount = 0;
+        if (entry.particleCount > kMaxParticles)
             return false;
         particles += entry.particleCount;
     }

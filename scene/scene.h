@@ -34,8 +34,9 @@ struct Scene {
 
 void clearScene(Scene& scene);
 // Reads directory/scene.definition; element names in it are paths used verbatim. The scene must
-// be empty. A missing or malformed definition (negative or oversized counts, an entry that does
-// not parse) leaves it empty.
+// be empty. A missing or malformed definition (negative or oversized element counts, an entry
+// that does not parse) leaves it empty; an emitter's particle count of 0 or less gives an emitter
+// without particles.
 void loadScene(Scene& scene, const char* directory, float geometryScale, float timeScale);
 // The same, from the text of a scene.definition (element files are still read from disk).
 void loadSceneFromText(Scene& scene, const char* text, size_t size, float geometryScale,

@@ -5,6 +5,7 @@
 #include "platform.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <span>
 
@@ -150,10 +151,33 @@ bool demoStart(int& argc, char** argv, Show show, const ClockSource& clock = ste
 // demoStart's steps, for a driver that composes its own start-up.
 // The five file adapters, a 100 ms buffer and the sound output at 44100 Hz; false on failure.
 bool demoOpenSound();
-// glutInit (which takes GLUT's own options out of argc/argv) and the full-screen window.
+// glutInit (which takes GLUT's own options out of argc/argv) and the window: full screen, or
+// demoWindow's size when it has one.
 void demoOpenWindow(int& argc, char** argv);
 // The viewer for exactly one argument that fits viewerDirectory, the show otherwise.
 void demoInstallFirstSegment(int argc, char** argv, Show show);
 
 void initGlState();
 [[noreturn]] void shutdownDemo();
+
+// ---------------------------------------------------------------------------------------------
+// Command line and environment, read by main before demoStart.
+
+// The window demoOpenWindow creates: full screen while width is 0.
+struct DemoWindow {
+    int width = 0;
+    int height = 0;
+};
+extern DemoWindow demoWindow;
+
+// --help or -h: prints the usage, status 0. DEMO_WINDOW that is not WxH, or a scene directory
+// argument without scene.definition: says so on standard error, non-zero status. Either way
+// false (the program ends with status). Otherwise true, with demoWindow set from DEMO_WINDOW.
+bool demoReadCommandLine(int argc, char** argv, int& status);
+void demoPrintUsage(FILE* out);
+// "WxH" (or "WXH") with sides from 16x16 to 7680x4320; false and nothing set otherwise.
+bool demoParseWindowSize(const char* text, int& width, int& height);
+// The one argument left once GLUT's own options are set aside, or null (none, or several).
+const char* demoSceneArgument(int argc, char** argv);
+// The line after "Error upon initialization": how to play without a sound device.
+void demoPrintSoundHint();

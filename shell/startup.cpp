@@ -17,10 +17,12 @@ bool demoOpenSound() {
 void demoOpenWindow(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(640, 480);
+    bool windowed = demoWindow.width > 0;
+    glutInitWindowSize(windowed ? demoWindow.width : 640, windowed ? demoWindow.height : 480);
     glutCreateWindow("Linux does it better ;)");
     glutSetCursor(GLUT_CURSOR_NONE);
-    glutFullScreen();
+    if (!windowed)
+        glutFullScreen();
 }
 
 void demoInstallFirstSegment(int argc, char** argv, Show show) {

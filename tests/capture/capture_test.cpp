@@ -155,6 +155,20 @@ TEST_F(WholeShow, EndsThroughTheClosingSegmentWithStatusZero) {
     EXPECT_LT(closing, done);
 }
 
+// On the generated content every picture and song loads: the show's own lines are exactly the
+// first and the last, so a misspelt file name anywhere (" tex : ...", "Error loading song")
+// fails here. The capture adds only its timeline lines.
+TEST_F(WholeShow, ConsoleHoldsOnlyTheShowsOwnLines) {
+    std::vector<std::string> lines;
+    std::istringstream in(show->result.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("first frame") == std::string::npos)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Init demo ...", "Demo done..."}))
+        << show->result.out;
+}
+
 TEST_F(WholeShow, WritesOneFrameAndOneFrameOfSoundPerStep) {
     const int frames = frameCount(framesDir());
     const std::vector<TimelineLine> timeline = parseTimeline(show->result.out);

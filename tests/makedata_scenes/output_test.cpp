@@ -1,5 +1,6 @@
 // The scene part of makedata: the same bytes on every run, and pictures the texture loader takes.
 #include "makedata.h"
+#include "scene.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -74,6 +75,42 @@ TEST_F(SceneOutput, PicturesArePowerOfTwoJpegs) {
     }
     tjDestroy(handle);
     EXPECT_GT(pictures, 30);
+}
+
+// Rotation keys store whole frames: every rotation track of the show steps by the same whole
+// number of frames from key to key, so no motion alternates between speeds; and an object that
+// also moves has its position keys on the same frames, so the two never drift apart.
+TEST_F(SceneOutput, RotationKeysAreEvenlySpacedWholeFrames) {
+    int tracks = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(first)) {
+        std::string path = entry.path().string();
+        const std::string suffix = ".rotation.track";
+        if (path.size() < suffix.size() ||
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string element = path.substr(0, path.size() - suffix.size());
+        RotationTrack rotation;
+        loadRotationTrack(rotation, element + ".rotation");
+        if (rotation.keyCount < 2)
+            continue;
+        ++tracks;
+        const float step = rotation.keys[1].time - rotation.keys[0].time;
+        EXPECT_GE(step, 1.0f) << path;
+        int uneven = 0;
+        for (int k = 1; k < rotation.keyCount; ++k)
+            uneven += rotation.keys[k].time - rotation.keys[k - 1].time != step;
+        EXPECT_EQ(uneven, 0) << path << ": keys not every " << step << " frames";
+
+        VectorTrack position;
+        loadVectorTrack(position, element + ".position");
+        if (position.keyCount < 2)
+            continue;
+        ASSERT_EQ(position.keyCount, rotation.keyCount) << path;
+        for (int k = 0; k < rotation.keyCount; ++k)
+            ASSERT_NEAR(position.keys[k].time, rotation.keys[k].time, 0.01f)
+                << path << " key " << k;
+    }
+    EXPECT_GT(tracks, 30);
 }
 
 } // namespace

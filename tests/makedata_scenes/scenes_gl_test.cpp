@@ -53,7 +53,8 @@ struct SceneCase {
     float timeScale;
     float seconds; // how long the segment draws it
     int minObjects;
-    bool clearedEachFrame;         // otherwise every pixel must be drawn over
+    bool gapsAllowed; // the segment clears behind it and a gap does no harm; otherwise every
+                      // pixel must be drawn over (a gap would smear, or be a hole)
     bool overlaysTakeSpriteColour; // later overlays are tinted by the last sprite
     void (*script)(Scene&, float);
 };
@@ -61,7 +62,7 @@ struct SceneCase {
 const SceneCase cases[] = {
     {"data/scene09.3ds", 39.85f, 41.0f, 23, false, true, openingScript},
     {"data/scene2.3ds", 40.0f, 21.0f, 1, true, true, nullptr},
-    {"data/tunnel.3ds", 40.0f, 35.0f, 1, true, true, nullptr},
+    {"data/tunnel.3ds", 40.0f, 35.0f, 1, false, true, nullptr},
     {"data/scene59.3ds", 40.0f, 35.0f, 7, false, false, burstScript},
     {"data/scene53.3ds", 30.0f, 13.5f, 1, true, false, nullptr},
     {"data/ile.3ds", 50.0f, 30.0f, 1, true, true, nullptr},
@@ -182,9 +183,10 @@ TEST_P(GeneratedScenes, TracksLastTheWholeSegment) {
     }
 }
 
-// Played through the segment at a steady frame rate: the picture is never empty; a scene whose
-// segment does not clear the colour buffer covers every pixel (anything left would smear); and
-// scenes whose overlays inherit the last sprite's colour leave it white.
+// Played through the segment at a steady frame rate and looked at every half second: the picture
+// is never empty; a scene whose segment does not clear the colour buffer covers every pixel
+// (anything left would smear), and so does the tunnel (a gap would be a hole past its far end);
+// and scenes whose overlays inherit the last sprite's colour leave it white.
 TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
     const SceneCase& c = GetParam();
     const float step = 0.1f;
@@ -200,7 +202,7 @@ TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
             continue;
         ++frames;
         Frame f = readFrame();
-        if (!c.clearedEachFrame) {
+        if (!c.gapsAllowed) {
             EXPECT_EQ(f.untouched, 0) << "uncovered pixels at " << t << " s";
         }
         EXPECT_GT(f.lit, width * height / 3) << "dark frame at " << t << " s";

@@ -116,6 +116,38 @@ TEST(SceneLoad, EmittersTakeScaledSizesAndTrackTimes) {
     EXPECT_EQ(liveReferences(), 0);
 }
 
+// A count of 0 or less is an emitter without particles: it keeps its sprite and its light, and
+// the rest of the scene loads.
+TEST(SceneLoad, EmitterWithNoParticlesStillLoads) {
+    for (int count : {0, -4, -2147483647 - 1}) {
+        fakeTextures = {};
+        fakeTextures.pictures["data/flare.jpg"] = 3;
+        TempDir dir;
+        writeText(dir / "e.definition", "sprite\ndata/flare.jpg 20 0\n");
+        writeBytes(dir / "e.position.track", trackBytes({{0, 1, 2, 3}}));
+        writeText(dir / "o.definition", kTriangle);
+        writeText(dir / "scene.definition", "h\n1 2 1\n" + (dir / "c") + "\n" + (dir / "e") +
+                                                " 50 1 " + std::to_string(count) + " 2.0\n" +
+                                                (dir / "e") + " 50 0 3 1.0\n" + (dir / "o") +
+                                                " 0\n");
+        Scene scene;
+        loadScene(scene, dir.path.c_str(), 0.01f, 40.0f);
+        ASSERT_EQ(scene.emitterCount, 2) << count;
+        const Emitter& e = scene.emitters[0];
+        EXPECT_EQ(e.particleCount, 0) << count;
+        EXPECT_TRUE(e.particles.empty()) << count;
+        EXPECT_EQ(e.isLight, 1) << count;
+        EXPECT_EQ(e.sprite.texture, 3u) << count;
+        EXPECT_FLOAT_EQ(e.sprite.size, 10.0f) << count;
+        EXPECT_EQ(scene.emitterPositionTracks[0].keys.at(0).y, 2.0f) << count;
+        EXPECT_EQ(scene.emitters[1].particles.size(), 3u) << count;
+        EXPECT_EQ(scene.cameraCount, 1) << count;
+        ASSERT_EQ(scene.objectCount, 1) << count;
+        EXPECT_EQ(scene.objects[0].vertexCount, 3) << count;
+        destroyScene(scene);
+    }
+}
+
 TEST(SceneLoad, DestroyEmptiesAndIsSafeTwice) {
     fakeTextures = {};
     fakeTextures.pictures["m.jpg"] = 9;
@@ -141,7 +173,6 @@ TEST(SceneLoad, HostileDefinitionsLeaveTheSceneEmpty) {
         "h\n0 0 -2147483648\n",
         "h\n2000000000 0 0\ncam\n",
         "h\n0 0 1000000\no 1\n",
-        "h\n0 1 0\ne 1 0 -4 1\n",
         "h\n0 1 0\ne 1 0 2000000000 1\n",
         "h\n0 2 0\ne 1 0 1 1\n",           // second emitter missing
         "h\n1 1 1\ncam\ne x 0 1 1\no 0\n", // scale is not a number

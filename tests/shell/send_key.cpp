@@ -1,5 +1,6 @@
 // Test helper: waits for a top-level window with the given title to be shown, then sends it
-// one key press and release. Usage: send_key TITLE KEYSYM [SECONDS]
+// one key press and release, and prints the window's size as WxH. Usage: send_key TITLE KEYSYM
+// [SECONDS]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     while (std::chrono::steady_clock::now() < deadline) {
         Window window = findWindow(display, DefaultRootWindow(display), argv[1]);
         if (window != 0) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) != 0)
+                std::printf("%dx%d\n", attributes.width, attributes.height);
             sendKey(display, window, keysym);
             XCloseDisplay(display);
             return 0;

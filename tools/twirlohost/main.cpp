@@ -28,7 +28,9 @@ void usage(FILE* out) {
         out, "usage: twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N]\n"
              "Loads the plug-in, scales the picture to a 640-pixel-wide 16-bit (RGB565) frame,\n"
              "calls Init, Load and then Loop once per frame, and writes each frame to\n"
-             "OUTDIR/frame_NNNN.png.\n"
+             "OUTDIR/frame_NNNN.png. The picture is drawn into the frame before every Loop, as\n"
+             "a host showing the effect over a still picture does: each frame is the picture\n"
+             "with that call's effect on it, and nothing of the frame before stays.\n"
              "  --frames N   number of frames (default 95, one cycle of the effect)\n"
              "  --help       show this text\n");
 }
@@ -174,10 +176,14 @@ int main(int argc, char** argv) {
     }
 
     int rows = 0;
-    std::vector<uint16_t> frame = makeFrame(picture, rows);
+    const std::vector<uint16_t> still = makeFrame(picture, rows);
+    std::vector<uint16_t> frame(still.size());
     init();
     load();
     for (int f = 0; f < options.frames; ++f) {
+        // The effect leaves some of its square unwritten (the turned region's corners): those
+        // pixels must show the picture, not the last frame's output.
+        frame = still;
         loop(0, frame.data());
         char name[32];
         std::snprintf(name, sizeof name, "frame_%04d.png", f);

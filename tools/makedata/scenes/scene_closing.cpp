@@ -12,14 +12,14 @@ constexpr float pi = std::numbers::pi_v<float>;
 constexpr float ball = 0.6f, threadLength = 3.2f, barY = 5.2f;
 constexpr float period = 1.5f; // one knock per half period
 
-CameraPlan cradleCamera(float end) {
+CameraPlan cradleCamera(float end, float step) {
     std::vector<Control> path = {{0.0f, {-35.0f, 11.0f, 5.0f}},
                                  {5.0f, {-5.0f, 9.0f, 4.0f}},
                                  {10.0f, {25.0f, 8.5f, 3.5f}},
                                  {14.5f, {45.0f, 8.0f, 4.5f}}};
     CameraPlan cam;
     cam.name = "camera";
-    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
+    cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
     cam.target = still({0.0f, 2.3f, 0.0f});
     cam.fov = {{0.0f, 45.0f}};
     return cam;
@@ -54,8 +54,8 @@ void cradleLooseMarbles(SceneBuilder& b, const std::string& skin, float end) {
             return V3{x, r, 2.6f + 0.9f * i + 0.3f * std::sin(0.4f * t + i)};
         };
         addObject(b, "loose" + std::to_string(i), true, sphere(r, 20, 10, 0),
-                  {{i == 1 ? skin : loose, {0.7f, 0.1f, 0.1f}}}, sampleVector(end, keyStep, where),
-                  rollingKeys(end, r, where));
+                  {{i == 1 ? skin : loose, {0.7f, 0.1f, 0.1f}}}, sampleVector(end, b.step, where),
+                  rollingKeys(end, b.step, r, where));
     }
 }
 
@@ -86,7 +86,8 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
         }
         addObject(b, "pendulum" + std::to_string(i), true, std::move(pendulum),
                   {{skin, {0.2f, 0.5f, 0.7f}}, {steel, {0.8f, 0.8f, 0.8f}}}, still(pivot),
-                  sampleOrientation(end, 0.05f, [=](float t) {
+                  // Every frame: the knock is sharp, and any coarser step would judder.
+                  sampleOrientation(end, frames(b, 1), [=](float t) {
                       return quatAxisAngle({0, 0, 1}, cradleSwing(i, t));
                   }));
     }
@@ -204,15 +205,15 @@ const std::vector<Control> ilePath = {
     {12.0f, {260.0f, 44.0f, 8.0f}},  {18.0f, {287.0f, 42.0f, 11.0f}},
     {24.0f, {310.0f, 46.0f, 17.0f}}, {31.0f, {335.0f, 54.0f, 27.0f}}};
 
-CameraPlan ileCamera(float end) {
+CameraPlan ileCamera(float end, float step) {
     std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
                                 {12.0f, {-2.0f, 5.0f, 2.0f}},
                                 {24.0f, {-4.0f, 6.0f, 3.0f}},
                                 {31.0f, {-3.0f, 3.0f, 2.0f}}};
     CameraPlan cam;
     cam.name = "camera";
-    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(ilePath, t, {}); });
-    cam.target = sampleVector(end, keyStep, [&](float t) { return curve(aim, t); });
+    cam.eye = sampleVector(end, step, [&](float t) { return orbit(ilePath, t, {}); });
+    cam.target = sampleVector(end, step, [&](float t) { return curve(aim, t); });
     cam.fov = {{0.0f, 50.0f}};
     return cam;
 }
@@ -240,7 +241,7 @@ void ileLand(SceneBuilder& b, const std::string& sky, float end) {
               {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
     V3 hill{-4.0f, islandHeight(-4.0f, 3.0f) - 1.2f, 3.0f};
     addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
-              still(hill + V3{0.0f, 3.2f, 0.0f}), spinKeys(end, {0, 1, 0}, 0.25f));
+              still(hill + V3{0.0f, 3.2f, 0.0f}), spinKeys(end, b.step, {0, 1, 0}, 0.25f));
 }
 
 // The lighthouse on its cape, marbles on the beach and palms along the shore.
@@ -310,7 +311,7 @@ void ileBoat(SceneBuilder& b, const std::string& wood, float end) {
     };
     addObject(b, "boat", false, std::move(boat),
               {{wood, {0.45f, 0.3f, 0.15f}}, {sail, {0.95f, 0.95f, 0.9f}}},
-              sampleVector(end, keyStep, sailing), sampleOrientation(end, keyStep, [](float t) {
+              sampleVector(end, b.step, sailing), sampleOrientation(end, b.step, [](float t) {
                   float a = -0.07f * t; // heading turns with the circle
                   return quatMul(quatAxisAngle({0, 1, 0}, a),
                                  quatAxisAngle({0, 0, 1}, 0.06f * std::sin(1.3f * t)));
@@ -344,9 +345,9 @@ void ileEmitters(SceneBuilder& b, V3 cape) {
 ScenePlan buildScene53() {
     SceneBuilder b;
     b.scene.directory = "scene53.3ds";
-    b.scene.timeScale = 30.0f;
+    setTimeScale(b, 30.0f);
     const float end = 14.5f;
-    b.scene.cameras.push_back(cradleCamera(end));
+    b.scene.cameras.push_back(cradleCamera(end, b.step));
     std::string sky =
         addTexture(b, skyGradient("cradle_sky.jpg", {0.02f, 0.02f, 0.03f}, {0.2f, 0.18f, 0.25f},
                                   {0.05f, 0.05f, 0.06f}, 0.0f, 91));
@@ -372,9 +373,9 @@ ScenePlan buildScene53() {
 ScenePlan buildIle() {
     SceneBuilder b;
     b.scene.directory = "ile.3ds";
-    b.scene.timeScale = 50.0f;
+    setTimeScale(b, 50.0f);
     const float end = 31.0f;
-    b.scene.cameras.push_back(ileCamera(end));
+    b.scene.cameras.push_back(ileCamera(end, b.step));
     std::string sky =
         addTexture(b, skyGradient("ile_sky.jpg", {0.15f, 0.3f, 0.65f}, {0.95f, 0.75f, 0.55f},
                                   {0.1f, 0.3f, 0.45f}, 0.0f, 111));

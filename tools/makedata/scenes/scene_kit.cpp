@@ -5,6 +5,15 @@
 
 namespace scenegen {
 
+void setTimeScale(SceneBuilder& b, float timeScale) {
+    b.scene.timeScale = timeScale;
+    b.step = frames(b, std::max(1, static_cast<int>(std::lround(0.1f * timeScale))));
+}
+
+float frames(const SceneBuilder& b, int count) {
+    return static_cast<float>(count) / b.scene.timeScale;
+}
+
 std::string addTexture(SceneBuilder& b, TexturePlan texture) {
     std::string stem = texture.file.substr(0, texture.file.size() - 4);
     bool known = std::any_of(b.scene.textures.begin(), b.scene.textures.end(),
@@ -84,13 +93,13 @@ float smoothstep(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-std::vector<OrientationKey> rollingKeys(float duration, float radius,
+std::vector<OrientationKey> rollingKeys(float duration, float step, float radius,
                                         const std::function<V3(float)>& path) {
     std::vector<OrientationKey> keys;
-    const float dt = 0.01f;
+    const int perKey = 10;
+    const float dt = step / perKey;
     Quat q{};
-    int perKey = static_cast<int>(std::lround(keyStep / dt));
-    int steps = static_cast<int>(std::ceil(duration / dt));
+    int steps = perKey * static_cast<int>(std::ceil(duration / step));
     for (int i = 0; i <= steps; ++i) {
         float t = i * dt;
         if (i % perKey == 0)
@@ -104,8 +113,8 @@ std::vector<OrientationKey> rollingKeys(float duration, float radius,
     return keys;
 }
 
-std::vector<OrientationKey> spinKeys(float duration, V3 axis, float radiansPerSecond) {
-    return sampleOrientation(duration, keyStep,
+std::vector<OrientationKey> spinKeys(float duration, float step, V3 axis, float radiansPerSecond) {
+    return sampleOrientation(duration, step,
                              [=](float t) { return quatAxisAngle(axis, radiansPerSecond * t); });
 }
 

@@ -14,7 +14,15 @@ namespace scenegen {
 
 struct SceneBuilder {
     ScenePlan scene;
+    float step = 0.1f; // seconds between sampled keys: a whole number of animation frames
 };
+
+// Sets the scene's time scale and the key step to go with it. Rotation keys store whole frames,
+// so every sampled track steps by whole frames (the nearest to 0.1 s): keys fall evenly, and the
+// positions that move with a rotation are keyed on the same frames.
+void setTimeScale(SceneBuilder& b, float timeScale);
+// Seconds of `count` whole animation frames of the scene.
+float frames(const SceneBuilder& b, int count);
 
 // Registers a picture once and gives the material path the demo reads (without ".jpg").
 std::string addTexture(SceneBuilder& b, TexturePlan texture);
@@ -43,15 +51,14 @@ V3 orbit(const std::vector<Control>& points, float seconds, V3 centre);
 
 float smoothstep(float e0, float e1, float x);
 
-// Orientation of a ball rolling without slipping along `path` (sampled finely).
-std::vector<OrientationKey> rollingKeys(float duration, float radius,
+// Orientation of a ball rolling without slipping along `path` (integrated finely), keyed every
+// `step` seconds.
+std::vector<OrientationKey> rollingKeys(float duration, float step, float radius,
                                         const std::function<V3(float)>& path);
-// A steady spin about an axis.
-std::vector<OrientationKey> spinKeys(float duration, V3 axis, float radiansPerSecond);
+// A steady spin about an axis, keyed every `step` seconds.
+std::vector<OrientationKey> spinKeys(float duration, float step, V3 axis, float radiansPerSecond);
 
 // Emitter colour keys cycling through a list of colours, `period` seconds each.
 std::vector<VectorKey> colorCycle(float duration, float period, const std::vector<V3>& colors);
-
-constexpr float keyStep = 0.1f; // seconds between sampled keys
 
 } // namespace scenegen

@@ -37,15 +37,15 @@ TexturePlan tunnelPanel(const std::string& file, V3 stripe) {
     });
 }
 
-CameraPlan tunnelCamera(float end) {
+CameraPlan tunnelCamera(float end, float step) {
     CameraPlan cam;
     cam.name = "camera";
-    cam.eye = sampleVector(end, keyStep, [](float t) {
+    cam.eye = sampleVector(end, step, [](float t) {
         float s = cameraDistance(t);
         return tunnelCentre(s) + V3{0.0f, 0.6f * std::sin(0.7f * t), 0.0f};
     });
     cam.target =
-        sampleVector(end, keyStep, [](float t) { return tunnelCentre(cameraDistance(t) + 9.0f); });
+        sampleVector(end, step, [](float t) { return tunnelCentre(cameraDistance(t) + 9.0f); });
     cam.fov = sampleScalar(end, 0.5f, [](float t) { return 62.0f + 6.0f * std::sin(0.3f * t); });
     return cam;
 }
@@ -88,10 +88,11 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
                   {{panels[(p / 3) % 3], {0.2f, 0.25f, 0.3f}}, {gold, {0.9f, 0.7f, 0.3f}}},
                   still(pivot));
     }
-    // A glowing marble closes the far end.
+    // A glowing marble closes the far end: wider than the widest ring of the tube (4.25), so
+    // nothing past the tube's end shows round it.
     V3 endPoint = tunnelCentre(length - 8.0f);
-    addObject(b, "end_marble", true, sphere(3.6f, 24, 12, 0), {{cap, {0.7f, 0.8f, 1.0f}}},
-              still(endPoint), spinKeys(end, {0.0f, 0.3f, 1.0f}, 0.8f));
+    addObject(b, "end_marble", true, sphere(4.5f, 32, 16, 0), {{cap, {0.7f, 0.8f, 1.0f}}},
+              still(endPoint), spinKeys(end, b.step, {0.0f, 0.3f, 1.0f}, 0.8f));
 }
 
 void tunnelEmitters(SceneBuilder& b, float end) {
@@ -99,12 +100,12 @@ void tunnelEmitters(SceneBuilder& b, float end) {
     std::string star = addSprite(b, starSprite("tunnel_star.jpg", 4));
     EmitterPlan& key =
         addLight(b, "light_sweep", {0.0f, 1.0f, 0.0f}, {0.9f, 0.85f, 1.0f}, glow, 0.01f);
-    key.position = sampleVector(end, keyStep, [](float t) {
+    key.position = sampleVector(end, b.step, [](float t) {
         return V3{std::cos(0.9f * t), std::sin(0.9f * t), 0.4f};
     });
     EmitterPlan& warm =
         addLight(b, "light_warm", {0.0f, -1.0f, 0.0f}, {0.6f, 0.3f, 0.2f}, glow, 0.01f);
-    warm.position = sampleVector(end, keyStep, [](float t) {
+    warm.position = sampleVector(end, b.step, [](float t) {
         return V3{-std::cos(0.5f * t + 1.0f), -std::sin(0.5f * t + 1.0f), -0.3f};
     });
     warm.color =
@@ -119,7 +120,7 @@ void tunnelEmitters(SceneBuilder& b, float end) {
         e.spriteSize = i == 2 ? 0.5f : 0.7f;
         e.picture = i == 2 ? star : glow;
         e.spin = i == 2;
-        e.position = sampleVector(end, keyStep, [=](float t) {
+        e.position = sampleVector(end, b.step, [=](float t) {
             float s = cameraDistance(t) + 10.0f + 3.0f * i + 2.0f * std::sin(0.6f * t + i);
             float a = 1.6f * t + 2.0f * pi * i / 3.0f;
             return tunnelCentre(s) + V3{1.9f * std::cos(a), 1.9f * std::sin(a), 0.0f};
@@ -138,14 +139,14 @@ float bowlHeight(float r) {
 constexpr float burstTime = 28.0f;
 constexpr V3 corePosition{0.0f, 3.2f, 0.0f};
 
-CameraPlan arenaCamera(float end) {
+CameraPlan arenaCamera(float end, float step) {
     std::vector<Control> path = {{0.0f, {-20.0f, 26.0f, 14.0f}}, {8.0f, {20.0f, 22.0f, 11.0f}},
                                  {16.0f, {70.0f, 20.0f, 9.0f}},  {24.0f, {110.0f, 18.0f, 10.0f}},
                                  {28.0f, {125.0f, 19.0f, 9.0f}}, {32.0f, {140.0f, 24.0f, 12.0f}},
                                  {36.0f, {150.0f, 26.0f, 13.0f}}};
     CameraPlan cam;
     cam.name = "camera";
-    cam.eye = sampleVector(end, keyStep, [&](float t) {
+    cam.eye = sampleVector(end, step, [&](float t) {
         V3 e = orbit(path, t, {});
         float shake =
             t > burstTime && t < burstTime + 1.5f ? 0.35f * (1.0f - (t - burstTime) / 1.5f) : 0.0f;
@@ -183,7 +184,7 @@ void arenaBowl(SceneBuilder& b, const std::string& brass, float end) {
                               {0.0f, 2.1f}},
                              12, 0, 2.0f, 1.0f);
     addObject(b, "obj3_spindle", false, std::move(spindle), {{brass, {0.9f, 0.6f, 0.2f}}},
-              still({}), spinKeys(end, {0, 1, 0}, 1.2f)); // 3
+              still({}), spinKeys(end, b.step, {0, 1, 0}, 1.2f)); // 3
 }
 
 // Objects 4 to 7: the gyroscope rings (spinning up at the burst), the burst and the core.
@@ -204,7 +205,7 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
         transform(ring, start, {});
         addObject(b, "obj" + std::to_string(4 + i) + "_gyro", true, std::move(ring),
                   {{brass, {0.9f, 0.6f, 0.2f}}}, still(corePosition),
-                  sampleOrientation(end, keyStep,
+                  sampleOrientation(end, b.step,
                                     [=](float t) { return quatMul(spin(t), quatConj(start)); }));
     }
     // 6: the burst, hidden until 28 s: long spikes out of every direction of the core.
@@ -220,14 +221,14 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
         append(star, spike);
     }
     addObject(b, "obj6_burst", false, std::move(star), {{spikes, {1.0f, 0.8f, 0.3f}}},
-              still(corePosition), sampleOrientation(end, keyStep, [=](float t) {
+              still(corePosition), sampleOrientation(end, b.step, [=](float t) {
                   float a = t < burstTime
                                 ? 0.0f
                                 : 2.5f * (t - burstTime) + 0.8f * std::sqrt(t - burstTime);
                   return quatAxisAngle({0.3f, 1.0f, 0.2f}, a);
               }));
     addObject(b, "obj7_core", true, sphere(1.6f, 32, 16, 0), {{coreSkin, {0.7f, 0.1f, 0.1f}}},
-              still(corePosition), spinKeys(end, {0.2f, 1.0f, 0.0f}, 0.8f)); // 7
+              still(corePosition), spinKeys(end, b.step, {0.2f, 1.0f, 0.0f}, 0.8f)); // 7
 }
 
 // Objects 8 to 15: the roulette marbles.
@@ -255,8 +256,8 @@ void arenaMarbles(SceneBuilder& b, float end) {
             return p;
         };
         addObject(b, "obj" + std::to_string(8 + i) + "_marble", true, sphere(r0, 20, 10, 0),
-                  {{skins[i % 4], {0.7f, 0.1f, 0.1f}}}, sampleVector(end, keyStep, where),
-                  rollingKeys(end, r0, where));
+                  {{skins[i % 4], {0.7f, 0.1f, 0.1f}}}, sampleVector(end, b.step, where),
+                  rollingKeys(end, b.step, r0, where));
     }
 }
 
@@ -294,7 +295,7 @@ void arenaEmitters(SceneBuilder& b, float end) {
     debris.picture = star4;
     debris.spin = true;
     // Waits under the bowl, where the bowl hides it, and rises into the core for the burst.
-    debris.position = sampleVector(end, keyStep, [=](float t) {
+    debris.position = sampleVector(end, b.step, [=](float t) {
         return lerp(V3{0.0f, -12.0f, 0.0f}, corePosition,
                     smoothstep(burstTime - 0.3f, burstTime, t));
     });
@@ -309,9 +310,13 @@ void arenaEmitters(SceneBuilder& b, float end) {
 ScenePlan buildTunnel() {
     SceneBuilder b;
     b.scene.directory = "tunnel.3ds";
-    b.scene.timeScale = 40.0f;
+    setTimeScale(b, 40.0f);
     const float end = 36.0f;
-    b.scene.cameras.push_back(tunnelCamera(end));
+    b.scene.cameras.push_back(tunnelCamera(end, b.step));
+    // On straight stretches the tube reaches past the far plane (100 units): a dome in the
+    // tube's own dark colour, riding with the eye, ends the view there instead of a black hole.
+    addSkyDome(b, "far", addTexture(b, solid("tunnel_far.jpg", {0.09f, 0.09f, 0.13f})), 90.0f,
+               b.scene.cameras[0].eye);
     tunnelWalls(b, 270.0f, end);
     tunnelEmitters(b, end);
     return b.scene;
@@ -322,9 +327,9 @@ ScenePlan buildTunnel() {
 ScenePlan buildScene59() {
     SceneBuilder b;
     b.scene.directory = "scene59.3ds";
-    b.scene.timeScale = 40.0f;
+    setTimeScale(b, 40.0f);
     const float end = 36.0f;
-    b.scene.cameras.push_back(arenaCamera(end));
+    b.scene.cameras.push_back(arenaCamera(end, b.step));
     std::string sky =
         addTexture(b, skyGradient("arena_sky.jpg", {0.1f, 0.02f, 0.05f}, {0.55f, 0.2f, 0.15f},
                                   {0.08f, 0.02f, 0.04f}, 0.5f, 71));

@@ -33,7 +33,7 @@ MeshData fluted(float radius, float height, int material) {
 const V3 hallGlass[] = {
     {0.15f, 0.35f, 0.85f}, {0.75f, 0.08f, 0.08f}, {0.1f, 0.55f, 0.3f}, {0.85f, 0.5f, 0.1f}};
 
-CameraPlan hallCamera(float end) {
+CameraPlan hallCamera(float end, float step) {
     std::vector<Control> path = {{0.0f, {-40.0f, 21.0f, 14.0f}}, {6.0f, {-15.0f, 19.5f, 10.0f}},
                                  {11.0f, {15.0f, 17.0f, 7.0f}},  {16.0f, {60.0f, 15.0f, 5.0f}},
                                  {21.0f, {110.0f, 12.0f, 3.5f}}, {26.0f, {170.0f, 12.0f, 8.0f}},
@@ -44,8 +44,8 @@ CameraPlan hallCamera(float end) {
                                 {36.0f, {0.0f, 4.2f, 0.0f}}, {42.0f, {0.0f, 4.3f, 0.0f}}};
     CameraPlan cam;
     cam.name = "camera";
-    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
-    cam.target = sampleVector(end, keyStep, [&](float t) { return curve(aim, t); });
+    cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
+    cam.target = sampleVector(end, step, [&](float t) { return curve(aim, t); });
     cam.fov = sampleScalar(end, 0.5f, [](float t) { return 50.0f - 8.0f * smoothstep(30, 40, t); });
     return cam;
 }
@@ -73,8 +73,8 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
             return V3{r * std::sin(a), 0.8f, r * std::cos(a)};
         };
         addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 24, 12, 0),
-                  {{skins[i % 4], hallGlass[i % 4]}}, sampleVector(end, keyStep, where),
-                  rollingKeys(end, 0.8f, where));
+                  {{skins[i % 4], hallGlass[i % 4]}}, sampleVector(end, b.step, where),
+                  rollingKeys(end, b.step, 0.8f, where));
     }
     for (int i = 0; i < 2; ++i) {
         auto where = [=](float t) {
@@ -83,8 +83,8 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
         };
         addObject(b, "obj1" + std::to_string(1 + i) + "_twin", true, sphere(1.5f, 28, 14, 0),
-                  {{skins[i * 2 + 1], {0.8f, 0.3f, 0.2f}}}, sampleVector(end, keyStep, where),
-                  spinKeys(end, {0.3f, 1.0f, 0.2f}, i ? 2.0f : -2.0f));
+                  {{skins[i * 2 + 1], {0.8f, 0.3f, 0.2f}}}, sampleVector(end, b.step, where),
+                  spinKeys(end, b.step, {0.3f, 1.0f, 0.2f}, i ? 2.0f : -2.0f));
     }
 }
 
@@ -102,12 +102,12 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end) 
         b, catsEye("hall_hero.jpg", {0.1f, 0.2f, 0.7f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 4, 31));
     addObject(b, "obj21_halo", true, torus(2.6f, 0.18f, 40, 8, 0, 4.0f),
               {{gold, {1.0f, 0.8f, 0.3f}}}, still({0.0f, 4.3f, 0.0f}),
-              sampleOrientation(end, keyStep, [](float t) {
+              sampleOrientation(end, b.step, [](float t) {
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
     addObject(b, "obj22_hero", true, sphere(1.3f, 32, 16, 0), {{heroSkin, {0.2f, 0.3f, 0.7f}}},
-              still({0.0f, 4.3f, 0.0f}), spinKeys(end, {0.2f, 1.0f, 0.1f}, 0.9f));
+              still({0.0f, 4.3f, 0.0f}), spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
 }
 
 void hallEmitters(SceneBuilder& b, float end) {
@@ -124,7 +124,7 @@ void hallEmitters(SceneBuilder& b, float end) {
         e.spriteSize = i ? 0.35f : 0.45f;
         e.picture = i ? star : glow;
         e.spin = i == 1;
-        e.position = sampleVector(end, keyStep, [=](float t) {
+        e.position = sampleVector(end, b.step, [=](float t) {
             float a = (i ? -1.3f : 1.1f) * t + pi * i;
             return V3{2.4f * std::sin(a), 4.3f + 0.9f * std::sin(1.7f * t + i), 2.4f * std::cos(a)};
         });
@@ -136,10 +136,10 @@ void hallEmitters(SceneBuilder& b, float end) {
     }
 }
 
-CameraPlan planetariumCamera(float end, const std::vector<Control>& path) {
+CameraPlan planetariumCamera(float end, float step, const std::vector<Control>& path) {
     CameraPlan cam;
     cam.name = "camera";
-    cam.eye = sampleVector(end, keyStep, [&](float t) { return orbit(path, t, {}); });
+    cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
     cam.target = still({0.0f, 0.5f, 0.0f});
     cam.fov = {{0.0f, 55.0f}};
     return cam;
@@ -169,8 +169,8 @@ void planetariumOrbits(SceneBuilder& b, float end) {
             return quatRotate(plane, {orbitRadius * std::sin(a), 0.0f, orbitRadius * std::cos(a)});
         };
         addObject(b, "planet" + std::to_string(i), true, sphere(size, 24, 12, 0),
-                  {{skins[i], hue(0.2f * i)}}, sampleVector(end, keyStep, where),
-                  spinKeys(end, {0.2f, 1.0f, 0.1f * i}, 1.5f + 0.3f * i));
+                  {{skins[i], hue(0.2f * i)}}, sampleVector(end, b.step, where),
+                  spinKeys(end, b.step, {0.2f, 1.0f, 0.1f * i}, 1.5f + 0.3f * i));
     }
 }
 
@@ -178,7 +178,7 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
     std::string glow = addSprite(b, glowSprite("planet_glow.jpg", 1.6f));
     addLight(b, "light_core", {0.0f, 0.0f, 0.0f}, {1.0f, 0.75f, 0.45f}, glow, 0.01f);
     // Light from the camera's side lights the faces the camera sees.
-    b.scene.emitters.back().position = sampleVector(end, keyStep, [&](float t) {
+    b.scene.emitters.back().position = sampleVector(end, b.step, [&](float t) {
         return orbit(path, t, {}) * 0.2f + V3{0.0f, 4.0f, 0.0f};
     });
     addLight(b, "light_rim", {-10.0f, -3.0f, -20.0f}, {0.3f, 0.35f, 0.8f}, glow, 0.01f);
@@ -204,9 +204,9 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
 ScenePlan buildScene09() {
     SceneBuilder b;
     b.scene.directory = "scene09.3ds";
-    b.scene.timeScale = 39.85f;
+    setTimeScale(b, 39.85f);
     const float end = 42.0f;
-    b.scene.cameras.push_back(hallCamera(end));
+    b.scene.cameras.push_back(hallCamera(end, b.step));
     std::string sky =
         addTexture(b, skyGradient("hall_sky.jpg", {0.05f, 0.04f, 0.12f}, {0.35f, 0.25f, 0.45f},
                                   {0.1f, 0.08f, 0.1f}, 1.0f, 3));
@@ -229,13 +229,13 @@ ScenePlan buildScene09() {
 ScenePlan buildScene2() {
     SceneBuilder b;
     b.scene.directory = "scene2.3ds";
-    b.scene.timeScale = 40.0f;
+    setTimeScale(b, 40.0f);
     const float end = 22.0f;
     const std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 7.0f}},
                                        {7.0f, {60.0f, 16.0f, 8.0f}},
                                        {14.0f, {105.0f, 18.0f, 6.0f}},
                                        {22.0f, {150.0f, 15.0f, 6.0f}}};
-    b.scene.cameras.push_back(planetariumCamera(end, path));
+    b.scene.cameras.push_back(planetariumCamera(end, b.step, path));
     std::string sky =
         addTexture(b, skyGradient("planet_sky.jpg", {0.0f, 0.0f, 0.05f}, {0.05f, 0.1f, 0.25f},
                                   {0.0f, 0.0f, 0.05f}, 3.0f, 8));
@@ -243,7 +243,7 @@ ScenePlan buildScene2() {
                                                 {1.0f, 0.9f, 0.4f}, {0.6f, 0.1f, 0.05f}, 41));
     addSkyDome(b, "sky", sky, 80.0f, b.scene.cameras[0].eye);
     addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
-              spinKeys(end, {0.1f, 1.0f, 0.0f}, 0.4f));
+              spinKeys(end, b.step, {0.1f, 1.0f, 0.0f}, 0.4f));
     planetariumOrbits(b, end);
     planetariumEmitters(b, end, path);
     return b.scene;

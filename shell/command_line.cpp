@@ -1,0 +1,127 @@
+// What demo's command line and environment ask for, settled before the sound or a window opens.
+#include "shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+DemoWindow demoWindow;
+
+namespace {
+
+// freeglut's own options, which glutInit takes out of the arguments later.
+bool isGlutOption(const char* arg, bool& takesValue) {
+    takesValue = !std::strcmp(arg, "-display") || !std::strcmp(arg, "-geometry");
+    return takesValue || !std::strcmp(arg, "-direct") || !std::strcmp(arg, "-indirect") ||
+           !std::strcmp(arg, "-iconic") || !std::strcmp(arg, "-gldebug") ||
+           !std::strcmp(arg, "-sync");
+}
+
+bool parseSide(const char* begin, const char* end, int low, int high, int& value) {
+    if (begin == end || end - begin > 5)
+        return false;
+    value = 0;
+    for (const char* c = begin; c != end; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+        value = value * 10 + (*c - '0');
+    }
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+void demoPrintUsage(FILE* out) {
+    std::fprintf(
+        out,
+        "usage: demo            play the show (about 200 s, full screen, with its music)\n"
+        "       demo DIR        play the scene directory DIR alone (for instance data/ile.3ds)\n"
+        "                       for up to 20 minutes, without music\n"
+        "       demo --help     show this text\n"
+        "Escape ends the show or the viewer at any moment. demo reads data/ in the current\n"
+        "directory (./run makes it and starts demo from the project root).\n"
+        "GLUT's own options (-display, -geometry, -sync, ...) may come first.\n"
+        "Environment:\n"
+        "  DEMO_WINDOW=WxH         a window of that size (for instance 1280x720) instead of\n"
+        "                          the full screen\n"
+        "  SDL_AUDIODRIVER=dummy   play without a sound device (silently)\n"
+        "  DISPLAY                 the X display to show on; without one, ./run makes show.mp4\n");
+}
+
+bool demoParseWindowSize(const char* text, int& width, int& height) {
+    if (!text)
+        return false;
+    const char* x = std::strpbrk(text, "xX");
+    if (!x)
+        return false;
+    int w = 0, h = 0;
+    if (!parseSide(text, x, 16, 7680, w) || !parseSide(x + 1, x + std::strlen(x), 16, 4320, h))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+const char* demoSceneArgument(int argc, char** argv) {
+    const char* scene = nullptr;
+    int left = 0;
+    for (int i = 1; i < argc; ++i) {
+        bool takesValue = false;
+        if (isGlutOption(argv[i], takesValue)) {
+            i += takesValue ? 1 : 0;
+            continue;
+        }
+        scene = argv[i];
+        ++left;
+    }
+    return left == 1 ? scene : nullptr;
+}
+
+bool demoReadCommandLine(int argc, char** argv, int& status) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            demoPrintUsage(stdout);
+            status = 0;
+            return false;
+        }
+    }
+    status = 2;
+    demoWindow = DemoWindow{};
+    if (const char* size = std::getenv("DEMO_WINDOW"); size && *size) {
+        if (!demoParseWindowSize(size, demoWindow.width, demoWindow.height)) {
+            std::fprintf(stderr,
+                         "demo: DEMO_WINDOW=%s is not a window size: give WxH, for instance "
+                         "1280x720 (16x16 to 7680x4320), or leave it unset for the full screen\n",
+                         size);
+            return false;
+        }
+    }
+    const char* scene = demoSceneArgument(argc, argv);
+    if (!scene)
+        return true;
+    // Without its scene.definition the viewer would show black for twenty minutes.
+    std::error_code error;
+    std::filesystem::path directory(scene);
+    if (std::filesystem::is_regular_file(directory / "scene.definition", error))
+        return true;
+    if (scene[0] == '-' && !std::filesystem::exists(directory, error))
+        std::fprintf(stderr, "demo: unknown option %s (demo --help lists what it takes)\n", scene);
+    else if (!std::filesystem::is_directory(directory, error))
+        std::fprintf(stderr,
+                     "demo: no scene directory %s (a scene directory holds a "
+                     "scene.definition, for instance data/ile.3ds)\n",
+                     scene);
+    else
+        std::fprintf(stderr, "demo: %s is not a scene directory: it holds no scene.definition\n",
+                     scene);
+    status = 1;
+    return false;
+}
+
+void demoPrintSoundHint() {
+    std::fprintf(stderr, "No sound device could be opened. To play the show silently, run it with "
+                         "SDL_AUDIODRIVER=dummy (for instance SDL_AUDIODRIVER=dummy ./run); "
+                         "./run without a display makes a video of the show (show.mp4) instead.\n");
+}

@@ -1,0 +1,192 @@
+#include "shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CommandLine, WindowSizeIsWidthByHeightWithinBounds) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"1280x720", true, 1280, 720},
+        {"640X480", true, 640, 480},
+        {"16x16", true, 16, 16},
+        {"7680x4320", true, 7680, 4320},
+        {"", false, 0, 0},
+        {"1280", false, 0, 0},
+        {"1280x", false, 0, 0},
+        {"x720", false, 0, 0},
+        {"15x480", false, 0, 0},
+        {"640x4321", false, 0, 0},
+        {"-640x480", false, 0, 0},
+        {"+640x480", false, 0, 0},
+        {" 640x480", false, 0, 0},
+        {"640 x 480", false, 0, 0},
+        {"640x480x24", false, 0, 0},
+        {"640x480px", false, 0, 0},
+        {"1e3x720", false, 0, 0},
+        {"99999999999x480", false, 0, 0},
+        {"full", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int width = -1, height = -1;
+        EXPECT_EQ(demoParseWindowSize(c.text, width, height), c.accepted) << c.text;
+        EXPECT_EQ(width, c.accepted ? c.width : -1) << c.text;
+        EXPECT_EQ(height, c.accepted ? c.height : -1) << c.text;
+    }
+    int width = 0, height = 0;
+    EXPECT_FALSE(demoParseWindowSize(nullptr, width, height));
+}
+
+TEST(CommandLine, SceneArgumentIsTheOneLeftBesideGlutOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* scene; // null: the show
+    };
+    const Case cases[] = {
+        {{}, nullptr},
+        {{"data/ile.3ds"}, "data/ile.3ds"},
+        {{"-sync", "data/ile.3ds"}, "data/ile.3ds"},
+        {{"-display", ":3", "data/ile.3ds", "-iconic"}, "data/ile.3ds"},
+        {{"-geometry", "320x240"}, nullptr},
+        {{"one", "two"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> storage{"demo"};
+        storage.insert(storage.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : storage)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const char* scene = demoSceneArgument(static_cast<int>(storage.size()), argv.data());
+        EXPECT_EQ(scene ? std::string(scene) : "(show)", c.scene ? c.scene : "(show)")
+            << testing::PrintToString(c.args);
+    }
+}
+
+class ReadCommandLine : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("demo_command_line_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "empty");
+        fs::create_directories(dir / "scene");
+        // Damaged, but there: the viewer shows what loads.
+        std::ofstream(dir / "scene" / "scene.definition") << "not a scene\n";
+        unsetenv("DEMO_WINDOW");
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        unsetenv("DEMO_WINDOW");
+    }
+    bool read(std::vector<std::string> args, int& status) {
+        args.insert(args.begin(), "demo");
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        status = -1;
+        return demoReadCommandLine(static_cast<int>(args.size()), argv.data(), status);
+    }
+    fs::path dir;
+};
+
+TEST_F(ReadCommandLine, SettlesWhatRunsBeforeAnythingOpens) {
+    struct Case {
+        std::vector<std::string> args;
+        bool runs;
+        int status; // when it does not run
+    };
+    const Case cases[] = {
+        {{}, true, 0},
+        {{(dir / "scene").string()}, true, 0},
+        {{"-sync", (dir / "scene").string()}, true, 0},
+        {{"one", "two"}, true, 0},
+        {{"--help"}, false, 0},
+        {{"-h"}, false, 0},
+        {{(dir / "scene").string(), "--help"}, false, 0},
+        {{(dir / "empty").string()}, false, 1},
+        {{(dir / "nothing").string()}, false, 1},
+        {{(dir / "scene" / "scene.definition").string()}, false, 1},
+        {{"--version"}, false, 1},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        bool runs = read(c.args, status);
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(runs, c.runs) << testing::PrintToString(c.args);
+        if (runs) {
+            EXPECT_EQ(out + err, "") << testing::PrintToString(c.args);
+            continue;
+        }
+        EXPECT_EQ(status, c.status) << testing::PrintToString(c.args);
+        if (c.status == 0) {
+            EXPECT_NE(out.find("usage: demo"), std::string::npos);
+            EXPECT_NE(out.find("DEMO_WINDOW"), std::string::npos);
+            EXPECT_NE(out.find("SDL_AUDIODRIVER=dummy"), std::string::npos);
+            EXPECT_NE(out.find("Escape"), std::string::npos);
+        } else {
+            EXPECT_EQ(out, "") << "errors go to standard error";
+            EXPECT_NE(err.find(c.args[0]), std::string::npos) << err;
+        }
+    }
+}
+
+TEST_F(ReadCommandLine, MissingSceneDefinitionIsNamed) {
+    int status = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(read({(dir / "empty").string()}, status));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("scene.definition"), std::string::npos) << err;
+    EXPECT_NE(status, 0);
+}
+
+TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
+    struct Case {
+        const char* value; // null: unset
+        bool runs;
+        int width, height;
+    };
+    const Case cases[] = {
+        {nullptr, true, 0, 0}, {"", true, 0, 0},          {"1280x720", true, 1280, 720},
+        {"1280", false, 0, 0}, {"0x0", false, 0, 0},      {"1280x720x2", false, 0, 0},
+        {"big", false, 0, 0},  {"320x-240", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("DEMO_WINDOW", c.value, 1);
+        else
+            unsetenv("DEMO_WINDOW");
+        demoWindow = DemoWindow{7, 7};
+        int status = -1;
+        testing::internal::CaptureStderr();
+        bool runs = read({}, status);
+        std::string err = testing::internal::GetCapturedStderr();
+        const char* name = c.value ? c.value : "(unset)";
+        EXPECT_EQ(runs, c.runs) << name;
+        if (runs) {
+            EXPECT_EQ(demoWindow.width, c.width) << name;
+            EXPECT_EQ(demoWindow.height, c.height) << name;
+        } else {
+            EXPECT_EQ(status, 2) << name;
+            EXPECT_NE(err.find("DEMO_WINDOW"), std::string::npos) << err;
+        }
+    }
+}
+
+} // namespace
