@@ -1,9 +1,9 @@
 // twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
 // way a host would and writes every frame as a PNG file.
+#include "platform.h"
 #include "png_write.h"
 #include "twirlo.h"
 
-#include <dlfcn.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -138,30 +138,27 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, options, status))
         return status;
 
-    // A path without a slash would make dlopen search the system's library path instead.
-    std::string pluginPath = options.plugin;
-    if (pluginPath.find('/') == std::string::npos)
-        pluginPath = "./" + pluginPath;
-    void* library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* library = pluginLibraryOpen(options.plugin, reason);
     if (!library) {
         std::fprintf(stderr, "twirlohost: cannot load plug-in %s: %s\n", options.plugin.c_str(),
-                     dlerror());
+                     reason.c_str());
         return 1;
     }
-    auto init = reinterpret_cast<TwirloInit>(dlsym(library, "Init"));
-    auto load = reinterpret_cast<TwirloLoad>(dlsym(library, "Load"));
-    auto loop = reinterpret_cast<TwirloLoop>(dlsym(library, "Loop"));
+    auto init = reinterpret_cast<TwirloInit>(pluginLibrarySymbol(library, "Init"));
+    auto load = reinterpret_cast<TwirloLoad>(pluginLibrarySymbol(library, "Load"));
+    auto loop = reinterpret_cast<TwirloLoop>(pluginLibrarySymbol(library, "Loop"));
     if (!init || !load || !loop) {
         std::fprintf(stderr, "twirlohost: %s does not export Init, Load and Loop\n",
                      options.plugin.c_str());
-        dlclose(library);
+        pluginLibraryClose(library);
         return 1;
     }
 
     Picture picture;
     if (!readJpeg(options.picture, picture)) {
         std::fprintf(stderr, "twirlohost: cannot read picture %s\n", options.picture.c_str());
-        dlclose(library);
+        pluginLibraryClose(library);
         return 1;
     }
     std::error_code error;
@@ -169,7 +166,7 @@ int main(int argc, char** argv) {
     if (error) {
         std::fprintf(stderr, "twirlohost: cannot create %s: %s\n", options.outDir.c_str(),
                      error.message().c_str());
-        dlclose(library);
+        pluginLibraryClose(library);
         return 1;
     }
 
@@ -184,11 +181,11 @@ int main(int argc, char** argv) {
         std::string path = (std::filesystem::path(options.outDir) / name).string();
         if (!writeFrame(path, frame, rows)) {
             std::fprintf(stderr, "twirlohost: cannot write %s\n", path.c_str());
-            dlclose(library);
+            pluginLibraryClose(library);
             return 1;
         }
     }
-    dlclose(library);
+    pluginLibraryClose(library);
     std::printf("%d frames written to %s\n", options.frames, options.outDir.c_str());
     return 0;
 }

@@ -1,0 +1,7 @@
+#include "platform.h"
+
+#include <malloc.h>
+
+void heapTrim() {
+    malloc_trim(0);
+}

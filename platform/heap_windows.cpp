@@ -1,0 +1,7 @@
+#include "platform.h"
+
+#include <malloc.h>
+
+void heapTrim() {
+    _heapmin();
+}
