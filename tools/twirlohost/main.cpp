@@ -1,4 +1,4 @@
-// twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
+// twirlohost PLUGIN PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
 // way a host would and writes every frame as a PNG file.
 #include "platform.h"
 #include "png_write.h"
@@ -24,13 +24,13 @@ struct Options {
 };
 
 void usage(FILE* out) {
-    std::fprintf(
-        out, "usage: twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N]\n"
-             "Loads the plug-in, scales the picture to a 640-pixel-wide 16-bit (RGB565) frame,\n"
-             "calls Init, Load and then Loop once per frame, and writes each frame to\n"
-             "OUTDIR/frame_NNNN.png.\n"
-             "  --frames N   number of frames (default 95, one cycle of the effect)\n"
-             "  --help       show this text\n");
+    std::fprintf(out,
+                 "usage: twirlohost PLUGIN PICTURE.jpg OUTDIR [--frames N]\n"
+                 "Loads the plug-in (twirlo.so; twirlo.dll on Windows), scales the picture to a\n"
+                 "640-pixel-wide 16-bit (RGB565) frame, calls Init, Load and then Loop once per\n"
+                 "frame, and writes each frame to OUTDIR/frame_NNNN.png.\n"
+                 "  --frames N   number of frames (default 95, one cycle of the effect)\n"
+                 "  --help       show this text\n");
 }
 
 bool parseArguments(int argc, char** argv, Options& options, int& status) {
