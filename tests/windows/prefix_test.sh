@@ -8,7 +8,9 @@ mkdir -p "$HOME"
 echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -rf "$WINEPREFIX"
-  timeout 300 "$wine" wineboot --init || fail "wineboot did not finish"
+  # On a display: the first window of a new prefix fails while Wine sets up its X11 side.
+  timeout 300 xvfb-run -a -s '-screen 0 1024x768x24' "$wine" wineboot --init ||
+    fail "wineboot did not finish"
 fi
 # Anything still being written to the prefix is written before the tests start.
 timeout 60 "$wineserver" -w || fail "wineserver did not finish"
