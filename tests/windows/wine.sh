@@ -12,8 +12,12 @@ unset DISPLAY
 fail() { echo "FAILED: $*"; exit 1; }
 [ -x "$wine" ] || fail "no wine64 (scripts/packages-test lists it)"
 [ -f "$package/demo.exe" ] || fail "no Windows package in $win: run scripts/windows first"
+# Each test has Wine to itself: a wineserver left from another test keeps that test's desktop,
+# tied to its display (or to none), and new windows would fail to open on it.
+end_wine() { "$wineserver" -k 2>/dev/null; timeout 30 "$wineserver" -w 2>/dev/null; }
+end_wine
 # A scratch folder inside the build, gone when the test ends.
 work=$(mktemp -d "$win/test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap 'end_wine; rm -rf "$work"' EXIT
 # Lines a Windows program printed, without the carriage returns of its text-mode console.
 lines() { tr -d '\r' <"$1"; }
