@@ -53,3 +53,6 @@ void pluginLibraryClose(void* library);
 
 // Hands the memory the allocator holds free back to the system, where the system allows it.
 void heapTrim();
+
+// Makes stdout write each line as it is printed, so the console keeps its order through a pipe.
+void consoleLineByLine();

@@ -14,13 +14,19 @@ WINDOWS_BUILD=$1 send_key=$2 mode=$3 arg=${4:-}
 export DISPLAY=$display
 title="Linux does it better ;)"
 
-# Starts COMMAND... with its console in $1.out, waits SECONDS, optionally takes a screenshot, then
-# presses Escape and waits for the end; leaves the exit status in $1.status.
+# Starts COMMAND... with its console in $1.out, waits SECONDS from its first line (Wine's start
+# takes a while of its own), optionally takes a screenshot, then presses Escape and waits for the
+# end; leaves the exit status in $1.status.
 run_and_escape() {
   local name=$1 seconds=$2 shot=$3
   shift 3
   "$@" >"$name.out" 2>"$name.err" &
   local pid=$!
+  for _ in $(seq 600); do
+    [ -s "$name.out" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   sleep "$seconds"
   if [ -n "$shot" ]; then
     ffmpeg -loglevel error -y -f x11grab -video_size 1024x768 -i "$DISPLAY" -frames:v 1 "$shot"

@@ -20,11 +20,13 @@ bool writeChunk(FILE* file, const char* type, const std::vector<uint8_t>& data) 
     putBig(head, static_cast<uint32_t>(data.size()));
     head.insert(head.end(), type, type + 4);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+    // An empty chunk (IEND) has no data pointer, and zlib's crc32 of a null buffer restarts.
+    if (!data.empty())
+        crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
     std::vector<uint8_t> tail;
     putBig(tail, static_cast<uint32_t>(crc));
     return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-           std::fwrite(data.data(), 1, data.size(), file) == data.size() &&
+           (data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size()) &&
            std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
 }
 

@@ -1,7 +1,0 @@
-#include "platform.h"
-
-#include <malloc.h>
-
-void heapTrim() {
-    _heapmin();
-}
