@@ -1,10 +1,10 @@
 // Show clock, shared callbacks, the common segment steps and the closing segment.
 #include "music.h"
+#include "platform.h"
 #include "shell.h"
 #include "shell_internal.h"
 
 #include <GL/freeglut.h>
-#include <malloc.h>
 
 #include <cstdio>
 
@@ -48,7 +48,7 @@ bool segmentStep(Segment& segment) {
         // large blocks are freed, so later loads land in a heap that never shrinks), and the
         // show's resident memory would climb by megabytes at each hand-over.
         // It takes a few milliseconds, which fall into the segment's first frame.
-        malloc_trim(0);
+        heapTrim();
     }
     frameTimer.update();
     demoTime = demoTime + frameTimer.secondsPerFrame;
