@@ -1,9 +1,13 @@
-// Platform layer: the looping audio device and the monotonic clock.
-// Both are plain records of function pointers so offline tools can swap in a device they drive
-// themselves and a clock they step by a fixed amount, without touching the show's code.
+// Platform layer: the looping audio device and the monotonic clock, and the few other services
+// that differ between Linux and Windows. Each system's implementation sits in its own file here
+// and the build picks one; callers never ask which system they are on.
+// The device and the clock are plain records of function pointers so offline tools can swap in a
+// device they drive themselves and a clock they step by a fixed amount, without touching the
+// show's code.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
 // played since it opened. Whoever owns the ring keeps it alive until close returns.
@@ -13,14 +17,17 @@ struct AudioDevice {
     void (*close)();
 };
 
-// SDL2 audio output (honours SDL_AUDIODRIVER, e.g. "dummy" or "disk").
+// The system's sound output; each system's build has one of these two.
+// Linux: SDL2 audio output (honours SDL_AUDIODRIVER, e.g. "dummy" or "disk").
 extern const AudioDevice sdlAudioDevice;
+// Windows: WinMM wave output playing the ring as one looping buffer.
+extern const AudioDevice winmmAudioDevice;
 // A device with no sound card behind it: the caller moves the play position with
 // offlineAudioPlay, which also hands out the frames that a speaker would have received.
 extern const AudioDevice offlineAudioDevice;
 void offlineAudioPlay(int16_t* out, uint32_t frames);
 
-// The device the music engine opens; the SDL device unless a tool picks another.
+// The device the music engine opens; the system's own unless a tool picks another.
 extern const AudioDevice* audioDevice;
 
 // A monotonic counter with a known frequency (counts per second).
@@ -35,3 +42,14 @@ extern const ClockSource steadyClock;
 extern const ClockSource manualClock;
 void manualClockAdvance(uint64_t nanoseconds);
 
+// A plug-in library loaded by path (never searched for on the system's library path), and the
+// address of one of its exports. Open returns null and says why in error when it fails.
+void* pluginLibraryOpen(const std::string& path, std::string& error);
+void* pluginLibrarySymbol(void* library, const char* name);
+void pluginLibraryClose(void* library);
+
+// Hands the memory the allocator holds free back to the system, where the system allows it.
+void heapTrim();
+
+// Makes stdout write each line as it is printed, so the console keeps its order through a pipe.
+void consoleLineByLine();

@@ -1,12 +1,12 @@
 // Show clock, shared callbacks, the segment framework that walks a show and the closing segment.
 #include "gfx.h"
 #include "music.h"
+#include "platform.h"
 #include "scene.h"
 #include "shell.h"
 #include "shell_internal.h"
 
 #include <GL/freeglut.h>
-#include <malloc.h>
 
 #include <cstdio>
 
@@ -175,7 +175,7 @@ bool segmentStep(const Segment& segment, const Segment* next, int32_t& loaded) {
         // large blocks are freed, so later loads land in a heap that never shrinks), and the
         // show's resident memory would climb by megabytes at each hand-over.
         // It takes a few milliseconds, which fall into the segment's first frame.
-        malloc_trim(0);
+        heapTrim();
     }
     frameTimer.update();
     demoTime = demoTime + frameTimer.secondsPerFrame;

@@ -1,6 +1,7 @@
 // Program start-up, GL state and shutdown.
 #include "gfx.h"
 #include "music.h"
+#include "platform.h"
 #include "shell.h"
 #include "shell_internal.h"
 
@@ -38,8 +39,7 @@ void demoInstallFirstSegment(int argc, char** argv, Show show) {
 
 bool demoStart(int& argc, char** argv, Show show, const ClockSource& clock, ShowObserver observer) {
     showObserver = observer;
-    // Line by line, so the console lines keep their order even through a pipe.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    consoleLineByLine();
     frameTimer = FrameTimer{clock};
     if (!demoOpenSound()) {
         std::printf("Error upon initialization\n");

@@ -1,32 +1,101 @@
+// PNG written directly over zlib (the format is a few chunks around one deflate stream), so the
+// same writer works wherever zlib does.
 #include "png_write.h"
 
-#include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void putBig(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+bool writeChunk(FILE* file, const char* type, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> head;
+    putBig(head, static_cast<uint32_t>(data.size()));
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    // An empty chunk (IEND) has no data pointer, and zlib's crc32 of a null buffer restarts.
+    if (!data.empty())
+        crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+    std::vector<uint8_t> tail;
+    putBig(tail, static_cast<uint32_t>(crc));
+    return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+           (data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size()) &&
+           std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
+}
+
+uint8_t paeth(int a, int b, int c) {
+    int p = a + b - c;
+    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Filters one row with whichever of the five filters leaves the smallest sum of (signed) bytes,
+// the usual guess at what deflates best.
+void filterRow(const uint8_t* row, const uint8_t* above, size_t stride, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> best, trial(stride + 1);
+    uint64_t bestCost = UINT64_MAX;
+    for (uint8_t type = 0; type < 5; ++type) {
+        trial[0] = type;
+        uint64_t cost = 0;
+        for (size_t i = 0; i < stride; ++i) {
+            int a = i >= 3 ? row[i - 3] : 0, b = above ? above[i] : 0;
+            int c = i >= 3 && above ? above[i - 3] : 0;
+            int predicted = type == 0   ? 0
+                            : type == 1 ? a
+                            : type == 2 ? b
+                            : type == 3 ? (a + b) / 2
+                                        : paeth(a, b, c);
+            auto v = static_cast<uint8_t>(row[i] - predicted);
+            trial[i + 1] = v;
+            cost += v < 128 ? v : 256 - v;
+        }
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = trial;
+        }
+    }
+    out.insert(out.end(), best.begin(), best.end());
+}
+
+} // namespace
 
 bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* rgb, bool bottomUp,
                  int compressionLevel) {
+    if (width < 1 || height < 1)
+        return false;
+    const size_t stride = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> filtered;
+    filtered.reserve((stride + 1) * height);
+    const uint8_t* above = nullptr;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgb + (bottomUp ? height - 1 - y : y) * stride;
+        filterRow(row, above, stride, filtered);
+        above = row;
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()),
+                  compressionLevel) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> header;
+    putBig(header, static_cast<uint32_t>(width));
+    putBig(header, static_cast<uint32_t>(height));
+    header.insert(header.end(),
+                  {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, adaptive filters, no interlace
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, compressionLevel);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        int row = bottomUp ? height - 1 - y : y;
-        png_write_row(png, const_cast<uint8_t*>(rgb + row * stride));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    bool ok = std::fwrite(signature, 1, 8, file) == 8 && writeChunk(file, "IHDR", header) &&
+              writeChunk(file, "IDAT", packed) && writeChunk(file, "IEND", {});
+    return std::fclose(file) == 0 && ok;
 }

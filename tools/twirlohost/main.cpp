@@ -1,9 +1,9 @@
-// twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
+// twirlohost PLUGIN PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
 // way a host would and writes every frame as a PNG file.
+#include "platform.h"
 #include "png_write.h"
 #include "twirlo.h"
 
-#include <dlfcn.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -25,12 +25,13 @@ struct Options {
 
 void usage(FILE* out) {
     std::fprintf(
-        out, "usage: twirlohost PLUGIN.so PICTURE.jpg OUTDIR [--frames N]\n"
-             "Loads the plug-in, scales the picture to a 640-pixel-wide 16-bit (RGB565) frame,\n"
-             "calls Init, Load and then Loop once per frame, and writes each frame to\n"
-             "OUTDIR/frame_NNNN.png. The picture is drawn into the frame before every Loop, as\n"
-             "a host showing the effect over a still picture does: each frame is the picture\n"
-             "with that call's effect on it, and nothing of the frame before stays.\n"
+        out, "usage: twirlohost PLUGIN PICTURE.jpg OUTDIR [--frames N]\n"
+             "Loads the plug-in (twirlo.so; twirlo.dll on Windows), scales the picture to a\n"
+             "640-pixel-wide 16-bit (RGB565) frame, calls Init, Load and then Loop once per\n"
+             "frame, and writes each frame to OUTDIR/frame_NNNN.png. The picture is drawn into\n"
+             "the frame before every Loop, as a host showing the effect over a still picture\n"
+             "does: each frame is the picture with that call's effect on it, and nothing of\n"
+             "the frame before stays.\n"
              "  --frames N   number of frames (default 95, one cycle of the effect)\n"
              "  --help       show this text\n");
 }
@@ -140,30 +141,27 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, options, status))
         return status;
 
-    // A path without a slash would make dlopen search the system's library path instead.
-    std::string pluginPath = options.plugin;
-    if (pluginPath.find('/') == std::string::npos)
-        pluginPath = "./" + pluginPath;
-    void* library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* library = pluginLibraryOpen(options.plugin, reason);
     if (!library) {
         std::fprintf(stderr, "twirlohost: cannot load plug-in %s: %s\n", options.plugin.c_str(),
-                     dlerror());
+                     reason.c_str());
         return 1;
     }
-    auto init = reinterpret_cast<TwirloInit>(dlsym(library, "Init"));
-    auto load = reinterpret_cast<TwirloLoad>(dlsym(library, "Load"));
-    auto loop = reinterpret_cast<TwirloLoop>(dlsym(library, "Loop"));
+    auto init = reinterpret_cast<TwirloInit>(pluginLibrarySymbol(library, "Init"));
+    auto load = reinterpret_cast<TwirloLoad>(pluginLibrarySymbol(library, "Load"));
+    auto loop = reinterpret_cast<TwirloLoop>(pluginLibrarySymbol(library, "Loop"));
     if (!init || !load || !loop) {
         std::fprintf(stderr, "twirlohost: %s does not export Init, Load and Loop\n",
                      options.plugin.c_str());
-        dlclose(library);
+        pluginLibraryClose(library);
         return 1;
     }
 
     Picture picture;
     if (!readJpeg(options.picture, picture)) {
         std::fprintf(stderr, "twirlohost: cannot read picture %s\n", options.picture.c_str());
-        dlclose(library);
+        pluginLibraryClose(library);
         return 1;
     }
     std::error_code error;
@@ -171,7 +169,7 @@ int main(int argc, char** argv) {
     if (error) {
         std::fprintf(stderr, "twirlohost: cannot create %s: %s\n", options.outDir.c_str(),
                      error.message().c_str());
-        dlclose(library);
+        pluginLibraryClose(library);
         return 1;
     }
 
@@ -190,11 +188,11 @@ int main(int argc, char** argv) {
         std::string path = (std::filesystem::path(options.outDir) / name).string();
         if (!writeFrame(path, frame, rows)) {
             std::fprintf(stderr, "twirlohost: cannot write %s\n", path.c_str());
-            dlclose(library);
+            pluginLibraryClose(library);
             return 1;
         }
     }
-    dlclose(library);
+    pluginLibraryClose(library);
     std::printf("%d frames written to %s\n", options.frames, options.outDir.c_str());
     return 0;
 }
