@@ -12,13 +12,6 @@ constexpr double pi = std::numbers::pi;
 constexpr double middleC = 261.6255653;
 constexpr int keyC4 = 49;
 
-float Rng_next(uint32_t& s) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<float>(s) / 2147483648.0f - 1.0f;
-}
-
 // One-pole low-pass, coefficient from a cutoff in Hz.
 struct LowPass {
     double a = 1, y = 0;
@@ -65,7 +58,10 @@ xm::Sample looped(const Wave& attack, const Wave& loop, xm::Loop mode) {
 } // namespace
 
 float Rng::next() {
-    return Rng_next(state);
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.0f - 1.0f;
 }
 
 double noteHz(int note) {
@@ -116,13 +112,13 @@ xm::Sample snare() {
     s.name = "snare";
     const double rate = tune(s, 22050, keyC4);
     Wave w(static_cast<size_t>(rate * 0.25));
-    uint32_t seed = 0x1234567u;
+    Rng random{0x1234567u};
     LowPass tone(5000, rate), low(900, rate);
     double phase = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         phase += (185 + 60 * std::exp(-t * 40)) / rate;
-        const double noise = tone.step(Rng_next(seed));
+        const double noise = tone.step(random.next());
         const double bright = noise - low.step(noise);
         w[i] = static_cast<float>(0.6 * std::sin(2 * pi * phase) * std::exp(-t * 22) +
                                   1.1 * bright * std::exp(-t * 13));
@@ -139,11 +135,11 @@ xm::Sample hat(bool open) {
     s.sixteenBit = false;
     const double rate = tune(s, 33075, keyC4);
     Wave w(static_cast<size_t>(rate * (open ? 0.4 : 0.07)));
-    uint32_t seed = open ? 0xBADC0DEu : 0xC0FFEEu;
+    Rng random{open ? 0xBADC0DEu : 0xC0FFEEu};
     LowPass low(6000, rate);
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double n = Rng_next(seed);
+        const double n = random.next();
         w[i] = static_cast<float>((n - low.step(n)) * std::exp(-t * (open ? 8 : 60)));
     }
     fadeIn(w, 4);
@@ -158,11 +154,11 @@ xm::Sample crash() {
     s.sixteenBit = false;
     const double rate = tune(s, 33075, keyC4);
     Wave w(static_cast<size_t>(rate * 1.3));
-    uint32_t seed = 0xFACADEu;
+    Rng random{0xFACADEu};
     LowPass low(3000, rate), top(12000, rate);
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double n = top.step(Rng_next(seed));
+        const double n = top.step(random.next());
         w[i] = static_cast<float>((n - low.step(n)) * std::exp(-t * 2.6));
     }
     fadeIn(w, 8);
@@ -321,6 +317,7 @@ xm::Sample bell(double ratio, double seconds) {
 }
 
 xm::Sample pluck(double damping, uint32_t seed) {
+    Rng random{seed};
     xm::Sample s;
     s.name = "pluck";
     const int period = 64;
@@ -329,7 +326,7 @@ xm::Sample pluck(double damping, uint32_t seed) {
     LowPass shape(rate * 0.15, rate);
     double mean = 0;
     for (float& v : line)
-        mean += v = static_cast<float>(shape.step(Rng_next(seed)));
+        mean += v = static_cast<float>(shape.step(random.next()));
     for (float& v : line)
         v -= static_cast<float>(mean / period);
     Wave w(static_cast<size_t>(rate * 0.9));
@@ -347,13 +344,14 @@ xm::Sample pluck(double damping, uint32_t seed) {
 }
 
 xm::Sample air(uint32_t seed) {
+    Rng random{seed};
     xm::Sample s;
     s.name = "air";
     const double rate = tune(s, 11025, keyC4); // nothing above 2 kHz to keep
     Wave w(static_cast<size_t>(rate * 0.8));
     LowPass a(1200, rate), b(1200, rate), hp(200, rate);
     for (float& v : w) {
-        const double n = b.step(a.step(Rng_next(seed)));
+        const double n = b.step(a.step(random.next()));
         v = static_cast<float>(n - hp.step(n));
     }
     fadeIn(w, 1000);
@@ -369,13 +367,13 @@ xm::Sample boom() {
     s.name = "boom";
     const double rate = tune(s, 11025, keyC4); // a low rumble: a low rate will do
     Wave w(static_cast<size_t>(rate * 1.6));
-    uint32_t seed = 0xB00Bu;
+    Rng random{0xB00Bu};
     LowPass a(700, rate), b(400, rate);
     double phase = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         phase += (35 + 90 * std::exp(-t * 6)) / rate;
-        const double n = b.step(a.step(Rng_next(seed)));
+        const double n = b.step(a.step(random.next()));
         w[i] = static_cast<float>(
             std::tanh((1.2 * std::sin(2 * pi * phase) + 3.5 * n) * std::exp(-t * 2.4) * 1.5));
     }

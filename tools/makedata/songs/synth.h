@@ -11,7 +11,7 @@ namespace synth {
 
 struct Rng {
     uint32_t state = 0x9E3779B9u;
-    float next(); // -1..1
+    float next(); // -1..1, xorshift: the one random sequence of the song generator
 };
 
 using Wave = std::vector<float>;
