@@ -141,3 +141,24 @@ bool songStop(Song* song) {
     stopHeld(song);
     return true;
 }
+
+bool songSetChannelMuted(Song* song, int32_t channel, bool muted) {
+    if (song == nullptr || channel < 0 || channel >= int32_t(song->mutedChannels.size()))
+        return false;
+    std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
+    song->mutedChannels[size_t(channel)] = muted;
+    return true;
+}
+
+bool songGetPosition(const Song* song, SongPosition& position) {
+    if (song == nullptr || !song->playing)
+        return false;
+    std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
+    position.order = song->orderPosition;
+    position.pattern = song->orderTable[size_t(std::clamp<int32_t>(song->orderPosition, 0, 255))];
+    position.row = song->row;
+    position.tick = song->tick;
+    position.speed = song->speed;
+    position.bpm = song->bpm;
+    return true;
+}

@@ -217,8 +217,18 @@ void extendedTick(Song* song, TrackChannel* channel, const EffectRow& row) {
 void arpeggioTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t p = row.cell->effectParameter;
     int32_t offsets[3] = {0, p >> 4, p & 15};
-    // By the tick counted from the row's start: base, x, y, base, ...
-    int32_t offset = offsets[song->tick % 3];
+    // FastTracker 2 counts the arpeggio down from the end of the row: the tick before a new row
+    // always plays x, the one before it y, then the base note. Counted from the row's start
+    // instead, every speed that is no multiple of 3 plays wrong notes (music_zb-tnt.xm).
+    // ModPlug Tracker counts from the row's start.
+    int32_t speed = std::max(song->speed, 1);
+    int32_t tick = song->tick % speed; // a delayed row repeats the pattern
+    int32_t offset = 0;
+    if (song->modplugRules) {
+        offset = offsets[song->tick % 3];
+    } else if (tick != 0) {
+        offset = offsets[(speed - tick) % 3];
+    }
     if (song->flags & songLinearFrequencies) {
         channel->periodDelta = offset * 64;
     } else {

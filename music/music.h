@@ -42,3 +42,16 @@ Song* songLoad(const char* fileName, SampleProvider provider);
 bool songFree(Song* song);
 bool songPlay(Song* song);
 bool songStop(Song* song);
+
+// Diagnosis, for offline renders: mute channel c of a song (it is mixed at volume 0), and where a
+// playing song is.
+bool songSetChannelMuted(Song* song, int32_t channel, bool muted);
+struct SongPosition {
+    int32_t order = 0;
+    int32_t pattern = 0;
+    int32_t row = 0;
+    int32_t tick = 0;
+    int32_t speed = 0;
+    int32_t bpm = 0;
+};
+bool songGetPosition(const Song* song, SongPosition& position);

@@ -257,6 +257,9 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
         double product = static_cast<double>(channel->volume + channel->volumeDelta) *
                          channel->volumeEnvelopeOutput * channel->fadeOutVolume *
                          song->globalVolume * static_cast<double>(255.0f / 34359738368.0f);
+        if (song->mutedChannels[static_cast<size_t>(mix->index)]) {
+            product = 0;
+        }
         mixChannelSetVolume(*mix, static_cast<int32_t>(std::clamp(product, 0.0, 127.0)));
     }
     if (channel->flags & trackPanning) {

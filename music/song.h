@@ -5,6 +5,7 @@
 #include "music.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -220,6 +221,10 @@ struct Song {
     int32_t nextOrderPosition = -1;
     SongTickHandler tickHandler = nullptr;
     SampleProvider sampleProvider = nullptr;
+    // Written by ModPlug Tracker: where its effect rules differ from FastTracker 2's, it is
+    // played by its own.
+    bool modplugRules = false;
+    std::bitset<256> mutedChannels; // diagnosis only: mixed at volume 0
 
     Song() = default;
     Song(const Song&) = delete; // the links point into the record itself

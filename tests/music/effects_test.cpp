@@ -63,7 +63,14 @@ struct Case {
     std::vector<int32_t> expected; // one value after each tick
     uint16_t flags = 1;
     std::function<void(XmInstrumentPlan&)> instrument = nullptr;
+    std::function<void(XmSongPlan&)> song = nullptr;
 };
+
+// Written by ModPlug Tracker under FastTracker 2's name: the song name is padded with zeros.
+void modplugFile(XmSongPlan& plan) {
+    plan.name = "song";
+    plan.tracker = "FastTracker v2.00   ";
+}
 
 void runCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -72,6 +79,9 @@ void runCases(const std::vector<Case>& cases) {
         XmSongPlan plan = xmOneChannelSong(rows, c.speed, c.flags);
         if (c.instrument) {
             c.instrument(plan.instruments[0]);
+        }
+        if (c.song) {
+            c.song(plan);
         }
         XmPlayingSong playing(plan);
         ASSERT_TRUE(playing.loaded) << c.name;
@@ -88,10 +98,24 @@ TEST(Effects, PitchEffects) {
     int32_t up3 = amigaPeriod(51, 0) - amigaPeriod(48, 0);
     int32_t up7 = amigaPeriod(55, 0) - amigaPeriod(48, 0);
     runCases({
-        {"arpeggio 037, linear", {noteFx(0, 0x37)}, 6, periodDelta, {0, 192, 448, 0, 192, 448}},
-        {"arpeggio 037, Amiga", {noteFx(0, 0x37)}, 6, periodDelta, {0, up3, up7, 0, up3, up7}, 0},
-        {"arpeggio 037 frequencies", {noteFx(0, 0x37)}, 3, frequency, {8363, 9945, 12530}},
-        {"arpeggio 037 at speed 4", {noteFx(0, 0x37)}, 4, periodDelta, {0, 192, 448, 0}},
+        // FastTracker 2 counts the arpeggio from the end of the row: x on its last tick.
+        {"arpeggio 037, linear", {noteFx(0, 0x37)}, 6, periodDelta, {0, 448, 192, 0, 448, 192}},
+        {"arpeggio 037, Amiga", {noteFx(0, 0x37)}, 6, periodDelta, {0, up7, up3, 0, up7, up3}, 0},
+        {"arpeggio 037 frequencies", {noteFx(0, 0x37)}, 3, frequency, {8363, 12530, 9945}},
+        {"arpeggio 037 at speed 4", {noteFx(0, 0x37)}, 4, periodDelta, {0, 0, 448, 192}},
+        {"arpeggio 037 at speed 8",
+         {noteFx(0, 0x37)},
+         8,
+         periodDelta,
+         {0, 192, 0, 448, 192, 0, 448, 192}},
+        {"arpeggio 037 at speed 4, ModPlug file",
+         {noteFx(0, 0x37)},
+         4,
+         periodDelta,
+         {0, 192, 448, 0},
+         1,
+         nullptr,
+         modplugFile},
         {"1FF stops at 56", {cell(85, 1, 0, 1, 0xFF)}, 6, period, {2304, 1284, 264, 56, 56}},
         {"2FF has no limit", {noteFx(2, 0xFF)}, 6, period, {4608, 5628, 6648, 7668}},
         {"1xx and 2xx keep their memories",

@@ -78,6 +78,35 @@ TEST(XmReader, ReadsTheHeaderFields) {
     EXPECT_EQ(song->patternCount, 1);
 }
 
+TEST(XmReader, TellsModplugFilesFromFastTracker2Files) {
+    struct Case {
+        const char* name;
+        std::string tracker;
+        char namePadding;
+        std::vector<uint8_t> trailer;
+        bool modplug;
+    };
+    std::vector<uint8_t> text = {'t', 'e', 'x', 't', 2, 0, 0, 0, 'h', 'i'};
+    std::vector<Case> cases = {
+        {"FastTracker 2 pads the name with spaces", "FastTracker v2.00   ", ' ', {}, false},
+        {"ModPlug pads it with zeros", "FastTracker v2.00   ", '\0', {}, true},
+        {"another tracker pads with zeros", "MilkyTracker        ", '\0', {}, false},
+        {"a ModPlug chunk after the samples", "FastTracker v2.00   ", ' ', text, true},
+        {"bytes that are no chunk", "FastTracker v2.00   ", ' ', {'t', 'e', 'x', 'T'}, false},
+    };
+    for (const Case& c : cases) {
+        XmSongPlan plan = xmOneChannelSong({cell(49, 1)});
+        plan.name = "song";
+        plan.namePadding = c.namePadding;
+        plan.tracker = c.tracker;
+        plan.trailer = c.trailer;
+        bool ok = false;
+        auto song = load(xmWrite(plan), &ok);
+        ASSERT_TRUE(ok) << c.name;
+        EXPECT_EQ(song->modplugRules, c.modplug) << c.name;
+    }
+}
+
 TEST(XmReader, RejectsAnInstrumentWithMoreThan16Samples) {
     XmSongPlan plan;
     XmInstrumentPlan instrument;
