@@ -58,7 +58,7 @@ struct XmSongPlan {
     int32_t declaredPatterns = -1; // written pattern count; the number of patterns when -1
     std::string name;              // song name, padded to 20 bytes with namePadding
     char namePadding = 0;
-    std::string tracker; // tracker name, padded to 20 bytes with zeros
+    std::string tracker;          // tracker name, padded to 20 bytes with zeros
     std::vector<uint8_t> trailer; // after the last sample, as some trackers append chunks
 };
 

@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
     }
     songPlay(song);
     std::vector<uint8_t> header = wavHeader(options.rate, frames);
-    bool ok =
-        std::fwrite(header.data(), 1, header.size(), wav) == header.size() && render(wav, frames, song, options);
+    bool ok = std::fwrite(header.data(), 1, header.size(), wav) == header.size() &&
+              render(wav, frames, song, options);
     ok = std::fclose(wav) == 0 && ok;
     songFree(song);
     musicCloseOutput();
