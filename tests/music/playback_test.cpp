@@ -187,23 +187,32 @@ TEST(Playback, NotesBecomePeriodsAndFrequencies) {
         int8_t finetune;
         int32_t period;
         int32_t frequency;
+        bool modplug = false; // ModPlug Tracker keeps all 8 bits of the finetune
     };
+    // FastTracker 2 keeps 16 finetune steps per semitone: the low 3 bits go, rounding down.
     std::vector<Case> cases = {
         {"linear C-4", 1, 49, 0, 0, 4608, 8363},
         {"linear C-5", 1, 61, 0, 0, 3840, 16726},
         {"linear C-4 relative +12", 1, 49, 12, 0, 3840, 16726},
         {"linear C-4 finetune -128", 1, 49, 0, -128, 4672, 7893},
-        {"linear C-4 finetune 127", 1, 49, 0, 127, 4545, 8852},
+        {"linear C-4 finetune 127 (as 120)", 1, 49, 0, 127, 4548, 8828},
+        {"linear C-4 finetune -27 (as -32)", 1, 49, 0, -27, 4624, 8243},
+        {"linear C-4 finetune 127, ModPlug", 1, 49, 0, 127, 4545, 8852, true},
+        {"linear C-4 finetune -27, ModPlug", 1, 49, 0, -27, 4621, 8265, true},
         {"Amiga C-4", 0, 49, 0, 0, 1712, 8362},
         {"Amiga C-5", 0, 61, 0, 0, 856, 16725},
         {"Amiga C-#4", 0, 50, 0, 0, 1615, 8865},
         {"Amiga C-4 finetune 64", 0, 49, 0, 64, 1664, 8604},
         {"Amiga C-4 finetune -64", 0, 49, 0, -64, 1762, 8125},
+        {"Amiga C-4 finetune -60 (as -64)", 0, 49, 0, -60, 1762, 8125},
     };
     for (const Case& c : cases) {
         XmSongPlan plan = xmOneChannelSong({cell(c.note, 1)}, 6, c.flags);
         plan.instruments[0].samples[0].relativeNote = c.relativeNote;
         plan.instruments[0].samples[0].finetune = c.finetune;
+        if (c.modplug) {
+            plan.tracker = "FastTracker v2.00   ";
+        }
         XmPlayingSong playing(plan);
         playing.tick();
         EXPECT_EQ(playing.track(0).period, c.period) << c.name;
