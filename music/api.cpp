@@ -122,6 +122,9 @@ bool songPlay(Song* song) {
     song->tick = 0;
     song->patternDelayTicks = 0;
     song->samplesLeftInTick = 0;
+    song->rowsPlayed.assign(song->songLength, {});
+    song->framesMixed = 0;
+    song->endFrame = -1;
     songSetTempo(song, song->defaultBpm);
     song->channels.assign(song->channelCount, TrackChannel{});
     auto& mixers = musicOutput.mixChannelList;
@@ -160,5 +163,6 @@ bool songGetPosition(const Song* song, SongPosition& position) {
     position.tick = song->tick;
     position.speed = song->speed;
     position.bpm = song->bpm;
+    position.endFrame = song->endFrame;
     return true;
 }

@@ -44,7 +44,9 @@ bool songPlay(Song* song);
 bool songStop(Song* song);
 
 // Diagnosis, for offline renders: mute channel c of a song (it is mixed at volume 0), and where a
-// playing song is.
+// playing song is. endFrame is the frame (counted from songPlay, at the output rate) at which the
+// song first came back to a row it had played, which is where a render that plays it once ends;
+// -1 until then.
 bool songSetChannelMuted(Song* song, int32_t channel, bool muted);
 struct SongPosition {
     int32_t order = 0;
@@ -53,5 +55,6 @@ struct SongPosition {
     int32_t tick = 0;
     int32_t speed = 0;
     int32_t bpm = 0;
+    int64_t endFrame = -1;
 };
 bool songGetPosition(const Song* song, SongPosition& position);

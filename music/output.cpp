@@ -69,6 +69,7 @@ void renderSongBlock(Song* song, int32_t n) {
         int32_t frames = std::min(left, out.blockFrames - done);
         float* dest = out.mixBuffer + 2 * (int64_t(n) * out.blockFrames + done);
         mixChannels(dest, out.mixChannelList, frames);
+        song->framesMixed += frames;
         done += frames;
         left -= frames;
     }

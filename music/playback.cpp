@@ -112,6 +112,25 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
     }
 }
 
+// The first row played a second time marks the song's end, unless a pattern loop repeats it.
+void noteRowPlayed(Song* song) {
+    if (song->endFrame >= 0 || song->orderPosition < 0 ||
+        song->orderPosition >= static_cast<int32_t>(song->rowsPlayed.size()) || song->row < 0 ||
+        song->row > 255) {
+        return;
+    }
+    for (const TrackChannel& channel : song->channels) {
+        if (channel.patternLoopCount != 0) {
+            return;
+        }
+    }
+    auto& rows = song->rowsPlayed[static_cast<size_t>(song->orderPosition)];
+    if (rows[static_cast<size_t>(song->row)]) {
+        song->endFrame = song->framesMixed;
+    }
+    rows[static_cast<size_t>(song->row)] = true;
+}
+
 void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
                     bool& jumped) {
     bool tonePortamento = isTonePortamentoRow(cell);
@@ -337,6 +356,7 @@ void songTick(Song* song) {
         if (song->row >= patternRowCount(song, song->orderPosition)) {
             song->row = 0;
         }
+        noteRowPlayed(song);
         playRow(song);
         if (song->nextRow == -1) {
             song->nextRow = song->row + 1;

@@ -225,6 +225,12 @@ struct Song {
     // played by its own.
     bool modplugRules = false;
     std::bitset<256> mutedChannels; // diagnosis only: mixed at volume 0
+    // Where the song comes back to a row it has played (its end, for renders that play it once):
+    // rows seen per order position, frames mixed since songPlay, and the frame of the first
+    // return (-1 until then). Playback goes on regardless.
+    std::vector<std::bitset<256>> rowsPlayed;
+    int64_t framesMixed = 0;
+    int64_t endFrame = -1;
 
     Song() = default;
     Song(const Song&) = delete; // the links point into the record itself

@@ -221,6 +221,34 @@ TEST(Playback, NotesBecomePeriodsAndFrequencies) {
     }
 }
 
+// Each tick starts 100 frames after the last; endFrame is where the song first returns to a row
+// it has played.
+TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
+    struct Case {
+        const char* name;
+        std::vector<PatternCell> rows;
+        int64_t endFrame;
+    };
+    std::vector<Case> cases = {
+        {"end of the order list", {cell(49, 1), cell(0)}, 200},
+        {"B00 back to the start", {cell(49, 1), cell(0, 0, 0, 11, 0), cell(0), cell(0)}, 200},
+        {"D00 into the same pattern", {cell(0), cell(0), cell(0, 0, 0, 13, 0), cell(0)}, 300},
+        {"a pattern loop is no end",
+         {cell(0, 0, 0, 14, 0x60), cell(0), cell(0, 0, 0, 14, 0x62), cell(0)},
+         1000},
+    };
+    for (const Case& c : cases) {
+        XmPlayingSong playing(xmOneChannelSong(c.rows, 1));
+        for (int64_t tick = 0; tick < 12; ++tick) {
+            playing.song->framesMixed = tick * 100;
+            playing.tick();
+        }
+        EXPECT_EQ(playing.song->endFrame, c.endFrame) << c.name;
+        playing.tick(); // playback goes on
+        EXPECT_EQ(playing.song->endFrame, c.endFrame) << c.name;
+    }
+}
+
 TEST(Playback, AmigaPeriodTable) {
     struct Case {
         int32_t note, finetune, period;

@@ -17,10 +17,13 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: xmrender SONG.xm OUT.wav [--seconds S] [--rate R] [--solo LIST] [--mute LIST]\n"
-    "                [--trace FROM:TO]\n"
+    "usage: xmrender SONG.xm OUT.wav [--seconds S] [--loop] [--rate R] [--solo LIST]\n"
+    "                [--mute LIST] [--trace FROM:TO]\n"
     "Renders an XM song to a 16-bit stereo WAV file, offline and faster than real time.\n"
-    "  --seconds S      length to render, 0 < S <= 3600 (default 60)\n"
+    "The render ends where the song comes back to a row it has played (its end), as other\n"
+    "players render a song once, or after S seconds if that comes first.\n"
+    "  --seconds S      length to render at most, 0 < S <= 3600 (default 60)\n"
+    "  --loop           play on past the song's end for the whole S seconds, as the demo does\n"
     "  --rate R         sample rate in Hz, 8000..192000 (default 44100)\n"
     "  --solo LIST      play only these pattern channels (from 0, comma-separated: 0,3)\n"
     "  --mute LIST      silence these pattern channels\n"
@@ -46,6 +49,7 @@ struct Options {
     std::vector<int32_t> mute;
     double traceFrom = -1;
     double traceTo = -1;
+    bool loop = false;
 };
 
 // Channel numbers 0..255, comma-separated.
@@ -87,6 +91,8 @@ int parseOptions(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.rate = int32_t(v);
+        } else if (arg == "--loop") {
+            options.loop = true;
         } else if ((arg == "--solo" || arg == "--mute") && i + 1 < argc) {
             if (!parseChannels(argv[++i], arg == "--solo" ? options.solo : options.mute)) {
                 std::fprintf(stderr, "xmrender: bad %s '%s'\n", arg.c_str(), argv[i]);
@@ -150,7 +156,8 @@ std::vector<uint8_t> wavHeader(int32_t rate, uint32_t frames) {
 
 // Plays the ring through the offline device a block at a time and keeps what the speaker would
 // have heard, minus the first ring: a block is heard one ring after it is mixed.
-bool render(FILE* wav, uint32_t frames, Song* song, const Options& options) {
+// Returns the frames written, or -1 on a write error.
+int64_t render(FILE* wav, uint32_t frames, Song* song, const Options& options) {
     static_assert(std::endian::native == std::endian::little, "WAV samples are written as is");
     auto block = uint32_t(musicBlockFrames());
     uint64_t skip = uint64_t(musicRingFrames());
@@ -164,8 +171,13 @@ bool render(FILE* wav, uint32_t frames, Song* song, const Options& options) {
         // The block just mixed is heard one ring later, so its rows sound from then on.
         double heardAt = (double(played) + block - double(skip)) / options.rate;
         SongPosition now;
+        songGetPosition(song, now);
+        // Song frame f is heard at frame f of the WAV: the first block mixed is heard after the
+        // skipped first ring.
+        if (!options.loop && now.endFrame >= 0 && uint64_t(now.endFrame) < frames)
+            frames = uint32_t(now.endFrame);
         if (heardAt >= options.traceFrom && heardAt <= options.traceTo &&
-            songGetPosition(song, now) && (now.order != last.order || now.row != last.row)) {
+            (now.order != last.order || now.row != last.row)) {
             std::printf("%8.3f order %3d pattern %3d row %3d speed %2d bpm %3d\n", heardAt,
                         now.order, now.pattern, now.row, now.speed, now.bpm);
             last = now;
@@ -173,11 +185,11 @@ bool render(FILE* wav, uint32_t frames, Song* song, const Options& options) {
         uint64_t first = played < skip ? std::min<uint64_t>(skip - played, block) : 0;
         uint64_t n = std::min<uint64_t>(block - first, frames - written);
         if (n > 0 && std::fwrite(heard.data() + 2 * first, 4, n, wav) != n)
-            return false;
+            return -1;
         played += block;
         written += n;
     }
-    return true;
+    return int64_t(written);
 }
 
 } // namespace
