@@ -216,14 +216,19 @@ bool mixChannelStop(int32_t index) {
     return true;
 }
 
-bool mixChannelSetFrequency(MixChannel& channel, int32_t frequency) {
-    channel.frequency = frequency;
+bool mixChannelSetFrequency(MixChannel& channel, double frequency) {
+    channel.frequency = int32_t(std::clamp(frequency, -2.0e9, 2.0e9));
     int64_t rate = musicOutput.rate;
     if (rate <= 0)
         return true;
-    int64_t clamped = std::clamp<int64_t>(frequency, 100, 705600);
-    channel.step = uint32_t(clamped / rate);
-    channel.stepFraction = uint32_t((uint64_t(clamped % rate) << 32) / uint64_t(rate));
+    // The fraction of a hertz counts too: whole hertz put a note up to 1 Hz off, which a long
+    // sample hears as a drift against the other players of the same note.
+    double clamped = std::clamp(frequency, 100.0, 705600.0);
+    auto whole = int64_t(clamped);
+    uint64_t fixed = (uint64_t(whole) << 32) / uint64_t(rate) +
+                     uint64_t((clamped - double(whole)) * 4294967296.0 / double(rate));
+    channel.step = uint32_t(fixed >> 32);
+    channel.stepFraction = uint32_t(fixed);
     return true;
 }
 

@@ -11,7 +11,7 @@ struct Sample;
 struct MixChannel {
     int32_t index = 0;
     int32_t volume = 0;             // last volume set, 0..255
-    int32_t frequency = 0;          // last frequency set, Hz, before clamping
+    int32_t frequency = 0;          // last frequency set, whole Hz, before clamping
     int32_t panning = 0;            // 0 left, 128 centre, 255 right
     int32_t startOffset = 0;        // frame the next start begins at; cleared by the start
     const Sample* sample = nullptr; // null: silent
@@ -35,7 +35,7 @@ struct MixChannel {
 // the output is closed, the index is out of range or the sample is null.
 int32_t mixChannelStart(int32_t index, const Sample* sample);
 bool mixChannelStop(int32_t index);
-bool mixChannelSetFrequency(MixChannel& channel, int32_t frequency);
+bool mixChannelSetFrequency(MixChannel& channel, double frequency);
 bool mixChannelSetVolume(MixChannel& channel, int32_t volume);
 bool mixChannelSetPanning(MixChannel& channel, int32_t panning);
 

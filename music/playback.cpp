@@ -300,9 +300,9 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
             frequency = 8363.0 * std::pow(2.0, (4608 - channel->period + channel->periodDelta) *
                                                    static_cast<double>(1.0f / 768.0f));
         } else {
-            frequency = 14317056 / period;
+            frequency = 14317056.0 / period;
         }
-        mixChannelSetFrequency(*mix, static_cast<int32_t>(std::clamp(frequency, 0.0, 2.0e9)));
+        mixChannelSetFrequency(*mix, frequency);
     }
     if (channel->flags & trackStop) {
         mixChannelStop(mix->index);

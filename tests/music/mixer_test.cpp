@@ -31,7 +31,7 @@ struct MixerTest : support::OfflineOutput {
 
 TEST_F(MixerTest, FrequencyIsClampedAndSplitIntoStepAndFraction) {
     struct Case {
-        int32_t frequency;
+        double frequency;
         uint32_t step, fraction;
     } cases[] = {
         {50, 0, uint32_t((uint64_t{100} << 32) / 44100)},
@@ -39,11 +39,14 @@ TEST_F(MixerTest, FrequencyIsClampedAndSplitIntoStepAndFraction) {
         {8363, 0, 814485521},
         {44100, 1, 0},
         {66150, 1, 0x80000000u},
+        // A fraction of a hertz still moves the step: whole hertz would drift long samples.
+        {8363.5, 0, 814485521 + 48695},
+        {22050.25, 0, 0x80000000u + 24347},
     };
     for (const Case& k : cases) {
         MixChannel& c = channel(3);
         mixChannelSetFrequency(c, k.frequency);
-        EXPECT_EQ(c.frequency, k.frequency);
+        EXPECT_EQ(c.frequency, int32_t(k.frequency));
         EXPECT_EQ(c.step, k.step) << k.frequency;
         EXPECT_EQ(c.stepFraction, k.fraction) << k.frequency;
     }
