@@ -60,10 +60,6 @@ uint64_t mixRamp(float* out, const int16_t* data, uint64_t position, uint64_t de
     return position;
 }
 
-uint8_t gainByte(float gain) {
-    return static_cast<uint8_t>(std::clamp(std::lround(gain * 255.0f), 0L, 255L));
-}
-
 // Frames until the position leaves the loop (or the sample) in the current direction: forward,
 // the first position at or past the end; backward, the first one before the loop start.
 // UINT32_MAX when it never does (no step yet).
@@ -125,10 +121,9 @@ void startRampIfNeeded(MixChannel& c, int32_t rampFrames, float rampReciprocal) 
     c.rampStepRight = 0;
     c.rampFramesLeft = 0;
     if (c.leftGain != c.currentLeft)
-        c.rampStepLeft = float(int(c.leftGain) - int(c.currentLeft)) * gainScale * rampReciprocal;
+        c.rampStepLeft = (c.leftGain - c.currentLeft) * gainScale * rampReciprocal;
     if (c.rightGain != c.currentRight)
-        c.rampStepRight =
-            float(int(c.rightGain) - int(c.currentRight)) * gainScale * rampReciprocal;
+        c.rampStepRight = (c.rightGain - c.currentRight) * gainScale * rampReciprocal;
     if (c.leftGain != c.currentLeft || c.rightGain != c.currentRight)
         c.rampFramesLeft = rampFrames;
 }
@@ -148,18 +143,18 @@ void mixChannel(float* dest, MixChannel& c, int32_t frames) {
             run = std::min(run, c.rampFramesLeft);
         const int16_t* data = c.sample->data.data();
         if (c.rampFramesLeft != 0) {
-            float left = float(c.currentLeft) * gainScale;
-            float right = float(c.currentRight) * gainScale;
+            float left = c.currentLeft * gainScale;
+            float right = c.currentRight * gainScale;
             position = mixRamp(dest, data, position, delta, run, left, right, c.rampStepLeft,
                                c.rampStepRight);
             c.rampFramesLeft -= run;
-            c.currentLeft = c.rampFramesLeft == 0 ? c.rampTargetLeft : gainByte(left);
-            c.currentRight = c.rampFramesLeft == 0 ? c.rampTargetRight : gainByte(right);
+            c.currentLeft = c.rampFramesLeft == 0 ? c.rampTargetLeft : left * 255.0f;
+            c.currentRight = c.rampFramesLeft == 0 ? c.rampTargetRight : right * 255.0f;
         } else if (c.leftGain == 0 && c.rightGain == 0) {
             position += delta * uint64_t(run); // silent: only the position moves
         } else {
-            float left = float(c.leftGain) * gainScale;
-            float right = float(c.rightGain) * gainScale;
+            float left = c.leftGain * gainScale;
+            float right = c.rightGain * gainScale;
             position = mixSteady(dest, data, position, delta, run / 2, left, right);
             if (run % 2 == 1)
                 position =
@@ -176,8 +171,8 @@ void mixChannel(float* dest, MixChannel& c, int32_t frames) {
 }
 
 void setGains(MixChannel& c) {
-    c.leftGain = uint8_t((255 - c.panning) * c.volume / 255);
-    c.rightGain = uint8_t(c.panning * c.volume / 255);
+    c.leftGain = float(255 - c.panning) * c.volume / 255.0f;
+    c.rightGain = float(c.panning) * c.volume / 255.0f;
 }
 
 } // namespace
@@ -232,8 +227,8 @@ bool mixChannelSetFrequency(MixChannel& channel, double frequency) {
     return true;
 }
 
-bool mixChannelSetVolume(MixChannel& channel, int32_t volume) {
-    channel.volume = std::clamp(volume, 0, 255);
+bool mixChannelSetVolume(MixChannel& channel, float volume) {
+    channel.volume = std::clamp(volume, 0.0f, 255.0f);
     setGains(channel);
     return true;
 }

@@ -285,7 +285,8 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
         if (song->mutedChannels[static_cast<size_t>(mix->index)]) {
             product = 0;
         }
-        mixChannelSetVolume(*mix, static_cast<int32_t>(std::clamp(product, 0.0, 127.0)));
+        // Not cut to whole steps: at low volumes a step is a large part of the level.
+        mixChannelSetVolume(*mix, static_cast<float>(std::clamp(product, 0.0, 127.0)));
     }
     if (channel->flags & trackPanning) {
         int32_t distance = std::abs(channel->panning - 128);

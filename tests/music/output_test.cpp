@@ -144,7 +144,7 @@ TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
     EXPECT_TRUE(std::all_of(lap.begin(), lap.end(), [](int16_t v) { return v == 0; }));
     std::vector<int16_t> next = playAndMix(884);
     EXPECT_EQ(next[0], 0);          // the ramp starts from silence
-    EXPECT_EQ(next[2 * 500], 4941); // 20000 x 63/255, the ramp done
+    EXPECT_EQ(next[2 * 500], 4961); // 20000 x (127 x 127/255)/255, the ramp done
     songFree(song);
 }
 
