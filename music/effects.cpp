@@ -61,7 +61,9 @@ void volumeSlideTick(TrackChannel* channel) {
 int32_t waveformMagnitude(int32_t waveform, int32_t position) {
     switch (waveform & 3) {
     case 0:
-        return static_cast<int32_t>(std::fabs(std::sin(position * 2 * 0.049087375f)) * 256);
+        // In double precision: in float the quarter-wave positions round up to 256, past the
+        // table's 255.
+        return static_cast<int32_t>(std::fabs(std::sin(position * 2 * 0.049087375)) * 256);
     case 1:
         return position >= 0 ? position * 8 : 255 - ((position * 8) & 255);
     default:
@@ -602,7 +604,7 @@ void stepAutoVibrato(TrackChannel* channel, const Instrument* instrument) {
     int32_t value = 0;
     switch (instrument->vibratoType) {
     case 0:
-        value = static_cast<int32_t>(std::sin(position * 2 * 0.01227184375f) * 64);
+        value = static_cast<int32_t>(std::sin(position * 2 * 0.01227184375) * 64); // peak 63
         break;
     case 1:
         value = position < 128 ? 64 : -64;

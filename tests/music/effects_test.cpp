@@ -153,7 +153,7 @@ TEST(Effects, PitchEffects) {
          1,
          period,
          {4606, 4604, 4607, 4610}},
-        {"vibrato 4x8 sine", {noteFx(4, 0x88)}, 4, periodDelta, {0, 0, -44, -64}},
+        {"vibrato 4x8 sine", {noteFx(4, 0x88)}, 4, periodDelta, {0, 0, -44, -60}},
         {"E41 ramp vibrato",
          {cell(49, 1, 0, 14, 0x41), fx(4, 0x88)},
          4,
@@ -361,7 +361,9 @@ TEST(Effects, VibratoWaveforms) {
     };
     for (Case c : {Case{0, 8, 8, -44}, Case{0, -8, 8, 44}, Case{0, 0, 15, 0}, Case{1, 8, 8, -16},
                    Case{1, -8, 8, 12}, Case{1, -32, 4, 28}, Case{2, 0, 8, -60}, Case{3, -1, 8, 60},
-                   Case{4, 8, 8, -44}}) {
+                   Case{4, 8, 8, -44},
+                   // The sine peaks at 255, not 256: 8 x depth - 4 deep.
+                   Case{0, 16, 15, -116}, Case{0, -16, 15, 116}, Case{0, 16, 1, -4}}) {
         TrackChannel t;
         t.waveformControl = c.waveform;
         t.vibratoPosition = c.position;
@@ -385,7 +387,9 @@ TEST(Effects, AutoVibrato) {
     };
     for (Case c : {Case{1, 16, 0, 8, 0, 0, 16, 8, 0}, Case{1, 16, 0, 8, 128, 0, -16, 136, 0},
                    Case{2, 16, 0, 0, 64, 0, -8, 64, 0}, Case{3, 16, 0, 0, 64, 0, 8, 64, 0},
-                   Case{0, 16, 0, 0, 64, 0, 16, 64, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
+                   // The sine peaks at 63 and -63, not 64.
+                   Case{0, 16, 0, 0, 64, 0, 15, 64, 0}, Case{0, 64, 0, 0, 64, 0, 63, 64, 0},
+                   Case{0, 64, 0, 0, 192, 0, -63, 192, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
                    Case{1, 16, 4, 200, 100, 4, 16, 44, 4}, Case{7, 16, 0, 0, 0, 0, 0, 0, 0}}) {
         Instrument ins;
         ins.vibratoType = c.type;
