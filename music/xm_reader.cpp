@@ -272,8 +272,11 @@ void xmSetSampleBounds(Sample& sample, const XmSampleHeader& header, int64_t fra
 void xmReadSampleData(Song* song, XmInput& in, Sample& sample, const XmSampleHeader& header,
                       int32_t instrumentIndex, int32_t sampleIndex) {
     int64_t bytesPerFrame = sample.bits / 8;
-    // A file that ends early keeps the frames it holds.
-    int64_t frames = std::min<int64_t>(header.length, xmRemaining(in) / bytesPerFrame);
+    // A file that ends early keeps the frames it holds; a provider supplies the whole sample,
+    // since it exists for data the file does not hold (within what a file could hold).
+    int64_t frames = song->sampleProvider != nullptr
+                         ? std::min<int64_t>(header.length, xmMaxFileBytes / bytesPerFrame)
+                         : std::min<int64_t>(header.length, xmRemaining(in) / bytesPerFrame);
     int64_t byteCount = frames * bytesPerFrame;
     xmSetSampleBounds(sample, header, frames);
     if (frames == 0) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -371,6 +372,49 @@ TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
     }
     auto whole = load(bytes);
     EXPECT_EQ(whole->instruments[1].samples[0]->length, 300);
+}
+
+// What the provider was asked for, and the byte it fills every frame with.
+struct ProviderCall {
+    uint32_t byteCount;
+    int32_t bits, instrument, sample;
+};
+std::vector<ProviderCall> providerCalls;
+void recordingProvider(void* buffer, uint32_t byteCount, int32_t bits, int32_t instrument,
+                       int32_t sample) {
+    providerCalls.push_back({byteCount, bits, instrument, sample});
+    std::memset(buffer, 0x11, byteCount);
+}
+
+TEST(XmReader, SampleProviderSuppliesTheWholeSampleOfATruncatedFile) {
+    XmSamplePlan eight;
+    eight.frames.assign(300, 5);
+    XmInstrumentPlan instrument = oneSampleInstrument(eight);
+    instrument.samples.push_back(xmLoopedSample(200)); // 16-bit, 400 bytes
+    XmSongPlan plan = xmOneChannelSong({cell(49, 1)});
+    plan.instruments = {oneSampleInstrument(eight), instrument};
+    std::vector<uint8_t> bytes = xmWrite(plan);
+    // Cut the file inside the second instrument's first sample: its data and all of the next
+    // sample's are missing.
+    ASSERT_GT(bytes.size(), 550u);
+    bytes.erase(bytes.end() - 550, bytes.end());
+    providerCalls.clear();
+    auto song = std::make_unique<Song>();
+    song->sampleProvider = recordingProvider;
+    ASSERT_TRUE(xmLoadBytes(song.get(), bytes));
+    ASSERT_EQ(providerCalls.size(), 3u);
+    EXPECT_EQ(providerCalls[1].byteCount, 300u);
+    EXPECT_EQ(providerCalls[1].bits, 8);
+    EXPECT_EQ(providerCalls[2].byteCount, 400u);
+    EXPECT_EQ(providerCalls[2].bits, 16);
+    EXPECT_EQ(providerCalls[2].instrument, 1);
+    EXPECT_EQ(providerCalls[2].sample, 1);
+    const Sample& first = *song->instruments[1].samples[0];
+    const Sample& second = *song->instruments[1].samples[1];
+    EXPECT_EQ(first.length, 300);
+    EXPECT_EQ(first.data[299], 0x1100); // 8-bit data as the high byte, no delta decoding
+    EXPECT_EQ(second.length, 200);
+    EXPECT_EQ(second.data[199], 0x1111);
 }
 
 TEST(XmReader, HugeDeclaredSizesDoNotAllocate) {
