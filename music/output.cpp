@@ -53,27 +53,40 @@ void audioThread() {
     musicOutput.threadExited.store(true, std::memory_order_release);
 }
 
-// Runs one song's ticks at their exact frame positions inside block n, mixing between them.
-void renderSongBlock(Song* song, int32_t n) {
+// Runs every playing song's ticks at their exact frame positions inside block n, and mixes the
+// channels once in the runs between them, whatever the number of songs.
+void renderBlock(int32_t n) {
     MusicOutput& out = musicOutput;
-    int32_t left = song->samplesLeftInTick;
+    bool anyPlaying = false;
+    for (Song* song = playingSongs.next; song != &playingSongs; song = song->next)
+        anyPlaying = anyPlaying || song->playing;
+    if (!anyPlaying)
+        return; // the block stays silent
     int32_t done = 0;
     while (done < out.blockFrames) {
-        if (left <= 0) {
-            if (song->tickHandler != nullptr)
-                song->tickHandler(song);
-            // At least one frame per tick, so a song without a usable tempo cannot stall the
-            // thread.
-            left = std::max(song->samplesPerTick, 1);
+        int32_t frames = out.blockFrames - done;
+        for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
+            if (!song->playing)
+                continue;
+            if (song->samplesLeftInTick <= 0) {
+                if (song->tickHandler != nullptr)
+                    song->tickHandler(song);
+                // At least one frame per tick, so a song without a usable tempo cannot stall
+                // the thread.
+                song->samplesLeftInTick = std::max(song->samplesPerTick, 1);
+            }
+            frames = std::min(frames, song->samplesLeftInTick);
         }
-        int32_t frames = std::min(left, out.blockFrames - done);
         float* dest = out.mixBuffer + 2 * (int64_t(n) * out.blockFrames + done);
         mixChannels(dest, out.mixChannelList, frames);
-        song->framesMixed += frames;
+        for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
+            if (!song->playing)
+                continue;
+            song->samplesLeftInTick -= frames;
+            song->framesMixed += frames;
+        }
         done += frames;
-        left -= frames;
     }
-    song->samplesLeftInTick = left;
 }
 
 // Songs keep playing across a reopen: their track channels move to the new mixing channels.
@@ -111,10 +124,7 @@ void musicMixBlock(int32_t n) {
     MusicOutput& out = musicOutput;
     float* block = out.mixBuffer + 2 * int64_t(n) * out.blockFrames;
     std::fill(block, block + 2 * out.blockFrames, 0.0f);
-    for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
-        if (song->playing)
-            renderSongBlock(song, n);
-    }
+    renderBlock(n);
     convertToPcm16(out.outputRing.data() + 2 * int64_t(n) * out.blockFrames, block,
                    out.blockFrames);
 }

@@ -148,6 +148,32 @@ TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
     songFree(song);
 }
 
+// A second song playing at once (here one that only ticks) changes nothing of what the first
+// plays: the channels are mixed once per block, not once per song.
+TEST_F(OutputTest, TwoSongsMixTheChannelsOnce) {
+    std::vector<std::vector<int16_t>> heard;
+    for (int songs = 1; songs <= 2; ++songs) {
+        ASSERT_TRUE(musicOpenOutput(44100, false));
+        Song* loudSong = makeSong(1, startLoud, 0);
+        Song* other = makeSong(2, countTick, 0);
+        ASSERT_TRUE(songPlay(loudSong));
+        loudSong->samplesPerTick = 882;
+        if (songs == 2) {
+            ASSERT_TRUE(songPlay(other));
+            other->samplesPerTick = 300;
+        }
+        ticks = 0;
+        heard.push_back(playAndMix(uint32_t(musicOutput.ringFrames) + 3000));
+        if (songs == 2) {
+            EXPECT_GT(ticks, 10); // the second song did tick
+        }
+        songFree(other);
+        songFree(loudSong);
+    }
+    EXPECT_EQ(heard[0], heard[1]);
+    EXPECT_EQ(heard[0][2 * (size_t(musicOutput.ringFrames) + 500)], 4961);
+}
+
 TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
     Song* song = makeSong(3, countTick, 0);
     ASSERT_TRUE(songPlay(song));
