@@ -115,9 +115,18 @@ int32_t musicRampFramesFor(int32_t rate) {
     return int32_t(int64_t(rate) * 128 / 44100);
 }
 
+bool musicBlockIsWritable(int32_t block, int32_t played, int32_t blockCount) {
+    // The device may be reading past the block it reports, into the next one (a callback copies
+    // up to a block's worth after the count it last reported); with two blocks only the one it
+    // plays is out of bounds.
+    int32_t after = played + 1 == blockCount ? 0 : played + 1;
+    return block != played && (blockCount < 3 || block != after);
+}
+
 bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount) {
     int32_t before = played == 0 ? blockCount - 1 : played - 1;
-    return next != played && (next <= before || (before == 0 && next != 1));
+    return musicBlockIsWritable(next, played, blockCount) &&
+           (next <= before || (before == 0 && next != 1));
 }
 
 void musicMixBlock(int32_t n) {
@@ -125,6 +134,14 @@ void musicMixBlock(int32_t n) {
     float* block = out.mixBuffer + 2 * int64_t(n) * out.blockFrames;
     std::fill(block, block + 2 * out.blockFrames, 0.0f);
     renderBlock(n);
+    // Mixing takes time and the device goes on meanwhile: the block reaches the ring only if the
+    // device is still clear of it; otherwise it is lost, and heard stale.
+    auto played = int32_t(out.device->bytesPlayed() / 4 % uint64_t(out.ringFrames) /
+                          uint64_t(out.blockFrames));
+    if (!musicBlockIsWritable(n, played, out.blockCount)) {
+        out.missedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     convertToPcm16(out.outputRing.data() + 2 * int64_t(n) * out.blockFrames, block,
                    out.blockFrames);
 }
@@ -145,18 +162,17 @@ bool musicMixDueBlock() {
     MusicOutput& out = musicOutput;
     if (out.device == nullptr || out.blockCount < 1)
         return false;
+    // Decided under the exclusion: a writer that had to wait for it may have fallen behind.
+    std::lock_guard<std::mutex> hold(out.mixingExclusion);
     uint64_t framesPlayed = out.device->bytesPlayed() / 4;
     countMissedBlocks(framesPlayed / uint64_t(out.blockFrames));
     auto played = int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
     int32_t n = out.nextBlock;
     if (!musicBlockIsDue(n, played, out.blockCount))
         return false;
-    {
-        std::lock_guard<std::mutex> hold(out.mixingExclusion);
-        out.mixingBusy.store(true, std::memory_order_relaxed);
-        musicMixBlock(n);
-        out.mixingBusy.store(false, std::memory_order_relaxed);
-    }
+    out.mixingBusy.store(true, std::memory_order_relaxed);
+    musicMixBlock(n);
+    out.mixingBusy.store(false, std::memory_order_relaxed);
     out.nextBlock = n + 1 == out.blockCount ? 0 : n + 1;
     ++out.writerBlock;
     return true;

@@ -60,8 +60,10 @@ int32_t musicBlockFramesFor(int32_t rate);
 int64_t musicRingFramesFor(int32_t rate, int32_t bufferMilliseconds);
 int32_t musicRampFramesFor(int32_t rate);
 
-// The block-selection rule: whether block next is due while the device plays block played.
+// The block-selection rule: whether block next is due while the device plays block played; and
+// whether the writer may write a block at all (never where the device reads).
 bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount);
+bool musicBlockIsWritable(int32_t block, int32_t played, int32_t blockCount);
 
 // Mixes the next block when the device position makes it due; takes the exclusion itself.
 bool musicMixDueBlock();
