@@ -13,10 +13,10 @@
 Song playingSongs;
 MusicOutput musicOutput;
 
+// A program that exits without closing the output (std::exit from anywhere) still stops the
+// thread and closes the device before the ring and the channels go.
 MusicOutput::~MusicOutput() {
-    stopRequest.store(true);
-    if (audioThread.joinable())
-        audioThread.join();
+    musicCloseOutput();
 }
 
 namespace {

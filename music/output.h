@@ -38,7 +38,7 @@ struct MusicOutput {
     std::atomic<bool> threadExited{true};
     std::thread audioThread;
 
-    ~MusicOutput(); // a program that exits without closing the output still ends the thread
+    ~MusicOutput(); // closes the output: no exit leaves the thread or the device running
 };
 
 extern MusicOutput musicOutput;

@@ -2,7 +2,8 @@
 # escape_test.sh DEMO SEND_KEY MODE LINE [ARGS...]
 # Starts demo with ARGS, waits for LINE on its console, presses Escape in its window and checks
 # the console and the exit status. MODE "viewer": it must end through Escape and load no show
-# picture; "show": it may also have reached its own end first (the show without its segments).
+# picture; "show": it may also have reached its own end first (the show without its segments);
+# "close": the window manager closes the window instead, which must end it as cleanly.
 set -u
 demo=$1 send_key=$2 mode=$3 line=$4
 shift 4
@@ -16,7 +17,9 @@ for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-"$send_key" "Linux does it better ;)" Escape 30 || [ "$mode" = show ]
+key=Escape
+[ "$mode" = close ] && key=WM_DELETE_WINDOW
+"$send_key" "Linux does it better ;)" "$key" 30 || [ "$mode" = show ]
 wait "$pid"
 status=$?
 cat out.txt err.txt
@@ -28,5 +31,8 @@ grep -qxF -- "$line" out.txt || fail "no line \"$line\""
 if [ "$mode" = viewer ]; then
     [ "$(tail -n 2 out.txt | head -n 1)" = "ESC pressed..." ] || fail "no ESC pressed... before the end"
     ! grep -q loading3 out.txt || fail "the show ran instead of the viewer"
+fi
+if [ "$mode" = close ]; then
+    ! grep -qxF "ESC pressed..." out.txt || fail "ended through Escape, not the window's close"
 fi
 exit 0
