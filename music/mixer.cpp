@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float gainScale = 1.0f / 255.0f;
@@ -28,10 +32,39 @@ float interpolate(const int16_t* data, uint64_t position) {
     return s0 + (s1 - s0) * f;
 }
 
-// A run at fixed gains, two frames per iteration; the odd frame is left to the caller.
+// A run at fixed gains, two frames per iteration; the odd frame is left to the caller. With SSE2
+// four frames share each step of the arithmetic (lane by lane the same operations, so the same
+// sums as one frame at a time).
 uint64_t mixSteady(float* out, const int16_t* data, uint64_t position, uint64_t delta,
                    int32_t pairs, float left, float right) {
-    for (int32_t i = 0; i < pairs; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128 gains = _mm_setr_ps(left, right, left, right);
+    const __m128 scale = _mm_set1_ps(fractionScale);
+    for (; i + 1 < pairs; i += 2) {
+        uint64_t p0 = position;
+        uint64_t p1 = p0 + delta;
+        uint64_t p2 = p1 + delta;
+        uint64_t p3 = p2 + delta;
+        position = p3 + delta;
+        const int16_t* f0 = data + (p0 >> 32);
+        const int16_t* f1 = data + (p1 >> 32);
+        const int16_t* f2 = data + (p2 >> 32);
+        const int16_t* f3 = data + (p3 >> 32);
+        __m128 s0 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[0], f1[0], f2[0], f3[0]));
+        __m128 s1 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[1], f1[1], f2[1], f3[1]));
+        __m128i fractions = _mm_setr_epi32(int32_t(uint32_t(p0) >> 1), int32_t(uint32_t(p1) >> 1),
+                                           int32_t(uint32_t(p2) >> 1), int32_t(uint32_t(p3) >> 1));
+        __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(fractions), scale);
+        __m128 v = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
+        __m128 low = _mm_mul_ps(_mm_unpacklo_ps(v, v), gains);
+        __m128 high = _mm_mul_ps(_mm_unpackhi_ps(v, v), gains);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), low));
+        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), high));
+        out += 8;
+    }
+#endif
+    for (; i < pairs; ++i) {
         float v0 = interpolate(data, position);
         position += delta;
         float v1 = interpolate(data, position);
