@@ -226,7 +226,7 @@ void arpeggioTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     int32_t speed = std::max(song->speed, 1);
     int32_t tick = song->tick % speed; // a delayed row repeats the pattern
     int32_t offset = 0;
-    if (song->modplugRules) {
+    if (song->writer == xmWriterModplug) {
         offset = offsets[song->tick % 3];
     } else if (tick != 0) {
         offset = offsets[(speed - tick) % 3];

@@ -266,6 +266,12 @@ bool mixChannelSetVolume(MixChannel& channel, float volume) {
     return true;
 }
 
+void mixChannelFadeIn(MixChannel& channel) {
+    channel.currentLeft = 0;
+    channel.currentRight = 0;
+    channel.rampFramesLeft = 0;
+}
+
 bool mixChannelSetPanning(MixChannel& channel, int32_t panning) {
     channel.panning = std::clamp(panning, 0, 255);
     setGains(channel);

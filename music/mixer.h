@@ -37,6 +37,8 @@ int32_t mixChannelStart(int32_t index, const Sample* sample);
 bool mixChannelStop(int32_t index);
 bool mixChannelSetFrequency(MixChannel& channel, double frequency);
 bool mixChannelSetVolume(MixChannel& channel, float volume);
+// The next gains are reached by a ramp from silence rather than from the gains last applied.
+void mixChannelFadeIn(MixChannel& channel);
 bool mixChannelSetPanning(MixChannel& channel, int32_t panning);
 
 // Adds every channel into frames stereo float frames of dest (left, right interleaved).

@@ -227,7 +227,7 @@ int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune) {
     // FastTracker 2 tunes in sixteenths of a semitone: the low 3 bits of the finetune are
     // dropped (rounding down). With all 8 bits, finetuned samples play up to an eighth of a
     // semitone off (sfx_strange_gameover.xm). ModPlug Tracker keeps all 8.
-    if (!song->modplugRules) {
+    if (song->writer != xmWriterModplug) {
         finetune = (finetune >> 3) * 8;
     }
     if (song->flags & songLinearFrequencies) {
@@ -273,6 +273,11 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
         channel->flags &= static_cast<uint8_t>(~trackFrequency);
     }
     if (channel->flags & trackTrigger) {
+        // FastTracker 2 fades every new note in from silence (and the old one out on a voice of
+        // its own); with one voice a channel can do the first where no old note sounds.
+        if (song->writer == xmWriterFastTracker2 && mix->sample == nullptr) {
+            mixChannelFadeIn(*mix);
+        }
         int32_t index = mixChannelStart(mix->index, sample);
         if (index != -1) {
             channel->mixChannelIndex = index;

@@ -185,6 +185,15 @@ struct TrackChannel {
 
 using SongTickHandler = void (*)(Song* song);
 
+// Who wrote an XM file, as far as playback cares. FastTracker 2 and the trackers that follow it
+// share its effect rules; ModPlug Tracker saves under FastTracker 2's name but keeps rules of its
+// own; FastTracker 2 itself also fades a note in from silence.
+enum XmWriter : uint8_t {
+    xmWriterOther,
+    xmWriterFastTracker2,
+    xmWriterModplug,
+};
+
 enum SongFlags : uint16_t {
     songLinearFrequencies = 1,
 };
@@ -221,9 +230,8 @@ struct Song {
     int32_t nextOrderPosition = -1;
     SongTickHandler tickHandler = nullptr;
     SampleProvider sampleProvider = nullptr;
-    // Written by ModPlug Tracker: where its effect rules differ from FastTracker 2's, it is
-    // played by its own.
-    bool modplugRules = false;
+    // The tracker that wrote the file, where its rules differ from the others'.
+    XmWriter writer = xmWriterOther;
     std::bitset<256> mutedChannels; // diagnosis only: mixed at volume 0
     // Where the song comes back to a row it has played (its end, for renders that play it once):
     // rows seen per order position, frames mixed since songPlay, and the frame of the first

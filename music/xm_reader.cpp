@@ -342,20 +342,22 @@ bool xmReadInstrument(Song* song, XmInput& in, int32_t index) {
     return true;
 }
 
-// ModPlug Tracker saves XM files under FastTracker 2's name but follows its own effect rules.
-// It pads the song name with zero bytes where FastTracker 2 pads with spaces, and it may append
-// chunks of its own after the last sample's data.
-bool xmWrittenByModplug(XmInput& in) {
+// ModPlug Tracker saves XM files under FastTracker 2's name. It pads the song name with zero
+// bytes where FastTracker 2 pads with spaces, and it may append chunks of its own after the last
+// sample's data.
+XmWriter xmWriter(XmInput& in) {
     static constexpr char fastTracker[] = "FastTracker v2.00   ";
     static constexpr const char* chunks[] = {"text", "MIDI", "PNAM", "CNAM", "XTPM", "STPM"};
     char id[4] = {};
     xmRead(in, id, 4);
     if (std::any_of(std::begin(chunks), std::end(chunks),
                     [&id](const char* chunk) { return std::memcmp(id, chunk, 4) == 0; })) {
-        return true;
+        return xmWriterModplug;
     }
-    return in.bytes.size() >= 60 && in.bytes[36] == 0 &&
-           std::memcmp(in.bytes.data() + 38, fastTracker, 20) == 0;
+    if (in.bytes.size() < 60 || std::memcmp(in.bytes.data() + 38, fastTracker, 20) != 0) {
+        return xmWriterOther;
+    }
+    return in.bytes[36] == 0 ? xmWriterModplug : xmWriterFastTracker2;
 }
 
 } // namespace
@@ -393,6 +395,6 @@ bool loadXm(Song* song, SongReader* reader) {
             return false;
         }
     }
-    song->modplugRules = xmWrittenByModplug(in);
+    song->writer = xmWriter(in);
     return true;
 }

@@ -249,6 +249,41 @@ TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
     }
 }
 
+// FastTracker 2 fades each new note in from silence; where no old note sounds on the channel the
+// engine does the same for its files. Other files keep the gains the channel last applied.
+TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
+    struct Case {
+        const char* name;
+        const char* tracker;
+        char namePadding;
+        bool oldNoteEnded;
+        float gainBefore;
+    };
+    std::vector<Case> cases = {
+        {"FastTracker 2, the old note ended", "FastTracker v2.00   ", ' ', true, 0},
+        {"FastTracker 2, the old note sounds", "FastTracker v2.00   ", ' ', false, 50},
+        {"ModPlug, the old note ended", "FastTracker v2.00   ", '\0', true, 50},
+        {"another tracker, the old note ended", "MilkyTracker", '\0', true, 50},
+    };
+    for (const Case& c : cases) {
+        XmSongPlan plan = xmOneChannelSong({cell(49, 1), cell(49, 1)}, 1);
+        plan.name = "song";
+        plan.namePadding = c.namePadding;
+        plan.tracker = c.tracker;
+        XmPlayingSong playing(plan);
+        playing.tick();
+        playing.mix(0).currentLeft = 50;
+        playing.mix(0).currentRight = 50;
+        if (c.oldNoteEnded) {
+            mixChannelStop(0);
+        }
+        playing.tick(); // the second note
+        EXPECT_EQ(playing.mix(0).currentLeft, c.gainBefore) << c.name;
+        EXPECT_EQ(playing.mix(0).currentRight, c.gainBefore) << c.name;
+        EXPECT_NE(playing.mix(0).sample, nullptr) << c.name;
+    }
+}
+
 TEST(Playback, AmigaPeriodTable) {
     struct Case {
         int32_t note, finetune, period;

@@ -79,21 +79,29 @@ TEST(XmReader, ReadsTheHeaderFields) {
     EXPECT_EQ(song->patternCount, 1);
 }
 
-TEST(XmReader, TellsModplugFilesFromFastTracker2Files) {
+TEST(XmReader, TellsWhichTrackerWroteTheFile) {
     struct Case {
         const char* name;
         std::string tracker;
         char namePadding;
         std::vector<uint8_t> trailer;
-        bool modplug;
+        XmWriter writer;
     };
     std::vector<uint8_t> text = {'t', 'e', 'x', 't', 2, 0, 0, 0, 'h', 'i'};
     std::vector<Case> cases = {
-        {"FastTracker 2 pads the name with spaces", "FastTracker v2.00   ", ' ', {}, false},
-        {"ModPlug pads it with zeros", "FastTracker v2.00   ", '\0', {}, true},
-        {"another tracker pads with zeros", "MilkyTracker        ", '\0', {}, false},
-        {"a ModPlug chunk after the samples", "FastTracker v2.00   ", ' ', text, true},
-        {"bytes that are no chunk", "FastTracker v2.00   ", ' ', {'t', 'e', 'x', 'T'}, false},
+        {"FastTracker 2 pads the name with spaces",
+         "FastTracker v2.00   ",
+         ' ',
+         {},
+         xmWriterFastTracker2},
+        {"ModPlug pads it with zeros", "FastTracker v2.00   ", '\0', {}, xmWriterModplug},
+        {"another tracker pads with zeros", "MilkyTracker        ", '\0', {}, xmWriterOther},
+        {"a ModPlug chunk after the samples", "FastTracker v2.00   ", ' ', text, xmWriterModplug},
+        {"bytes that are no chunk",
+         "FastTracker v2.00   ",
+         ' ',
+         {'t', 'e', 'x', 'T'},
+         xmWriterFastTracker2},
     };
     for (const Case& c : cases) {
         XmSongPlan plan = xmOneChannelSong({cell(49, 1)});
@@ -104,7 +112,7 @@ TEST(XmReader, TellsModplugFilesFromFastTracker2Files) {
         bool ok = false;
         auto song = load(xmWrite(plan), &ok);
         ASSERT_TRUE(ok) << c.name;
-        EXPECT_EQ(song->modplugRules, c.modplug) << c.name;
+        EXPECT_EQ(song->writer, c.writer) << c.name;
     }
 }
 
