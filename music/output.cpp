@@ -50,7 +50,6 @@ void audioThread() {
         musicMixDueBlock();
         std::this_thread::sleep_for(nextWake());
     }
-    musicOutput.threadExited.store(true, std::memory_order_release);
 }
 
 // Runs every playing song's ticks at their exact frame positions inside block n, and mixes the
@@ -170,9 +169,7 @@ bool musicMixDueBlock() {
     int32_t n = out.nextBlock;
     if (!musicBlockIsDue(n, played, out.blockCount))
         return false;
-    out.mixingBusy.store(true, std::memory_order_relaxed);
     musicMixBlock(n);
-    out.mixingBusy.store(false, std::memory_order_relaxed);
     out.nextBlock = n + 1 == out.blockCount ? 0 : n + 1;
     ++out.writerBlock;
     return true;
@@ -214,12 +211,10 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
         return false;
 
     out.rate = rate;
-    out.rateReciprocal = 1.0f / float(rate);
     out.blockFrames = musicBlockFramesFor(rate);
     out.ringFrames = int32_t(ringFrames);
     out.blockCount = out.ringFrames / out.blockFrames;
     out.rampFrames = std::max(musicRampFramesFor(rate), 1); // a ramp needs at least one frame
-    out.rampReciprocal = 1.0f / float(out.rampFrames);
     out.outputRing.assign(size_t(2 * ringFrames), 0);
     if (!audioDevice->open(rate, out.outputRing.data(), uint32_t(ringFrames * 4))) {
         out.outputRing = {};
@@ -241,7 +236,6 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
     out.missedBlocks.store(0, std::memory_order_relaxed);
     out.stopRequest.store(false);
     if (startThread) {
-        out.threadExited.store(false);
         out.audioThread = std::thread(audioThread);
         pthread_setname_np(out.audioThread.native_handle(), "musicAudio");
         raiseThreadPriority(out.audioThread);
@@ -254,7 +248,6 @@ void musicCloseOutput() {
     out.stopRequest.store(true, std::memory_order_release);
     if (out.audioThread.joinable())
         out.audioThread.join(); // the thread finishes its block, then sees the request
-    out.threadExited.store(true);
     if (out.device == nullptr)
         return;
     std::lock_guard<std::mutex> hold(out.mixingExclusion);

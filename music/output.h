@@ -15,12 +15,10 @@ inline constexpr int32_t mixChannelCount = 256;
 
 struct MusicOutput {
     int32_t rate = 0;
-    float rateReciprocal = 0;
     int32_t blockFrames = 0;
     int32_t ringFrames = 0;
     int32_t blockCount = 0;
     int32_t rampFrames = 0;
-    float rampReciprocal = 0;
     std::vector<int16_t> outputRing;        // ringFrames stereo frames
     std::vector<float> mixStorage;          // backs mixBuffer
     float* mixBuffer = nullptr;             // ringFrames stereo float frames, 16-byte aligned
@@ -34,8 +32,6 @@ struct MusicOutput {
     // Held by the audio thread for one block, and by songFree/songPlay/songStop for their body.
     std::mutex mixingExclusion;
     std::atomic<bool> stopRequest{false};
-    std::atomic<bool> mixingBusy{false};
-    std::atomic<bool> threadExited{true};
     std::thread audioThread;
 
     ~MusicOutput(); // closes the output: no exit leaves the thread or the device running

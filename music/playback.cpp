@@ -14,14 +14,6 @@ namespace {
 
 const PatternCell emptyCell{};
 
-enum FlowEffect : uint8_t {
-    effectPositionJump = 11,
-    effectPatternBreak = 13,
-    effectExtended = 14,
-    effectSpeedTempo = 15,
-    effectKeyOff = 20,
-};
-
 int32_t patternRowCount(const Song* song, int32_t orderPosition) {
     if (orderPosition < 0 || orderPosition >= song->songLength) {
         return 0;
@@ -66,14 +58,14 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
                    bool& jumped) {
     int32_t x = cell.effectParameter >> 4;
     int32_t y = cell.effectParameter & 15;
-    switch (cell.effectType) {
-    case effectPositionJump:
+    switch (static_cast<XmEffect>(cell.effectType)) {
+    case XmEffect::positionJump:
         song->nextRow = 0;
         song->nextOrderPosition =
             cell.effectParameter < song->songLength ? cell.effectParameter : 0;
         jumped = true;
         break;
-    case effectPatternBreak:
+    case XmEffect::patternBreak:
         song->nextRow = x * 10 + y > 63 ? 0 : x * 10 + y;
         if (!jumped) {
             song->nextOrderPosition = song->orderPosition + 1;
@@ -82,8 +74,8 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
             song->nextOrderPosition = 0;
         }
         break;
-    case effectExtended:
-        if (x == 6) {
+    case XmEffect::extended:
+        if (static_cast<XmExtended>(x) == XmExtended::patternLoop) {
             if (y == 0) {
                 channel->patternLoopRow = row;
             } else {
@@ -96,11 +88,11 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
                     song->nextOrderPosition = song->orderPosition;
                 }
             }
-        } else if (x == 14) {
+        } else if (static_cast<XmExtended>(x) == XmExtended::patternDelay) {
             song->patternDelayTicks = y * song->speed;
         }
         break;
-    case effectSpeedTempo:
+    case XmEffect::speedTempo:
         if (cell.effectParameter < 32) {
             song->speed = cell.effectParameter;
         } else {
@@ -168,7 +160,8 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     if (cell.volume != 0) {
         volumeColumnRow(song, channel, effect);
     }
-    if (cell.note == 255 || (cell.effectType == effectKeyOff && cell.effectParameter == 0)) {
+    if (cell.note == 255 ||
+        (static_cast<XmEffect>(cell.effectType) == XmEffect::keyOff && cell.effectParameter == 0)) {
         channel->keyOff = true;
     }
     const Instrument* instrument = effect.instrument;
