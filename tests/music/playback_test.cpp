@@ -8,15 +8,6 @@
 
 namespace {
 
-PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t type = 0,
-                 uint8_t parameter = 0) {
-    return PatternCell{note, instrument, volume, type, parameter};
-}
-
-PatternCell fx(uint8_t type, uint8_t parameter) {
-    return cell(0, 0, 0, type, parameter);
-}
-
 struct PlacedCell {
     int32_t row;
     int32_t channel;
@@ -79,10 +70,26 @@ TEST(Playback, RowsLastSpeedTicksPlusThePatternDelay) {
     };
     std::vector<Case> cases = {
         {"speed 6", {cell(0), cell(0), cell(0)}, 6, 13, {{0, 0}, {0, 1}, {0, 2}}},
-        {"F03 at row 0", {fx(15, 3), cell(0), cell(0)}, 6, 7, {{0, 0}, {0, 1}, {0, 2}}},
-        {"F00: every tick a row", {fx(15, 0), cell(0), cell(0)}, 6, 3, {{0, 0}, {0, 1}, {0, 2}}},
-        {"EE2 at speed 6: 18 ticks", {fx(14, 0xE2), cell(0)}, 6, 19, {{0, 0}, {0, 1}}},
-        {"EE2 at speed 6, one tick short", {fx(14, 0xE2), cell(0)}, 6, 18, {{0, 0}}},
+        {"F03 at row 0",
+         {fx(XmEffect::speedTempo, 3), cell(0), cell(0)},
+         6,
+         7,
+         {{0, 0}, {0, 1}, {0, 2}}},
+        {"F00: every tick a row",
+         {fx(XmEffect::speedTempo, 0), cell(0), cell(0)},
+         6,
+         3,
+         {{0, 0}, {0, 1}, {0, 2}}},
+        {"EE2 at speed 6: 18 ticks",
+         {fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternDelay, 2)), cell(0)},
+         6,
+         19,
+         {{0, 0}, {0, 1}}},
+        {"EE2 at speed 6, one tick short",
+         {fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternDelay, 2)), cell(0)},
+         6,
+         18,
+         {{0, 0}}},
     };
     for (const Case& c : cases) {
         XmPlayingSong playing(xmOneChannelSong(c.rows, c.speed));
@@ -101,36 +108,46 @@ TEST(Playback, FlowEffectsSteerOrdersAndRows) {
         std::vector<std::pair<int, int>> expected;
     };
     std::vector<Case> cases = {
-        {"D32", {0, 1}, 0, {{0, 0, fx(13, 0x32)}}, 3, {{0, 0}, {1, 32}, {1, 33}}},
-        {"D99 plays row 0", {0, 1}, 0, {{0, 0, fx(13, 0x99)}}, 2, {{0, 0}, {1, 0}}},
+        {"D32",
+         {0, 1},
+         0,
+         {{0, 0, fx(XmEffect::patternBreak, 0x32)}},
+         3,
+         {{0, 0}, {1, 32}, {1, 33}}},
+        {"D99 plays row 0",
+         {0, 1},
+         0,
+         {{0, 0, fx(XmEffect::patternBreak, 0x99)}},
+         2,
+         {{0, 0}, {1, 0}}},
         {"B02 then D10",
          {0, 1, 1},
          0,
-         {{0, 0, fx(11, 2)}, {0, 1, fx(13, 0x10)}},
+         {{0, 0, fx(XmEffect::positionJump, 2)}, {0, 1, fx(XmEffect::patternBreak, 0x10)}},
          2,
          {{0, 0}, {2, 10}}},
         {"D10 then B02",
          {0, 1, 1},
          0,
-         {{0, 0, fx(13, 0x10)}, {0, 1, fx(11, 2)}},
+         {{0, 0, fx(XmEffect::patternBreak, 0x10)}, {0, 1, fx(XmEffect::positionJump, 2)}},
          2,
          {{0, 0}, {2, 0}}},
         {"B beyond the song goes to order 0",
          {0, 1},
          1,
-         {{1, 0, fx(11, 7)}},
+         {{1, 0, fx(XmEffect::positionJump, 7)}},
          3,
          {{0, 0}, {0, 1}, {0, 0}}},
         {"D on the last order goes to order 0",
          {0, 0},
          1,
-         {{0, 0, fx(13, 0x01)}},
+         {{0, 0, fx(XmEffect::patternBreak, 0x01)}},
          6,
          {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 0}, {0, 1}}},
         {"break past the target's rows plays row 0",
          {0, 1},
          0,
-         {{0, 0, fx(13, 0x40)}},
+         {{0, 0, fx(XmEffect::patternBreak, 0x40)}},
          2,
          {{0, 0}, {1, 0}}},
         {"the end of the orders continues at the restart",
@@ -158,11 +175,12 @@ TEST(Playback, PatternLoopRepeatsItsRows) {
     XmSongPlan plan;
     plan.channels = 2;
     plan.speed = 2;
-    plan.patterns = {pattern(16, 2,
-                             {{0, 0, cell(49, 1, 0x50)},
-                              {8, 1, fx(14, 0x60)},
-                              {12, 0, fx(10, 0x01)},
-                              {12, 1, fx(14, 0x62)}})};
+    plan.patterns = {pattern(
+        16, 2,
+        {{0, 0, cell(49, 1, 0x50)},
+         {8, 1, fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 0))},
+         {12, 0, fx(XmEffect::volumeSlide, 0x01)},
+         {12, 1, fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 2))}})};
     plan.instruments.push_back(XmInstrumentPlan{});
     plan.instruments[0].samples.push_back(xmLoopedSample());
     XmPlayingSong playing(plan);
@@ -231,10 +249,17 @@ TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
     };
     std::vector<Case> cases = {
         {"end of the order list", {cell(49, 1), cell(0)}, 200},
-        {"B00 back to the start", {cell(49, 1), cell(0, 0, 0, 11, 0), cell(0), cell(0)}, 200},
-        {"D00 into the same pattern", {cell(0), cell(0), cell(0, 0, 0, 13, 0), cell(0)}, 300},
+        {"B00 back to the start",
+         {cell(49, 1), cell(0, 0, 0, XmEffect::positionJump, 0), cell(0), cell(0)},
+         200},
+        {"D00 into the same pattern",
+         {cell(0), cell(0), cell(0, 0, 0, XmEffect::patternBreak, 0), cell(0)},
+         300},
         {"a pattern loop is no end",
-         {cell(0, 0, 0, 14, 0x60), cell(0), cell(0, 0, 0, 14, 0x62), cell(0)},
+         {cell(0, 0, 0, XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 0)),
+          cell(0),
+          cell(0, 0, 0, XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 2)),
+          cell(0)},
          1000},
     };
     for (const Case& c : cases) {
@@ -322,7 +347,8 @@ TEST(Playback, InstrumentTriggersAndTonePortamentoRows) {
     plan.channels = 1;
     plan.speed = 2;
     plan.patterns[0].rows = 4;
-    plan.patterns[0].cells = {cell(49, 1, 0x20), cell(61, 2, 0, 3, 0x10), cell(0, 1), cell(49, 9)};
+    plan.patterns[0].cells = {cell(49, 1, 0x20), cell(61, 2, 0, XmEffect::tonePortamento, 0x10),
+                              cell(0, 1), cell(49, 9)};
     XmSamplePlan quiet = xmLoopedSample();
     quiet.volume = 40;
     quiet.panning = 20;

@@ -9,11 +9,6 @@
 
 namespace {
 
-PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t type = 0,
-                 uint8_t parameter = 0) {
-    return PatternCell{note, instrument, volume, type, parameter};
-}
-
 std::unique_ptr<Song> load(const std::vector<uint8_t>& bytes, bool* ok = nullptr) {
     auto song = std::make_unique<Song>();
     bool loaded = xmLoadBytes(song.get(), bytes);
@@ -347,7 +342,8 @@ TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
     plan.channels = 3;
     plan.patterns[0].rows = 4;
     for (int i = 0; i < 12; ++i) {
-        plan.patterns[0].cells.push_back(cell(uint8_t(49 + i), 1, 0x40, 0x0C, uint8_t(i)));
+        plan.patterns[0].cells.push_back(
+            cell(uint8_t(49 + i), 1, 0x40, XmEffect::setVolume, uint8_t(i)));
     }
     XmSamplePlan s;
     s.sixteenBit = true;

@@ -208,6 +208,19 @@ inline std::vector<uint8_t> xmWrite(const XmSongPlan& song) {
     return out;
 }
 
+// Cells by name: a note with its instrument, volume column byte and effect; an effect alone; a
+// volume column byte alone.
+inline PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0,
+                        XmEffect type = XmEffect::arpeggio, uint8_t parameter = 0) {
+    return PatternCell{note, instrument, volume, xmEffectType(type), parameter};
+}
+inline PatternCell fx(XmEffect type, uint8_t parameter, uint8_t volume = 0) {
+    return cell(0, 0, volume, type, parameter);
+}
+inline PatternCell volumeCell(uint8_t volume) {
+    return cell(0, 0, volume);
+}
+
 // A file in memory behind the five file callbacks' shape.
 struct XmMemoryFile {
     const std::vector<uint8_t>* bytes = nullptr;
