@@ -10,7 +10,7 @@ mkdir -p "$out"
 "$build/bin/makedata" "$out" --only songs
 i=1
 for seconds in 41 21 35 11 35 13.5 40; do
-    "$build/bin/xmrender" "$out/marb$i.xm" "$out/marb$i.wav" --seconds "$seconds" >/dev/null
+    "$build/bin/xmrender" "$out/marb$i.xm" "$out/marb$i.wav" --seconds "$seconds" --loop >/dev/null
     if command -v sox >/dev/null; then
         sox "$out/marb$i.wav" -n remix - spectrogram -x 1200 -y 300 -z 80 \
             -t "marb$i.xm through xmrender" -o "$out/marb$i.png"
