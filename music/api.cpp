@@ -122,6 +122,9 @@ bool songPlay(Song* song) {
     song->tick = 0;
     song->patternDelayTicks = 0;
     song->samplesLeftInTick = 0;
+    song->rowsPlayed.assign(song->songLength, {});
+    song->framesMixed = 0;
+    song->endFrame = -1;
     songSetTempo(song, song->defaultBpm);
     song->channels.assign(song->channelCount, TrackChannel{});
     auto& mixers = musicOutput.mixChannelList;
@@ -139,5 +142,27 @@ bool songStop(Song* song) {
         return false;
     std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
     stopHeld(song);
+    return true;
+}
+
+bool songSetChannelMuted(Song* song, int32_t channel, bool muted) {
+    if (song == nullptr || channel < 0 || channel >= int32_t(song->mutedChannels.size()))
+        return false;
+    std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
+    song->mutedChannels[size_t(channel)] = muted;
+    return true;
+}
+
+bool songGetPosition(const Song* song, SongPosition& position) {
+    if (song == nullptr || !song->playing)
+        return false;
+    std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
+    position.order = song->orderPosition;
+    position.pattern = song->orderTable[size_t(std::clamp<int32_t>(song->orderPosition, 0, 255))];
+    position.row = song->row;
+    position.tick = song->tick;
+    position.speed = song->speed;
+    position.bpm = song->bpm;
+    position.endFrame = song->endFrame;
     return true;
 }

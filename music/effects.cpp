@@ -8,30 +8,6 @@
 
 namespace {
 
-enum EffectType : uint8_t {
-    effectArpeggio = 0,
-    effectPortamentoUp = 1,
-    effectPortamentoDown = 2,
-    effectTonePortamento = 3,
-    effectVibrato = 4,
-    effectTonePortamentoVolumeSlide = 5,
-    effectVibratoVolumeSlide = 6,
-    effectTremolo = 7,
-    effectSetPanning = 8,
-    effectSampleOffset = 9,
-    effectVolumeSlide = 10,
-    effectSetVolume = 12,
-    effectExtended = 14,
-    effectSetGlobalVolume = 16,
-    effectGlobalVolumeSlide = 17,
-    effectKeyOff = 20,
-    effectSetEnvelopePosition = 21,
-    effectPanningSlide = 25,
-    effectMultiRetrigger = 27,
-    effectTremor = 29,
-    effectExtraFinePortamento = 33,
-};
-
 constexpr uint8_t pitchAndVolumeFlags = trackFrequency | trackVolume | trackPanning | trackTrigger;
 
 void dropFlags(TrackChannel* channel, uint8_t flags) {
@@ -61,7 +37,9 @@ void volumeSlideTick(TrackChannel* channel) {
 int32_t waveformMagnitude(int32_t waveform, int32_t position) {
     switch (waveform & 3) {
     case 0:
-        return static_cast<int32_t>(std::fabs(std::sin(position * 2 * 0.049087375f)) * 256);
+        // In double precision: in float the quarter-wave positions round up to 256, past the
+        // table's 255.
+        return static_cast<int32_t>(std::fabs(std::sin(position * 2 * 0.049087375)) * 256);
     case 1:
         return position >= 0 ? position * 8 : 255 - ((position * 8) & 255);
     default:
@@ -129,74 +107,83 @@ void retriggerVolume(TrackChannel* channel) {
     channel->flags |= trackVolume;
 }
 
-void extendedRow(TrackChannel* channel, const EffectRow& row) {
-    int32_t x = row.cell->effectParameter >> 4;
+XmExtended extendedEffect(const PatternCell& cell) {
+    return static_cast<XmExtended>(cell.effectParameter >> 4);
+}
+
+bool extendedRow(TrackChannel* channel, const EffectRow& row) {
+    if (static_cast<XmEffect>(row.cell->effectType) != XmEffect::extended) {
+        return false;
+    }
     int32_t y = row.cell->effectParameter & 15;
-    switch (x) {
-    case 1:
+    switch (extendedEffect(*row.cell)) {
+    case XmExtended::finePortamentoUp:
         channel->period -= y * 4;
         break;
-    case 2:
+    case XmExtended::finePortamentoDown:
         channel->period += y * 4;
         break;
-    case 3:
+    case XmExtended::glissando:
         channel->glissando = y != 0;
         break;
-    case 4:
+    case XmExtended::vibratoWaveform:
         channel->waveformControl = static_cast<uint8_t>((channel->waveformControl & 0xF0) | y);
         break;
-    case 5:
+    case XmExtended::setFinetune:
         // The shared empty sample stays untouched.
         if (row.sample != &emptySample) {
             row.sample->finetune = static_cast<int8_t>(y);
         }
         break;
-    case 7:
+    case XmExtended::tremoloWaveform:
         channel->tremoloControl = static_cast<uint8_t>(y);
         break;
-    case 8:
+    case XmExtended::setPanning:
         channel->panning = y * 16;
         channel->flags |= trackPanning;
         break;
-    case 10:
+    case XmExtended::fineVolumeUp:
         if (y != 0) {
             channel->fineVolumeSlideMemory = static_cast<uint8_t>(y);
         }
         slideVolume(channel, channel->fineVolumeSlideMemory);
         break;
-    case 11:
+    case XmExtended::fineVolumeDown:
         if (y != 0) {
             channel->fineVolumeSlideMemory = static_cast<uint8_t>(y);
         }
         slideVolume(channel, -channel->fineVolumeSlideMemory);
         break;
-    case 13:
+    case XmExtended::noteDelay:
         channel->volume = row.savedVolume;
         channel->period = row.savedPeriod;
         channel->panning = row.savedPanning;
         dropFlags(channel, pitchAndVolumeFlags);
         break;
-    default:
+    default: // pattern loop and delay steer the song's flow; the rest acts on later ticks
         break;
     }
+    return true;
 }
 
-void extendedTick(Song* song, TrackChannel* channel, const EffectRow& row) {
-    int32_t x = row.cell->effectParameter >> 4;
+bool extendedTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    if (static_cast<XmEffect>(row.cell->effectType) != XmEffect::extended) {
+        return false;
+    }
     int32_t y = row.cell->effectParameter & 15;
-    switch (x) {
-    case 9:
+    switch (extendedEffect(*row.cell)) {
+    case XmExtended::retrigger:
         if (y != 0 && song->tick % y == 0) {
             channel->flags |= trackFrequency | trackVolume | trackTrigger;
         }
         break;
-    case 12:
+    case XmExtended::noteCut:
         if (song->tick == y) {
             channel->volume = 0;
             channel->flags |= trackVolume;
         }
         break;
-    case 13:
+    case XmExtended::noteDelay:
         if (song->tick == y) {
             triggerInstrument(channel, row.sample);
             channel->period = channel->notePeriod;
@@ -212,13 +199,24 @@ void extendedTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     default:
         break;
     }
+    return true;
 }
 
 void arpeggioTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t p = row.cell->effectParameter;
     int32_t offsets[3] = {0, p >> 4, p & 15};
-    // By the tick counted from the row's start: base, x, y, base, ...
-    int32_t offset = offsets[song->tick % 3];
+    // FastTracker 2 counts the arpeggio down from the end of the row: the tick before a new row
+    // always plays x, the one before it y, then the base note. Counted from the row's start
+    // instead, every speed that is no multiple of 3 plays wrong notes (music_zb-tnt.xm).
+    // ModPlug Tracker counts from the row's start.
+    int32_t speed = std::max(song->speed, 1);
+    int32_t tick = song->tick % speed; // a delayed row repeats the pattern
+    int32_t offset = 0;
+    if (song->writer == xmWriterModplug) {
+        offset = offsets[song->tick % 3];
+    } else if (tick != 0) {
+        offset = offsets[(speed - tick) % 3];
+    }
     if (song->flags & songLinearFrequencies) {
         channel->periodDelta = offset * 64;
     } else {
@@ -240,37 +238,30 @@ void keyOffTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     }
 }
 
-} // namespace
-
-bool isTonePortamentoRow(const PatternCell& cell) {
-    // A volume-column portamento slides like 3xx instead of jumping to its note.
-    return cell.effectType == effectTonePortamento ||
-           cell.effectType == effectTonePortamentoVolumeSlide || cell.volume >= 0xF0;
-}
-
-void effectRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+// Pitch: portamentos, vibrato (with or without a volume slide), extra fine portamento.
+bool pitchRow(TrackChannel* channel, const EffectRow& row) {
     uint8_t p = row.cell->effectParameter;
     int32_t x = p >> 4;
     int32_t y = p & 15;
-    switch (row.cell->effectType) {
-    case effectPortamentoUp:
+    switch (static_cast<XmEffect>(row.cell->effectType)) {
+    case XmEffect::portamentoUp:
         if (p != 0) {
             channel->portamentoUpMemory = p;
         }
-        break;
-    case effectPortamentoDown:
+        return true;
+    case XmEffect::portamentoDown:
         if (p != 0) {
             channel->portamentoDownMemory = p;
         }
-        break;
-    case effectTonePortamento:
+        return true;
+    case XmEffect::tonePortamento:
         if (p != 0) {
             channel->portamentoSpeed = p;
         }
         channel->portamentoTarget = channel->notePeriod;
         dropFlags(channel, trackFrequency | trackTrigger);
-        break;
-    case effectVibrato:
+        return true;
+    case XmEffect::vibrato:
         if (x != 0) {
             channel->vibratoSpeed = static_cast<uint8_t>(x);
         }
@@ -278,33 +269,193 @@ void effectRow(Song* song, TrackChannel* channel, const EffectRow& row) {
             channel->vibratoDepth = static_cast<uint8_t>(y);
         }
         stepVibrato(channel);
-        break;
-    case effectTonePortamentoVolumeSlide:
+        return true;
+    case XmEffect::tonePortamentoVolumeSlide:
         channel->portamentoTarget = channel->notePeriod;
         if (p != 0) {
             channel->volumeSlideMemory = p;
         }
         dropFlags(channel, trackFrequency | trackTrigger);
-        break;
-    case effectVibratoVolumeSlide:
+        return true;
+    case XmEffect::vibratoVolumeSlide:
         if (p != 0) {
             channel->volumeSlideMemory = p;
         }
         stepVibrato(channel);
-        break;
-    case effectTremolo:
+        return true;
+    case XmEffect::extraFinePortamento:
+        if (x == static_cast<int32_t>(XmExtraFine::up)) {
+            if (y != 0) {
+                channel->extraFinePortamentoUpMemory = static_cast<uint8_t>(y);
+            }
+            channel->period -= channel->extraFinePortamentoUpMemory;
+        } else if (x == static_cast<int32_t>(XmExtraFine::down)) {
+            if (y != 0) {
+                channel->extraFinePortamentoDownMemory = static_cast<uint8_t>(y);
+            }
+            channel->period += channel->extraFinePortamentoDownMemory;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool pitchTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    switch (static_cast<XmEffect>(row.cell->effectType)) {
+    case XmEffect::arpeggio:
+        if (row.cell->effectParameter != 0) {
+            arpeggioTick(song, channel, row);
+        }
+        return true;
+    case XmEffect::portamentoUp:
+        channel->period = std::max(channel->period - channel->portamentoUpMemory * 4, 56);
+        channel->periodDelta = 0;
+        channel->flags |= trackFrequency;
+        return true;
+    case XmEffect::portamentoDown:
+        channel->period += channel->portamentoDownMemory * 4;
+        channel->periodDelta = 0;
+        channel->flags |= trackFrequency;
+        return true;
+    case XmEffect::tonePortamento:
+        channel->periodDelta = 0;
+        stepTonePortamento(song, channel);
+        return true;
+    case XmEffect::vibrato:
+        stepVibrato(channel);
+        advanceVibrato(channel);
+        return true;
+    case XmEffect::tonePortamentoVolumeSlide:
+        channel->periodDelta = 0;
+        stepTonePortamento(song, channel);
+        volumeSlideTick(channel);
+        return true;
+    case XmEffect::vibratoVolumeSlide:
+        stepVibrato(channel);
+        advanceVibrato(channel);
+        volumeSlideTick(channel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Volume: the channel's volume and its modulators, the song's global volume, the envelope
+// position and key off.
+bool volumeRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+    uint8_t p = row.cell->effectParameter;
+    int32_t x = p >> 4;
+    int32_t y = p & 15;
+    switch (static_cast<XmEffect>(row.cell->effectType)) {
+    case XmEffect::tremolo:
         if (x != 0) {
             channel->tremoloSpeed = static_cast<uint8_t>(x);
         }
         if (y != 0) {
             channel->tremoloDepth = static_cast<uint8_t>(y);
         }
-        break;
-    case effectSetPanning:
+        return true;
+    case XmEffect::volumeSlide:
+        if (p != 0) {
+            channel->volumeSlideMemory = p;
+        }
+        return true;
+    case XmEffect::setVolume:
+        channel->volume = std::min<int32_t>(p, 64);
+        channel->flags |= trackVolume;
+        return true;
+    case XmEffect::setGlobalVolume:
+        song->globalVolume = std::min<int32_t>(p, 64);
+        channel->flags |= trackVolume;
+        return true;
+    case XmEffect::globalVolumeSlide:
+        if (p != 0) {
+            song->globalVolumeSlideMemory = p;
+        }
+        return true;
+    case XmEffect::setEnvelopePosition:
+        if (row.instrument->volumeType & envelopeOn) {
+            setEnvelopePosition(channel, row.instrument, p);
+        }
+        return true;
+    case XmEffect::tremor:
+        if (p != 0) {
+            channel->tremorOnTicks = static_cast<uint8_t>(x + 1);
+            channel->tremorOffTicks = static_cast<uint8_t>(y + 1);
+        }
+        stepTremor(channel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool volumeTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    switch (static_cast<XmEffect>(row.cell->effectType)) {
+    case XmEffect::tremolo:
+        stepTremolo(channel);
+        return true;
+    case XmEffect::volumeSlide:
+        volumeSlideTick(channel);
+        return true;
+    case XmEffect::globalVolumeSlide: {
+        uint8_t memory = song->globalVolumeSlideMemory;
+        if (memory >> 4) {
+            song->globalVolume = std::min(song->globalVolume + (memory >> 4), 64);
+        } else if (memory & 15) {
+            song->globalVolume = std::max(song->globalVolume - (memory & 15), 0);
+        }
+        return true;
+    }
+    case XmEffect::keyOff:
+        keyOffTick(song, channel, row);
+        return true;
+    case XmEffect::tremor:
+        stepTremor(channel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool panningRow(TrackChannel* channel, const EffectRow& row) {
+    uint8_t p = row.cell->effectParameter;
+    switch (static_cast<XmEffect>(row.cell->effectType)) {
+    case XmEffect::setPanning:
         channel->panning = p;
         channel->flags |= trackPanning;
-        break;
-    case effectSampleOffset: {
+        return true;
+    case XmEffect::panningSlide:
+        if (p != 0) {
+            channel->panningSlideMemory = p;
+            channel->flags |= trackPanning;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool panningTick(TrackChannel* channel, const EffectRow& row) {
+    if (static_cast<XmEffect>(row.cell->effectType) != XmEffect::panningSlide) {
+        return false;
+    }
+    uint8_t memory = channel->panningSlideMemory;
+    if (memory >> 4) {
+        slidePanning(channel, memory >> 4);
+    } else if (memory & 15) {
+        slidePanning(channel, -(memory & 15));
+    }
+    channel->flags |= trackPanning;
+    return true;
+}
+
+// Where the sample starts, and restarting it.
+bool sampleRow(TrackChannel* channel, const EffectRow& row) {
+    uint8_t p = row.cell->effectParameter;
+    switch (static_cast<XmEffect>(row.cell->effectType)) {
+    case XmEffect::sampleOffset: {
         if (p != 0) {
             channel->sampleOffsetMemory = p;
         }
@@ -315,198 +466,91 @@ void effectRow(Song* song, TrackChannel* channel, const EffectRow& row) {
         } else if (channel->mixChannel != nullptr) {
             channel->mixChannel->startOffset = offset;
         }
-        break;
+        return true;
     }
-    case effectVolumeSlide:
+    case XmEffect::multiRetrigger:
         if (p != 0) {
-            channel->volumeSlideMemory = p;
+            channel->retriggerVolumeType = static_cast<uint8_t>(p >> 4);
+            channel->retriggerInterval = static_cast<uint8_t>(p & 15);
         }
-        break;
-    case effectSetVolume:
-        channel->volume = std::min<int32_t>(p, 64);
-        channel->flags |= trackVolume;
-        break;
-    case effectExtended:
-        extendedRow(channel, row);
-        break;
-    case effectSetGlobalVolume:
-        song->globalVolume = std::min<int32_t>(p, 64);
-        channel->flags |= trackVolume;
-        break;
-    case effectGlobalVolumeSlide:
-        if (p != 0) {
-            song->globalVolumeSlideMemory = p;
-        }
-        break;
-    case effectSetEnvelopePosition:
-        if (row.instrument->volumeType & envelopeOn) {
-            setEnvelopePosition(channel, row.instrument, p);
-        }
-        break;
-    case effectPanningSlide:
-        if (p != 0) {
-            channel->panningSlideMemory = p;
-            channel->flags |= trackPanning;
-        }
-        break;
-    case effectMultiRetrigger:
-        if (p != 0) {
-            channel->retriggerVolumeType = static_cast<uint8_t>(x);
-            channel->retriggerInterval = static_cast<uint8_t>(y);
-        }
-        break;
-    case effectTremor:
-        if (p != 0) {
-            channel->tremorOnTicks = static_cast<uint8_t>(x + 1);
-            channel->tremorOffTicks = static_cast<uint8_t>(y + 1);
-        }
-        stepTremor(channel);
-        break;
-    case effectExtraFinePortamento:
-        if (x == 1) {
-            if (y != 0) {
-                channel->extraFinePortamentoUpMemory = static_cast<uint8_t>(y);
-            }
-            channel->period -= channel->extraFinePortamentoUpMemory;
-        } else if (x == 2) {
-            if (y != 0) {
-                channel->extraFinePortamentoDownMemory = static_cast<uint8_t>(y);
-            }
-            channel->period += channel->extraFinePortamentoDownMemory;
-        }
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
+bool sampleTick(Song* song, TrackChannel* channel, const EffectRow& row) {
+    if (static_cast<XmEffect>(row.cell->effectType) != XmEffect::multiRetrigger) {
+        return false;
+    }
+    if (channel->retriggerInterval != 0 && song->tick % channel->retriggerInterval == 0) {
+        retriggerVolume(channel);
+        channel->flags |= trackTrigger;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isTonePortamentoRow(const PatternCell& cell) {
+    // A volume-column portamento slides like 3xx instead of jumping to its note.
+    auto effect = static_cast<XmEffect>(cell.effectType);
+    return effect == XmEffect::tonePortamento || effect == XmEffect::tonePortamentoVolumeSlide ||
+           cell.volume >> 4 == static_cast<uint8_t>(XmVolume::tonePortamento);
+}
+
+// The flow effects (jump, break, loop, delay, speed) are played by the row itself.
+void effectRow(Song* song, TrackChannel* channel, const EffectRow& row) {
+    pitchRow(channel, row) || volumeRow(song, channel, row) || panningRow(channel, row) ||
+        sampleRow(channel, row) || extendedRow(channel, row);
+}
+
 void effectTick(Song* song, TrackChannel* channel, const EffectRow& row) {
-    uint8_t p = row.cell->effectParameter;
-    switch (row.cell->effectType) {
-    case effectArpeggio:
-        if (p != 0) {
-            arpeggioTick(song, channel, row);
-        }
-        break;
-    case effectPortamentoUp:
-        channel->period = std::max(channel->period - channel->portamentoUpMemory * 4, 56);
-        channel->periodDelta = 0;
-        channel->flags |= trackFrequency;
-        break;
-    case effectPortamentoDown:
-        channel->period += channel->portamentoDownMemory * 4;
-        channel->periodDelta = 0;
-        channel->flags |= trackFrequency;
-        break;
-    case effectTonePortamento:
-        channel->periodDelta = 0;
-        stepTonePortamento(song, channel);
-        break;
-    case effectVibrato:
-        stepVibrato(channel);
-        advanceVibrato(channel);
-        break;
-    case effectTonePortamentoVolumeSlide:
-        channel->periodDelta = 0;
-        stepTonePortamento(song, channel);
-        volumeSlideTick(channel);
-        break;
-    case effectVibratoVolumeSlide:
-        stepVibrato(channel);
-        advanceVibrato(channel);
-        volumeSlideTick(channel);
-        break;
-    case effectTremolo:
-        stepTremolo(channel);
-        break;
-    case effectVolumeSlide:
-        volumeSlideTick(channel);
-        break;
-    case effectExtended:
-        extendedTick(song, channel, row);
-        break;
-    case effectGlobalVolumeSlide: {
-        uint8_t memory = song->globalVolumeSlideMemory;
-        if (memory >> 4) {
-            song->globalVolume = std::min(song->globalVolume + (memory >> 4), 64);
-        } else if (memory & 15) {
-            song->globalVolume = std::max(song->globalVolume - (memory & 15), 0);
-        }
-        break;
-    }
-    case effectKeyOff:
-        keyOffTick(song, channel, row);
-        break;
-    case effectPanningSlide: {
-        uint8_t memory = channel->panningSlideMemory;
-        if (memory >> 4) {
-            slidePanning(channel, memory >> 4);
-        } else if (memory & 15) {
-            slidePanning(channel, -(memory & 15));
-        }
-        channel->flags |= trackPanning;
-        break;
-    }
-    case effectMultiRetrigger:
-        if (channel->retriggerInterval != 0 && song->tick % channel->retriggerInterval == 0) {
-            retriggerVolume(channel);
-            channel->flags |= trackTrigger;
-        }
-        break;
-    case effectTremor:
-        stepTremor(channel);
-        break;
-    default:
-        break;
-    }
+    pitchTick(song, channel, row) || volumeTick(song, channel, row) || panningTick(channel, row) ||
+        sampleTick(song, channel, row) || extendedTick(song, channel, row);
 }
 
 void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t volume = row.cell->volume;
     int32_t y = volume & 15;
-    switch (volume >> 4) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        if (volume <= 0x50) {
-            channel->volume = volume - 0x10;
-            channel->flags |= trackVolume;
-        }
-        break;
-    case 6:
-    case 8:
+    if (volume >= 0x10 && volume <= 0x50) {
+        channel->volume = volume - 0x10;
+        channel->flags |= trackVolume;
+        return;
+    }
+    switch (static_cast<XmVolume>(volume >> 4)) {
+    case XmVolume::slideDown:
+    case XmVolume::fineDown:
         slideVolume(channel, -y);
         break;
-    case 7:
-    case 9:
+    case XmVolume::slideUp:
+    case XmVolume::fineUp:
         slideVolume(channel, y);
         break;
-    case 10:
+    case XmVolume::vibratoSpeed:
         channel->vibratoSpeed = static_cast<uint8_t>(y);
         break;
-    case 11:
+    case XmVolume::vibrato:
         channel->vibratoDepth = static_cast<uint8_t>(y);
         break;
-    case 12:
+    case XmVolume::setPanning:
         channel->panning = y * 16;
         channel->flags |= trackPanning;
         break;
-    case 13:
+    case XmVolume::panningLeft:
         slidePanning(channel, -y);
         break;
-    case 14:
+    case XmVolume::panningRight:
         slidePanning(channel, y);
         break;
-    case 15:
+    case XmVolume::tonePortamento:
         if (y != 0) {
             channel->portamentoSpeed = static_cast<uint8_t>(y * 16);
         }
         channel->portamentoTarget = channel->notePeriod;
         dropFlags(channel, trackTrigger);
         break;
-    default:
+    default: // 0x01..0x0F and 0x51..0x5F
         break;
     }
 }
@@ -514,25 +558,25 @@ void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const E
 void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t volume = row.cell->volume;
     int32_t y = volume & 15;
-    switch (volume >> 4) {
-    case 6:
+    switch (static_cast<XmVolume>(volume >> 4)) {
+    case XmVolume::slideDown:
         slideVolume(channel, -y);
         break;
-    case 7:
+    case XmVolume::slideUp:
         slideVolume(channel, y);
         break;
-    case 11:
+    case XmVolume::vibrato:
         channel->vibratoDepth = static_cast<uint8_t>(y);
         stepVibrato(channel);
         advanceVibrato(channel);
         break;
-    case 13:
+    case XmVolume::panningLeft:
         slidePanning(channel, -y);
         break;
-    case 14:
+    case XmVolume::panningRight:
         slidePanning(channel, y);
         break;
-    case 15:
+    case XmVolume::tonePortamento:
         stepTonePortamento(song, channel);
         break;
     default:
@@ -592,7 +636,7 @@ void stepAutoVibrato(TrackChannel* channel, const Instrument* instrument) {
     int32_t value = 0;
     switch (instrument->vibratoType) {
     case 0:
-        value = static_cast<int32_t>(std::sin(position * 2 * 0.01227184375f) * 64);
+        value = static_cast<int32_t>(std::sin(position * 2 * 0.01227184375) * 64); // peak 63
         break;
     case 1:
         value = position < 128 ? 64 : -64;

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float gainScale = 1.0f / 255.0f;
@@ -28,10 +32,39 @@ float interpolate(const int16_t* data, uint64_t position) {
     return s0 + (s1 - s0) * f;
 }
 
-// A run at fixed gains, two frames per iteration; the odd frame is left to the caller.
+// A run at fixed gains, two frames per iteration; the odd frame is left to the caller. With SSE2
+// four frames share each step of the arithmetic (lane by lane the same operations, so the same
+// sums as one frame at a time).
 uint64_t mixSteady(float* out, const int16_t* data, uint64_t position, uint64_t delta,
                    int32_t pairs, float left, float right) {
-    for (int32_t i = 0; i < pairs; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128 gains = _mm_setr_ps(left, right, left, right);
+    const __m128 scale = _mm_set1_ps(fractionScale);
+    for (; i + 1 < pairs; i += 2) {
+        uint64_t p0 = position;
+        uint64_t p1 = p0 + delta;
+        uint64_t p2 = p1 + delta;
+        uint64_t p3 = p2 + delta;
+        position = p3 + delta;
+        const int16_t* f0 = data + (p0 >> 32);
+        const int16_t* f1 = data + (p1 >> 32);
+        const int16_t* f2 = data + (p2 >> 32);
+        const int16_t* f3 = data + (p3 >> 32);
+        __m128 s0 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[0], f1[0], f2[0], f3[0]));
+        __m128 s1 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[1], f1[1], f2[1], f3[1]));
+        __m128i fractions = _mm_setr_epi32(int32_t(uint32_t(p0) >> 1), int32_t(uint32_t(p1) >> 1),
+                                           int32_t(uint32_t(p2) >> 1), int32_t(uint32_t(p3) >> 1));
+        __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(fractions), scale);
+        __m128 v = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
+        __m128 low = _mm_mul_ps(_mm_unpacklo_ps(v, v), gains);
+        __m128 high = _mm_mul_ps(_mm_unpackhi_ps(v, v), gains);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), low));
+        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), high));
+        out += 8;
+    }
+#endif
+    for (; i < pairs; ++i) {
         float v0 = interpolate(data, position);
         position += delta;
         float v1 = interpolate(data, position);
@@ -58,10 +91,6 @@ uint64_t mixRamp(float* out, const int16_t* data, uint64_t position, uint64_t de
         out += 2;
     }
     return position;
-}
-
-uint8_t gainByte(float gain) {
-    return static_cast<uint8_t>(std::clamp(std::lround(gain * 255.0f), 0L, 255L));
 }
 
 // Frames until the position leaves the loop (or the sample) in the current direction: forward,
@@ -125,10 +154,9 @@ void startRampIfNeeded(MixChannel& c, int32_t rampFrames, float rampReciprocal) 
     c.rampStepRight = 0;
     c.rampFramesLeft = 0;
     if (c.leftGain != c.currentLeft)
-        c.rampStepLeft = float(int(c.leftGain) - int(c.currentLeft)) * gainScale * rampReciprocal;
+        c.rampStepLeft = (c.leftGain - c.currentLeft) * gainScale * rampReciprocal;
     if (c.rightGain != c.currentRight)
-        c.rampStepRight =
-            float(int(c.rightGain) - int(c.currentRight)) * gainScale * rampReciprocal;
+        c.rampStepRight = (c.rightGain - c.currentRight) * gainScale * rampReciprocal;
     if (c.leftGain != c.currentLeft || c.rightGain != c.currentRight)
         c.rampFramesLeft = rampFrames;
 }
@@ -148,18 +176,18 @@ void mixChannel(float* dest, MixChannel& c, int32_t frames) {
             run = std::min(run, c.rampFramesLeft);
         const int16_t* data = c.sample->data.data();
         if (c.rampFramesLeft != 0) {
-            float left = float(c.currentLeft) * gainScale;
-            float right = float(c.currentRight) * gainScale;
+            float left = c.currentLeft * gainScale;
+            float right = c.currentRight * gainScale;
             position = mixRamp(dest, data, position, delta, run, left, right, c.rampStepLeft,
                                c.rampStepRight);
             c.rampFramesLeft -= run;
-            c.currentLeft = c.rampFramesLeft == 0 ? c.rampTargetLeft : gainByte(left);
-            c.currentRight = c.rampFramesLeft == 0 ? c.rampTargetRight : gainByte(right);
+            c.currentLeft = c.rampFramesLeft == 0 ? c.rampTargetLeft : left * 255.0f;
+            c.currentRight = c.rampFramesLeft == 0 ? c.rampTargetRight : right * 255.0f;
         } else if (c.leftGain == 0 && c.rightGain == 0) {
             position += delta * uint64_t(run); // silent: only the position moves
         } else {
-            float left = float(c.leftGain) * gainScale;
-            float right = float(c.rightGain) * gainScale;
+            float left = c.leftGain * gainScale;
+            float right = c.rightGain * gainScale;
             position = mixSteady(dest, data, position, delta, run / 2, left, right);
             if (run % 2 == 1)
                 position =
@@ -176,8 +204,8 @@ void mixChannel(float* dest, MixChannel& c, int32_t frames) {
 }
 
 void setGains(MixChannel& c) {
-    c.leftGain = uint8_t((255 - c.panning) * c.volume / 255);
-    c.rightGain = uint8_t(c.panning * c.volume / 255);
+    c.leftGain = float(255 - c.panning) * c.volume / 255.0f;
+    c.rightGain = float(c.panning) * c.volume / 255.0f;
 }
 
 } // namespace
@@ -216,21 +244,32 @@ bool mixChannelStop(int32_t index) {
     return true;
 }
 
-bool mixChannelSetFrequency(MixChannel& channel, int32_t frequency) {
-    channel.frequency = frequency;
+bool mixChannelSetFrequency(MixChannel& channel, double frequency) {
+    channel.frequency = int32_t(std::clamp(frequency, -2.0e9, 2.0e9));
     int64_t rate = musicOutput.rate;
     if (rate <= 0)
         return true;
-    int64_t clamped = std::clamp<int64_t>(frequency, 100, 705600);
-    channel.step = uint32_t(clamped / rate);
-    channel.stepFraction = uint32_t((uint64_t(clamped % rate) << 32) / uint64_t(rate));
+    // The fraction of a hertz counts too: whole hertz put a note up to 1 Hz off, which a long
+    // sample hears as a drift against the other players of the same note.
+    double clamped = std::clamp(frequency, 100.0, 705600.0);
+    auto whole = int64_t(clamped);
+    uint64_t fixed = (uint64_t(whole) << 32) / uint64_t(rate) +
+                     uint64_t((clamped - double(whole)) * 4294967296.0 / double(rate));
+    channel.step = uint32_t(fixed >> 32);
+    channel.stepFraction = uint32_t(fixed);
     return true;
 }
 
-bool mixChannelSetVolume(MixChannel& channel, int32_t volume) {
-    channel.volume = std::clamp(volume, 0, 255);
+bool mixChannelSetVolume(MixChannel& channel, float volume) {
+    channel.volume = std::clamp(volume, 0.0f, 255.0f);
     setGains(channel);
     return true;
+}
+
+void mixChannelFadeIn(MixChannel& channel) {
+    channel.currentLeft = 0;
+    channel.currentRight = 0;
+    channel.rampFramesLeft = 0;
 }
 
 bool mixChannelSetPanning(MixChannel& channel, int32_t panning) {

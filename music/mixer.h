@@ -10,22 +10,22 @@ struct Sample;
 // One software mixing channel. TrackChannel i of the playing song drives MixChannel i.
 struct MixChannel {
     int32_t index = 0;
-    int32_t volume = 0;             // last volume set, 0..255
-    int32_t frequency = 0;          // last frequency set, Hz, before clamping
+    float volume = 0;               // last volume set, 0..255
+    int32_t frequency = 0;          // last frequency set, whole Hz, before clamping
     int32_t panning = 0;            // 0 left, 128 centre, 255 right
     int32_t startOffset = 0;        // frame the next start begins at; cleared by the start
     const Sample* sample = nullptr; // null: silent
-    uint8_t leftGain = 0;           // target gains, 0..255
-    uint8_t rightGain = 0;
-    uint32_t position = 0;         // whole frames into the sample data
-    uint32_t positionFraction = 0; // 1/2^32 frame
+    float leftGain = 0;             // target gains, 0..255 (not rounded: quiet notes keep
+    float rightGain = 0;            // their shape)
+    uint32_t position = 0;          // whole frames into the sample data
+    uint32_t positionFraction = 0;  // 1/2^32 frame
     uint32_t stepFraction = 0;
     uint32_t step = 0;
     int32_t direction = 1; // 1 forward, 2 backward (ping-pong)
-    uint8_t rampTargetLeft = 0;
-    uint8_t rampTargetRight = 0;
-    uint8_t currentLeft = 0; // gains applied at the end of the last run
-    uint8_t currentRight = 0;
+    float rampTargetLeft = 0;
+    float rampTargetRight = 0;
+    float currentLeft = 0; // gains applied at the end of the last run
+    float currentRight = 0;
     float rampStepLeft = 0; // gain change per frame, 1.0 = gain 255
     float rampStepRight = 0;
     int32_t rampFramesLeft = 0;
@@ -35,8 +35,10 @@ struct MixChannel {
 // the output is closed, the index is out of range or the sample is null.
 int32_t mixChannelStart(int32_t index, const Sample* sample);
 bool mixChannelStop(int32_t index);
-bool mixChannelSetFrequency(MixChannel& channel, int32_t frequency);
-bool mixChannelSetVolume(MixChannel& channel, int32_t volume);
+bool mixChannelSetFrequency(MixChannel& channel, double frequency);
+bool mixChannelSetVolume(MixChannel& channel, float volume);
+// The next gains are reached by a ramp from silence rather than from the gains last applied.
+void mixChannelFadeIn(MixChannel& channel);
 bool mixChannelSetPanning(MixChannel& channel, int32_t panning);
 
 // Adds every channel into frames stereo float frames of dest (left, right interleaved).

@@ -13,10 +13,10 @@
 Song playingSongs;
 MusicOutput musicOutput;
 
+// A program that exits without closing the output (std::exit from anywhere) still stops the
+// thread and closes the device before the ring and the channels go.
 MusicOutput::~MusicOutput() {
-    stopRequest.store(true);
-    if (audioThread.joinable())
-        audioThread.join();
+    musicCloseOutput();
 }
 
 namespace {
@@ -50,29 +50,42 @@ void audioThread() {
         musicMixDueBlock();
         std::this_thread::sleep_for(nextWake());
     }
-    musicOutput.threadExited.store(true, std::memory_order_release);
 }
 
-// Runs one song's ticks at their exact frame positions inside block n, mixing between them.
-void renderSongBlock(Song* song, int32_t n) {
+// Runs every playing song's ticks at their exact frame positions inside block n, and mixes the
+// channels once in the runs between them, whatever the number of songs.
+void renderBlock(int32_t n) {
     MusicOutput& out = musicOutput;
-    int32_t left = song->samplesLeftInTick;
+    bool anyPlaying = false;
+    for (Song* song = playingSongs.next; song != &playingSongs; song = song->next)
+        anyPlaying = anyPlaying || song->playing;
+    if (!anyPlaying)
+        return; // the block stays silent
     int32_t done = 0;
     while (done < out.blockFrames) {
-        if (left <= 0) {
-            if (song->tickHandler != nullptr)
-                song->tickHandler(song);
-            // At least one frame per tick, so a song without a usable tempo cannot stall the
-            // thread.
-            left = std::max(song->samplesPerTick, 1);
+        int32_t frames = out.blockFrames - done;
+        for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
+            if (!song->playing)
+                continue;
+            if (song->samplesLeftInTick <= 0) {
+                if (song->tickHandler != nullptr)
+                    song->tickHandler(song);
+                // At least one frame per tick, so a song without a usable tempo cannot stall
+                // the thread.
+                song->samplesLeftInTick = std::max(song->samplesPerTick, 1);
+            }
+            frames = std::min(frames, song->samplesLeftInTick);
         }
-        int32_t frames = std::min(left, out.blockFrames - done);
         float* dest = out.mixBuffer + 2 * (int64_t(n) * out.blockFrames + done);
         mixChannels(dest, out.mixChannelList, frames);
+        for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
+            if (!song->playing)
+                continue;
+            song->samplesLeftInTick -= frames;
+            song->framesMixed += frames;
+        }
         done += frames;
-        left -= frames;
     }
-    song->samplesLeftInTick = left;
 }
 
 // Songs keep playing across a reopen: their track channels move to the new mixing channels.
@@ -101,18 +114,32 @@ int32_t musicRampFramesFor(int32_t rate) {
     return int32_t(int64_t(rate) * 128 / 44100);
 }
 
+bool musicBlockIsWritable(int32_t block, int32_t played, int32_t blockCount) {
+    // The device may be reading past the block it reports, into the next one (a callback copies
+    // up to a block's worth after the count it last reported); with two blocks only the one it
+    // plays is out of bounds.
+    int32_t after = played + 1 == blockCount ? 0 : played + 1;
+    return block != played && (blockCount < 3 || block != after);
+}
+
 bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount) {
     int32_t before = played == 0 ? blockCount - 1 : played - 1;
-    return next != played && (next <= before || (before == 0 && next != 1));
+    return musicBlockIsWritable(next, played, blockCount) &&
+           (next <= before || (before == 0 && next != 1));
 }
 
 void musicMixBlock(int32_t n) {
     MusicOutput& out = musicOutput;
     float* block = out.mixBuffer + 2 * int64_t(n) * out.blockFrames;
     std::fill(block, block + 2 * out.blockFrames, 0.0f);
-    for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
-        if (song->playing)
-            renderSongBlock(song, n);
+    renderBlock(n);
+    // Mixing takes time and the device goes on meanwhile: the block reaches the ring only if the
+    // device is still clear of it; otherwise it is lost, and heard stale.
+    auto played = int32_t(out.device->bytesPlayed() / 4 % uint64_t(out.ringFrames) /
+                          uint64_t(out.blockFrames));
+    if (!musicBlockIsWritable(n, played, out.blockCount)) {
+        out.missedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return;
     }
     convertToPcm16(out.outputRing.data() + 2 * int64_t(n) * out.blockFrames, block,
                    out.blockFrames);
@@ -134,18 +161,15 @@ bool musicMixDueBlock() {
     MusicOutput& out = musicOutput;
     if (out.device == nullptr || out.blockCount < 1)
         return false;
+    // Decided under the exclusion: a writer that had to wait for it may have fallen behind.
+    std::lock_guard<std::mutex> hold(out.mixingExclusion);
     uint64_t framesPlayed = out.device->bytesPlayed() / 4;
     countMissedBlocks(framesPlayed / uint64_t(out.blockFrames));
     auto played = int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
     int32_t n = out.nextBlock;
     if (!musicBlockIsDue(n, played, out.blockCount))
         return false;
-    {
-        std::lock_guard<std::mutex> hold(out.mixingExclusion);
-        out.mixingBusy.store(true, std::memory_order_relaxed);
-        musicMixBlock(n);
-        out.mixingBusy.store(false, std::memory_order_relaxed);
-    }
+    musicMixBlock(n);
     out.nextBlock = n + 1 == out.blockCount ? 0 : n + 1;
     ++out.writerBlock;
     return true;
@@ -187,12 +211,10 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
         return false;
 
     out.rate = rate;
-    out.rateReciprocal = 1.0f / float(rate);
     out.blockFrames = musicBlockFramesFor(rate);
     out.ringFrames = int32_t(ringFrames);
     out.blockCount = out.ringFrames / out.blockFrames;
     out.rampFrames = std::max(musicRampFramesFor(rate), 1); // a ramp needs at least one frame
-    out.rampReciprocal = 1.0f / float(out.rampFrames);
     out.outputRing.assign(size_t(2 * ringFrames), 0);
     if (!audioDevice->open(rate, out.outputRing.data(), uint32_t(ringFrames * 4))) {
         out.outputRing = {};
@@ -214,7 +236,6 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
     out.missedBlocks.store(0, std::memory_order_relaxed);
     out.stopRequest.store(false);
     if (startThread) {
-        out.threadExited.store(false);
         out.audioThread = std::thread(audioThread);
         pthread_setname_np(out.audioThread.native_handle(), "musicAudio");
         raiseThreadPriority(out.audioThread);
@@ -227,7 +248,6 @@ void musicCloseOutput() {
     out.stopRequest.store(true, std::memory_order_release);
     if (out.audioThread.joinable())
         out.audioThread.join(); // the thread finishes its block, then sees the request
-    out.threadExited.store(true);
     if (out.device == nullptr)
         return;
     std::lock_guard<std::mutex> hold(out.mixingExclusion);

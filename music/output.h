@@ -15,12 +15,10 @@ inline constexpr int32_t mixChannelCount = 256;
 
 struct MusicOutput {
     int32_t rate = 0;
-    float rateReciprocal = 0;
     int32_t blockFrames = 0;
     int32_t ringFrames = 0;
     int32_t blockCount = 0;
     int32_t rampFrames = 0;
-    float rampReciprocal = 0;
     std::vector<int16_t> outputRing;        // ringFrames stereo frames
     std::vector<float> mixStorage;          // backs mixBuffer
     float* mixBuffer = nullptr;             // ringFrames stereo float frames, 16-byte aligned
@@ -34,11 +32,9 @@ struct MusicOutput {
     // Held by the audio thread for one block, and by songFree/songPlay/songStop for their body.
     std::mutex mixingExclusion;
     std::atomic<bool> stopRequest{false};
-    std::atomic<bool> mixingBusy{false};
-    std::atomic<bool> threadExited{true};
     std::thread audioThread;
 
-    ~MusicOutput(); // a program that exits without closing the output still ends the thread
+    ~MusicOutput(); // closes the output: no exit leaves the thread or the device running
 };
 
 extern MusicOutput musicOutput;
@@ -60,8 +56,10 @@ int32_t musicBlockFramesFor(int32_t rate);
 int64_t musicRingFramesFor(int32_t rate, int32_t bufferMilliseconds);
 int32_t musicRampFramesFor(int32_t rate);
 
-// The block-selection rule: whether block next is due while the device plays block played.
+// The block-selection rule: whether block next is due while the device plays block played; and
+// whether the writer may write a block at all (never where the device reads).
 bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount);
+bool musicBlockIsWritable(int32_t block, int32_t played, int32_t blockCount);
 
 // Mixes the next block when the device position makes it due; takes the exclusion itself.
 bool musicMixDueBlock();

@@ -14,14 +14,6 @@ namespace {
 
 const PatternCell emptyCell{};
 
-enum FlowEffect : uint8_t {
-    effectPositionJump = 11,
-    effectPatternBreak = 13,
-    effectExtended = 14,
-    effectSpeedTempo = 15,
-    effectKeyOff = 20,
-};
-
 int32_t patternRowCount(const Song* song, int32_t orderPosition) {
     if (orderPosition < 0 || orderPosition >= song->songLength) {
         return 0;
@@ -66,14 +58,14 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
                    bool& jumped) {
     int32_t x = cell.effectParameter >> 4;
     int32_t y = cell.effectParameter & 15;
-    switch (cell.effectType) {
-    case effectPositionJump:
+    switch (static_cast<XmEffect>(cell.effectType)) {
+    case XmEffect::positionJump:
         song->nextRow = 0;
         song->nextOrderPosition =
             cell.effectParameter < song->songLength ? cell.effectParameter : 0;
         jumped = true;
         break;
-    case effectPatternBreak:
+    case XmEffect::patternBreak:
         song->nextRow = x * 10 + y > 63 ? 0 : x * 10 + y;
         if (!jumped) {
             song->nextOrderPosition = song->orderPosition + 1;
@@ -82,8 +74,8 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
             song->nextOrderPosition = 0;
         }
         break;
-    case effectExtended:
-        if (x == 6) {
+    case XmEffect::extended:
+        if (static_cast<XmExtended>(x) == XmExtended::patternLoop) {
             if (y == 0) {
                 channel->patternLoopRow = row;
             } else {
@@ -96,11 +88,11 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
                     song->nextOrderPosition = song->orderPosition;
                 }
             }
-        } else if (x == 14) {
+        } else if (static_cast<XmExtended>(x) == XmExtended::patternDelay) {
             song->patternDelayTicks = y * song->speed;
         }
         break;
-    case effectSpeedTempo:
+    case XmEffect::speedTempo:
         if (cell.effectParameter < 32) {
             song->speed = cell.effectParameter;
         } else {
@@ -110,6 +102,25 @@ void flowEffectRow(Song* song, TrackChannel* channel, const PatternCell& cell, i
     default:
         break;
     }
+}
+
+// The first row played a second time marks the song's end, unless a pattern loop repeats it.
+void noteRowPlayed(Song* song) {
+    if (song->endFrame >= 0 || song->orderPosition < 0 ||
+        song->orderPosition >= static_cast<int32_t>(song->rowsPlayed.size()) || song->row < 0 ||
+        song->row > 255) {
+        return;
+    }
+    for (const TrackChannel& channel : song->channels) {
+        if (channel.patternLoopCount != 0) {
+            return;
+        }
+    }
+    auto& rows = song->rowsPlayed[static_cast<size_t>(song->orderPosition)];
+    if (rows[static_cast<size_t>(song->row)]) {
+        song->endFrame = song->framesMixed;
+    }
+    rows[static_cast<size_t>(song->row)] = true;
 }
 
 void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
@@ -149,7 +160,8 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     if (cell.volume != 0) {
         volumeColumnRow(song, channel, effect);
     }
-    if (cell.note == 255 || (cell.effectType == effectKeyOff && cell.effectParameter == 0)) {
+    if (cell.note == 255 ||
+        (static_cast<XmEffect>(cell.effectType) == XmEffect::keyOff && cell.effectParameter == 0)) {
         channel->keyOff = true;
     }
     const Instrument* instrument = effect.instrument;
@@ -205,6 +217,12 @@ int32_t amigaPeriod(int32_t note, int32_t finetune) {
 }
 
 int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune) {
+    // FastTracker 2 tunes in sixteenths of a semitone: the low 3 bits of the finetune are
+    // dropped (rounding down). With all 8 bits, finetuned samples play up to an eighth of a
+    // semitone off (sfx_strange_gameover.xm). ModPlug Tracker keeps all 8.
+    if (song->writer != xmWriterModplug) {
+        finetune = (finetune >> 3) * 8;
+    }
     if (song->flags & songLinearFrequencies) {
         return 7680 - realNote * 64 - finetune / 2;
     }
@@ -248,6 +266,11 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
         channel->flags &= static_cast<uint8_t>(~trackFrequency);
     }
     if (channel->flags & trackTrigger) {
+        // FastTracker 2 fades every new note in from silence (and the old one out on a voice of
+        // its own); with one voice a channel can do the first where no old note sounds.
+        if (song->writer == xmWriterFastTracker2 && mix->sample == nullptr) {
+            mixChannelFadeIn(*mix);
+        }
         int32_t index = mixChannelStart(mix->index, sample);
         if (index != -1) {
             channel->mixChannelIndex = index;
@@ -257,7 +280,11 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
         double product = static_cast<double>(channel->volume + channel->volumeDelta) *
                          channel->volumeEnvelopeOutput * channel->fadeOutVolume *
                          song->globalVolume * static_cast<double>(255.0f / 34359738368.0f);
-        mixChannelSetVolume(*mix, static_cast<int32_t>(std::clamp(product, 0.0, 127.0)));
+        if (song->mutedChannels[static_cast<size_t>(mix->index)]) {
+            product = 0;
+        }
+        // Not cut to whole steps: at low volumes a step is a large part of the level.
+        mixChannelSetVolume(*mix, static_cast<float>(std::clamp(product, 0.0, 127.0)));
     }
     if (channel->flags & trackPanning) {
         int32_t distance = std::abs(channel->panning - 128);
@@ -272,9 +299,9 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
             frequency = 8363.0 * std::pow(2.0, (4608 - channel->period + channel->periodDelta) *
                                                    static_cast<double>(1.0f / 768.0f));
         } else {
-            frequency = 14317056 / period;
+            frequency = 14317056.0 / period;
         }
-        mixChannelSetFrequency(*mix, static_cast<int32_t>(std::clamp(frequency, 0.0, 2.0e9)));
+        mixChannelSetFrequency(*mix, frequency);
     }
     if (channel->flags & trackStop) {
         mixChannelStop(mix->index);
@@ -328,6 +355,7 @@ void songTick(Song* song) {
         if (song->row >= patternRowCount(song, song->orderPosition)) {
             song->row = 0;
         }
+        noteRowPlayed(song);
         playRow(song);
         if (song->nextRow == -1) {
             song->nextRow = song->row + 1;

@@ -5,6 +5,7 @@
 #include "music.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -184,6 +185,15 @@ struct TrackChannel {
 
 using SongTickHandler = void (*)(Song* song);
 
+// Who wrote an XM file, as far as playback cares. FastTracker 2 and the trackers that follow it
+// share its effect rules; ModPlug Tracker saves under FastTracker 2's name but keeps rules of its
+// own; FastTracker 2 itself also fades a note in from silence.
+enum XmWriter : uint8_t {
+    xmWriterOther,
+    xmWriterFastTracker2,
+    xmWriterModplug,
+};
+
 enum SongFlags : uint16_t {
     songLinearFrequencies = 1,
 };
@@ -220,6 +230,15 @@ struct Song {
     int32_t nextOrderPosition = -1;
     SongTickHandler tickHandler = nullptr;
     SampleProvider sampleProvider = nullptr;
+    // The tracker that wrote the file, where its rules differ from the others'.
+    XmWriter writer = xmWriterOther;
+    std::bitset<256> mutedChannels; // diagnosis only: mixed at volume 0
+    // Where the song comes back to a row it has played (its end, for renders that play it once):
+    // rows seen per order position, frames mixed since songPlay, and the frame of the first
+    // return (-1 until then). Playback goes on regardless.
+    std::vector<std::bitset<256>> rowsPlayed;
+    int64_t framesMixed = 0;
+    int64_t endFrame = -1;
 
     Song() = default;
     Song(const Song&) = delete; // the links point into the record itself

@@ -272,8 +272,11 @@ void xmSetSampleBounds(Sample& sample, const XmSampleHeader& header, int64_t fra
 void xmReadSampleData(Song* song, XmInput& in, Sample& sample, const XmSampleHeader& header,
                       int32_t instrumentIndex, int32_t sampleIndex) {
     int64_t bytesPerFrame = sample.bits / 8;
-    // A file that ends early keeps the frames it holds.
-    int64_t frames = std::min<int64_t>(header.length, xmRemaining(in) / bytesPerFrame);
+    // A file that ends early keeps the frames it holds; a provider supplies the whole sample,
+    // since it exists for data the file does not hold (within what a file could hold).
+    int64_t frames = song->sampleProvider != nullptr
+                         ? std::min<int64_t>(header.length, xmMaxFileBytes / bytesPerFrame)
+                         : std::min<int64_t>(header.length, xmRemaining(in) / bytesPerFrame);
     int64_t byteCount = frames * bytesPerFrame;
     xmSetSampleBounds(sample, header, frames);
     if (frames == 0) {
@@ -339,6 +342,24 @@ bool xmReadInstrument(Song* song, XmInput& in, int32_t index) {
     return true;
 }
 
+// ModPlug Tracker saves XM files under FastTracker 2's name. It pads the song name with zero
+// bytes where FastTracker 2 pads with spaces, and it may append chunks of its own after the last
+// sample's data.
+XmWriter xmWriter(XmInput& in) {
+    static constexpr char fastTracker[] = "FastTracker v2.00   ";
+    static constexpr const char* chunks[] = {"text", "MIDI", "PNAM", "CNAM", "XTPM", "STPM"};
+    char id[4] = {};
+    xmRead(in, id, 4);
+    if (std::any_of(std::begin(chunks), std::end(chunks),
+                    [&id](const char* chunk) { return std::memcmp(id, chunk, 4) == 0; })) {
+        return xmWriterModplug;
+    }
+    if (in.bytes.size() < 60 || std::memcmp(in.bytes.data() + 38, fastTracker, 20) != 0) {
+        return xmWriterOther;
+    }
+    return in.bytes[36] == 0 ? xmWriterModplug : xmWriterFastTracker2;
+}
+
 } // namespace
 
 bool loadXm(Song* song, SongReader* reader) {
@@ -374,5 +395,6 @@ bool loadXm(Song* song, SongReader* reader) {
             return false;
         }
     }
+    song->writer = xmWriter(in);
     return true;
 }

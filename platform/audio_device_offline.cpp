@@ -16,7 +16,9 @@ bool offlineOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
 }
 
 uint64_t offlineBytesPlayed() {
-    return offlineRing.played.load(std::memory_order_acquire);
+    // An update, as the SDL device's: it also publishes the writer's ring writes to the reads
+    // the next play makes, when a thread writes while another plays.
+    return offlineRing.played.fetch_add(0, std::memory_order_acq_rel);
 }
 
 void offlineClose() {

@@ -15,12 +15,27 @@ bool demoOpenSound() {
     return musicOpenOutput(44100);
 }
 
+namespace {
+
+bool demoEnding = false;
+
+// GLUT also calls it for the window it destroys while the program exits.
+void onWindowClose() {
+    if (!demoEnding)
+        shutdownDemo();
+}
+
+} // namespace
+
 void demoOpenWindow(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     bool windowed = demoWindow.width > 0;
     glutInitWindowSize(windowed ? demoWindow.width : 640, windowed ? demoWindow.height : 480);
     glutCreateWindow("Linux does it better ;)");
+    // Closed by the window manager, the program takes Escape's way out; GLUT's own would exit
+    // with the audio thread and the device still using the song and the ring.
+    glutCloseFunc(onWindowClose);
     glutSetCursor(GLUT_CURSOR_NONE);
     if (!windowed)
         glutFullScreen();
@@ -76,6 +91,7 @@ void initGlState() {
 }
 
 void shutdownDemo() {
+    demoEnding = true;
     // The GL textures still listed go with the context.
     destroyTextureTable();
     std::printf("Demo done...\n");

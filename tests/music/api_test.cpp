@@ -228,4 +228,29 @@ TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
     musicSetBufferLength(200);
 }
 
+// A program that exits with the output open and a song playing (std::exit from anywhere, as
+// GLUT does) stops the audio thread and closes the device before the ring and the song's
+// channels are released: it ends with its own status, and clean under the sanitizers.
+TEST(MusicConcurrencyDeathTest, ExitWhilePlayingClosesTheOutputFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    musicUseStdioFiles();
+    audioDevice = &sdlAudioDevice;
+    if (!musicOpenOutput(44100))
+        GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
+    musicCloseOutput();
+    TempFile xm(tinyXm(8));
+    EXPECT_EXIT(
+        {
+            musicUseStdioFiles();
+            audioDevice = &sdlAudioDevice;
+            musicSetBufferLength(40);
+            musicOpenOutput(44100);
+            Song* song = songLoad(xm.path.c_str(), nullptr);
+            songPlay(song);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

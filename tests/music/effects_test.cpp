@@ -8,17 +8,8 @@
 
 namespace {
 
-PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t type = 0,
-                 uint8_t parameter = 0) {
-    return PatternCell{note, instrument, volume, type, parameter};
-}
-
-PatternCell fx(uint8_t type, uint8_t parameter, uint8_t volume = 0) {
-    return cell(0, 0, volume, type, parameter);
-}
-
 // C-4 with instrument 1 and an effect on the same row.
-PatternCell noteFx(uint8_t type, uint8_t parameter, uint8_t volume = 0) {
+PatternCell noteFx(XmEffect type, uint8_t parameter, uint8_t volume = 0) {
     return cell(49, 1, volume, type, parameter);
 }
 
@@ -63,7 +54,14 @@ struct Case {
     std::vector<int32_t> expected; // one value after each tick
     uint16_t flags = 1;
     std::function<void(XmInstrumentPlan&)> instrument = nullptr;
+    std::function<void(XmSongPlan&)> song = nullptr;
 };
+
+// Written by ModPlug Tracker under FastTracker 2's name: the song name is padded with zeros.
+void modplugFile(XmSongPlan& plan) {
+    plan.name = "song";
+    plan.tracker = "FastTracker v2.00   ";
+}
 
 void runCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -72,6 +70,9 @@ void runCases(const std::vector<Case>& cases) {
         XmSongPlan plan = xmOneChannelSong(rows, c.speed, c.flags);
         if (c.instrument) {
             c.instrument(plan.instruments[0]);
+        }
+        if (c.song) {
+            c.song(plan);
         }
         XmPlayingSong playing(plan);
         ASSERT_TRUE(playing.loaded) << c.name;
@@ -88,50 +89,97 @@ TEST(Effects, PitchEffects) {
     int32_t up3 = amigaPeriod(51, 0) - amigaPeriod(48, 0);
     int32_t up7 = amigaPeriod(55, 0) - amigaPeriod(48, 0);
     runCases({
-        {"arpeggio 037, linear", {noteFx(0, 0x37)}, 6, periodDelta, {0, 192, 448, 0, 192, 448}},
-        {"arpeggio 037, Amiga", {noteFx(0, 0x37)}, 6, periodDelta, {0, up3, up7, 0, up3, up7}, 0},
-        {"arpeggio 037 frequencies", {noteFx(0, 0x37)}, 3, frequency, {8363, 9945, 12530}},
-        {"arpeggio 037 at speed 4", {noteFx(0, 0x37)}, 4, periodDelta, {0, 192, 448, 0}},
-        {"1FF stops at 56", {cell(85, 1, 0, 1, 0xFF)}, 6, period, {2304, 1284, 264, 56, 56}},
-        {"2FF has no limit", {noteFx(2, 0xFF)}, 6, period, {4608, 5628, 6648, 7668}},
+        // FastTracker 2 counts the arpeggio from the end of the row: x on its last tick.
+        {"arpeggio 037, linear",
+         {noteFx(XmEffect::arpeggio, 0x37)},
+         6,
+         periodDelta,
+         {0, 448, 192, 0, 448, 192}},
+        {"arpeggio 037, Amiga",
+         {noteFx(XmEffect::arpeggio, 0x37)},
+         6,
+         periodDelta,
+         {0, up7, up3, 0, up7, up3},
+         0},
+        {"arpeggio 037 frequencies",
+         {noteFx(XmEffect::arpeggio, 0x37)},
+         3,
+         frequency,
+         {8363, 12530, 9945}},
+        {"arpeggio 037 at speed 4",
+         {noteFx(XmEffect::arpeggio, 0x37)},
+         4,
+         periodDelta,
+         {0, 0, 448, 192}},
+        {"arpeggio 037 at speed 8",
+         {noteFx(XmEffect::arpeggio, 0x37)},
+         8,
+         periodDelta,
+         {0, 192, 0, 448, 192, 0, 448, 192}},
+        {"arpeggio 037 at speed 4, ModPlug file",
+         {noteFx(XmEffect::arpeggio, 0x37)},
+         4,
+         periodDelta,
+         {0, 192, 448, 0},
+         1,
+         nullptr,
+         modplugFile},
+        {"1FF stops at 56",
+         {cell(85, 1, 0, XmEffect::portamentoUp, 0xFF)},
+         6,
+         period,
+         {2304, 1284, 264, 56, 56}},
+        {"2FF has no limit",
+         {noteFx(XmEffect::portamentoDown, 0xFF)},
+         6,
+         period,
+         {4608, 5628, 6648, 7668}},
         {"1xx and 2xx keep their memories",
-         {noteFx(1, 2), fx(1, 0), fx(2, 3), fx(2, 0)},
+         {noteFx(XmEffect::portamentoUp, 2), fx(XmEffect::portamentoUp, 0),
+          fx(XmEffect::portamentoDown, 3), fx(XmEffect::portamentoDown, 0)},
          2,
          period,
          {4608, 4600, 4600, 4592, 4592, 4604, 4604, 4616}},
         {"3xx slides to the note and 300 keeps the speed",
-         {cell(49, 1), cell(61, 0, 0, 3, 0x10), fx(3, 0)},
+         {cell(49, 1), cell(61, 0, 0, XmEffect::tonePortamento, 0x10),
+          fx(XmEffect::tonePortamento, 0)},
          3,
          period,
          {4608, 4608, 4608, 4608, 4544, 4480, 4480, 4416, 4352}},
         {"3xx stops at the target",
-         {cell(49, 1), cell(50, 0, 0, 3, 0xFF)},
+         {cell(49, 1), cell(50, 0, 0, XmEffect::tonePortamento, 0xFF)},
          3,
          period,
          {4608, 4608, 4608, 4608, 4544, 4544}},
         {"volume-column portamento slides like 3xx",
-         {cell(49, 1), cell(61, 0, 0xF1)},
+         {cell(49, 1), cell(61, 0, xmVolumeByte(XmVolume::tonePortamento, 1))},
          3,
          period,
          {4608, 4608, 4608, 4608, 4544, 4480}},
         {"E31 glissando sounds the slide in semitones",
-         {cell(49, 1), fx(14, 0x31), cell(61, 0, 0, 3, 0x08)},
+         {cell(49, 1), fx(XmEffect::extended, xmExtendedParameter(XmExtended::glissando, 1)),
+          cell(61, 0, 0, XmEffect::tonePortamento, 0x08)},
          3,
          frequency,
          {8363, 8363, 8363, 8363, 8363, 8363, 8363, 8363, 8860}},
         {"E12 and E21 fine slides on tick 0",
-         {noteFx(14, 0x12), fx(14, 0x21)},
+         {noteFx(XmEffect::extended, xmExtendedParameter(XmExtended::finePortamentoUp, 2)),
+          fx(XmEffect::extended, xmExtendedParameter(XmExtended::finePortamentoDown, 1))},
          2,
          period,
          {4600, 4600, 4604, 4604}},
         {"X12, X10, X23, X20 extra fine slides with memory",
-         {noteFx(33, 0x12), fx(33, 0x10), fx(33, 0x23), fx(33, 0x20)},
+         {noteFx(XmEffect::extraFinePortamento, xmExtraFineParameter(XmExtraFine::up, 2)),
+          fx(XmEffect::extraFinePortamento, xmExtraFineParameter(XmExtraFine::up, 0)),
+          fx(XmEffect::extraFinePortamento, xmExtraFineParameter(XmExtraFine::down, 3)),
+          fx(XmEffect::extraFinePortamento, xmExtraFineParameter(XmExtraFine::down, 0))},
          1,
          period,
          {4606, 4604, 4607, 4610}},
-        {"vibrato 4x8 sine", {noteFx(4, 0x88)}, 4, periodDelta, {0, 0, -44, -64}},
+        {"vibrato 4x8 sine", {noteFx(XmEffect::vibrato, 0x88)}, 4, periodDelta, {0, 0, -44, -60}},
         {"E41 ramp vibrato",
-         {cell(49, 1, 0, 14, 0x41), fx(4, 0x88)},
+         {cell(49, 1, 0, XmEffect::extended, xmExtendedParameter(XmExtended::vibratoWaveform, 1)),
+          fx(XmEffect::vibrato, 0x88)},
          4,
          periodDelta,
          {0, 0, 0, 0, 0, 0, -16, -32}},
@@ -140,57 +188,89 @@ TEST(Effects, PitchEffects) {
 
 TEST(Effects, VolumeAndPanningEffects) {
     runCases({
-        {"C50 sets 64", {noteFx(12, 0x50)}, 2, volume, {64, 64}},
-        {"C20 sets 32", {noteFx(12, 0x20)}, 2, volume, {32, 32}},
+        {"C50 sets 64", {noteFx(XmEffect::setVolume, 0x50)}, 2, volume, {64, 64}},
+        {"C20 sets 32", {noteFx(XmEffect::setVolume, 0x20)}, 2, volume, {32, 32}},
         {"A02 then A00 keeps sliding down",
-         {noteFx(10, 0x02, 0x30), fx(10, 0)},
+         {noteFx(XmEffect::volumeSlide, 0x02, 0x30), fx(XmEffect::volumeSlide, 0)},
          3,
          volume,
          {32, 30, 28, 28, 26, 24}},
-        {"A20 slides up to 64", {noteFx(10, 0xF0, 0x40)}, 4, volume, {48, 63, 64, 64}},
+        {"A20 slides up to 64",
+         {noteFx(XmEffect::volumeSlide, 0xF0, 0x40)},
+         4,
+         volume,
+         {48, 63, 64, 64}},
         {"EA4, EA0, EB2, EB0 fine volume with memory",
-         {noteFx(14, 0xA4, 0x20), fx(14, 0xA0), fx(14, 0xB2), fx(14, 0xB0)},
+         {noteFx(XmEffect::extended, xmExtendedParameter(XmExtended::fineVolumeUp, 4), 0x20),
+          fx(XmEffect::extended, xmExtendedParameter(XmExtended::fineVolumeUp, 0)),
+          fx(XmEffect::extended, xmExtendedParameter(XmExtended::fineVolumeDown, 2)),
+          fx(XmEffect::extended, xmExtendedParameter(XmExtended::fineVolumeDown, 0))},
          1,
          volume,
          {20, 24, 22, 20}},
-        {"8xx and E8y set the panning", {noteFx(8, 0x40), fx(14, 0x8F)}, 1, panning, {0x40, 0xF0}},
+        {"8xx and E8y set the panning",
+         {noteFx(XmEffect::setPanning, 0x40),
+          fx(XmEffect::extended, xmExtendedParameter(XmExtended::setPanning, 15))},
+         1,
+         panning,
+         {0x40, 0xF0}},
         {"P30 slides right, P02 left",
-         {noteFx(25, 0x30), fx(25, 0x02)},
+         {noteFx(XmEffect::panningSlide, 0x30), fx(XmEffect::panningSlide, 0x02)},
          3,
          panning,
          {128, 131, 134, 134, 132, 130}},
         {"G20 and H01 on the global volume",
-         {noteFx(16, 0x20), fx(17, 0x01)},
+         {noteFx(XmEffect::setGlobalVolume, 0x20), fx(XmEffect::globalVolumeSlide, 0x01)},
          3,
          globalVolume,
          {32, 32, 32, 32, 31, 30}},
         {"R31 at speed 6 restarts every tick, 4 steps quieter",
-         {noteFx(27, 0x31, 0x50)},
+         {noteFx(XmEffect::multiRetrigger, 0x31, 0x50)},
          6,
          volume,
          {64, 60, 56, 52, 48, 44}},
         {"R31 triggers every later tick",
-         {noteFx(27, 0x31, 0x50)},
+         {noteFx(XmEffect::multiRetrigger, 0x31, 0x50)},
          6,
          triggered,
          {1, 1, 1, 1, 1, 1}},
-        {"E93 retriggers on tick 3", {noteFx(14, 0x93)}, 6, triggered, {1, 0, 0, 1, 0, 0}},
+        {"E93 retriggers on tick 3",
+         {noteFx(XmEffect::extended, xmExtendedParameter(XmExtended::retrigger, 3))},
+         6,
+         triggered,
+         {1, 0, 0, 1, 0, 0}},
         {"T11 sounds two ticks and rests two",
-         {noteFx(29, 0x11)},
+         {noteFx(XmEffect::tremor, 0x11)},
          8,
          volumeDelta,
          {0, 0, -64, -64, 0, 0, -64, -64}},
-        {"EC2 cuts on tick 2", {noteFx(14, 0xC2)}, 4, volume, {64, 64, 0, 0}},
-        {"EC0 does not cut", {noteFx(14, 0xC0)}, 4, volume, {64, 64, 64, 64}},
+        {"EC2 cuts on tick 2",
+         {noteFx(XmEffect::extended, xmExtendedParameter(XmExtended::noteCut, 2))},
+         4,
+         volume,
+         {64, 64, 0, 0}},
+        {"EC0 does not cut",
+         {noteFx(XmEffect::extended, xmExtendedParameter(XmExtended::noteCut, 0))},
+         4,
+         volume,
+         {64, 64, 64, 64}},
         {"7xy tremolo swings the output volume",
-         {noteFx(7, 0x48, 0x30)},
+         {noteFx(XmEffect::tremolo, 0x48, 0x30)},
          4,
          volumeDelta,
          {0, 0, 12, 22}},
-        {"K02 keys off on tick 2", {noteFx(20, 0x02)}, 4, mixVolume, {127, 127, 0, 0}},
-        {"K00 keys off at once", {cell(49, 1), fx(20, 0)}, 2, mixVolume, {127, 127, 0, 0}},
+        {"K02 keys off on tick 2",
+         {noteFx(XmEffect::keyOff, 0x02)},
+         4,
+         mixVolume,
+         {127, 127, 0, 0}},
+        {"K00 keys off at once",
+         {cell(49, 1), fx(XmEffect::keyOff, 0)},
+         2,
+         mixVolume,
+         {127, 127, 0, 0}},
         {"K02 with an envelope fades from tick 2",
-         {noteFx(20, 0x02)},
+         {noteFx(XmEffect::keyOff, 0x02)},
          4,
          [](XmPlayingSong& s) { return s.track(0).fadeOutVolume; },
          {65536, 65536, 32768, 0},
@@ -205,17 +285,20 @@ TEST(Effects, VolumeAndPanningEffects) {
 TEST(Effects, NoteDelay) {
     runCases({
         {"ED2 holds the old note until tick 2",
-         {cell(49, 1), cell(61, 1, 0, 14, 0xD2)},
+         {cell(49, 1),
+          cell(61, 1, 0, XmEffect::extended, xmExtendedParameter(XmExtended::noteDelay, 2))},
          3,
          frequency,
          {8363, 8363, 8363, 8363, 8363, 16726}},
         {"ED0 never sounds the note",
-         {cell(49, 1), cell(61, 1, 0, 14, 0xD0)},
+         {cell(49, 1),
+          cell(61, 1, 0, XmEffect::extended, xmExtendedParameter(XmExtended::noteDelay, 0))},
          3,
          frequency,
          {8363, 8363, 8363, 8363, 8363, 8363}},
         {"ED0 never triggers",
-         {cell(49, 1), cell(61, 1, 0, 14, 0xD0)},
+         {cell(49, 1),
+          cell(61, 1, 0, XmEffect::extended, xmExtendedParameter(XmExtended::noteDelay, 0))},
          3,
          triggered,
          {1, 0, 0, 0, 0, 0}},
@@ -225,29 +308,40 @@ TEST(Effects, NoteDelay) {
 TEST(Effects, VolumeColumn) {
     runCases({
         {"0x10..0x50 set the volume",
-         {cell(49, 1, 0x10), fx(0, 0, 0x50), fx(0, 0, 0x33)},
+         {cell(49, 1, 0x10), volumeCell(0x50), volumeCell(0x33)},
          1,
          volume,
          {0, 64, 35}},
         {"0x6y and 0x7y slide on every tick",
-         {cell(49, 1, 0x62), fx(0, 0, 0x73)},
+         {cell(49, 1, xmVolumeByte(XmVolume::slideDown, 2)),
+          volumeCell(xmVolumeByte(XmVolume::slideUp, 3))},
          3,
          volume,
          {62, 60, 58, 61, 64, 64}},
         {"0x8y and 0x9y slide on tick 0 only",
-         {cell(49, 1, 0x84), fx(0, 0, 0x92)},
+         {cell(49, 1, xmVolumeByte(XmVolume::fineDown, 4)),
+          volumeCell(xmVolumeByte(XmVolume::fineUp, 2))},
          2,
          volume,
          {60, 60, 62, 62}},
-        {"0xCy sets the panning", {cell(49, 1, 0xC3)}, 1, panning, {48}},
+        {"0xCy sets the panning",
+         {cell(49, 1, xmVolumeByte(XmVolume::setPanning, 3))},
+         1,
+         panning,
+         {48}},
         {"0xEF stops at 255",
-         {noteFx(8, 0xFA), fx(0, 0, 0xEF)},
+         {noteFx(XmEffect::setPanning, 0xFA), volumeCell(xmVolumeByte(XmVolume::panningRight, 15))},
          3,
          panning,
          {250, 250, 250, 255, 255, 255}},
-        {"0xDF stops at 0", {noteFx(8, 0x05), fx(0, 0, 0xDF)}, 3, panning, {5, 5, 5, 0, 0, 0}},
+        {"0xDF stops at 0",
+         {noteFx(XmEffect::setPanning, 0x05), volumeCell(xmVolumeByte(XmVolume::panningLeft, 15))},
+         3,
+         panning,
+         {5, 5, 5, 0, 0, 0}},
         {"0xAy and 0xBy vibrate",
-         {cell(49, 1, 0xA8), fx(0, 0, 0xB8)},
+         {cell(49, 1, xmVolumeByte(XmVolume::vibratoSpeed, 8)),
+          volumeCell(xmVolumeByte(XmVolume::vibrato, 8))},
          3,
          periodDelta,
          {0, 0, 0, 0, 0, -44}},
@@ -291,14 +385,14 @@ TEST(Effects, Envelopes) {
          1,
          loopedAndSustained},
         {"L40 beyond the last point ends the envelope",
-         {cell(49, 1, 0, 21, 0x40)},
+         {cell(49, 1, 0, XmEffect::setEnvelopePosition, 0x40)},
          4,
          volumeEnvelope,
          {0, 0},
          1,
          sustained},
         {"L03 sets the envelope position",
-         {cell(49, 1, 0, 21, 3)},
+         {cell(49, 1, 0, XmEffect::setEnvelopePosition, 3)},
          4,
          volumeEnvelope,
          {40, 32, 32, 32},
@@ -315,13 +409,13 @@ TEST(Effects, Envelopes) {
 }
 
 TEST(Effects, SampleOffset) {
-    XmPlayingSong inside(xmOneChannelSong({noteFx(9, 2)}));
+    XmPlayingSong inside(xmOneChannelSong({noteFx(XmEffect::sampleOffset, 2)}));
     inside.tick();
     EXPECT_EQ(inside.mix(0).position, 512u);
     EXPECT_NE(inside.mix(0).sample, nullptr);
 
     // 1024 frames lie beyond the sample's 1000: the channel stops on that row.
-    XmPlayingSong beyond(xmOneChannelSong({cell(49, 1), noteFx(9, 4)}, 1));
+    XmPlayingSong beyond(xmOneChannelSong({cell(49, 1), noteFx(XmEffect::sampleOffset, 4)}, 1));
     beyond.tick();
     EXPECT_NE(beyond.mix(0).sample, nullptr);
     beyond.tick();
@@ -337,7 +431,9 @@ TEST(Effects, VibratoWaveforms) {
     };
     for (Case c : {Case{0, 8, 8, -44}, Case{0, -8, 8, 44}, Case{0, 0, 15, 0}, Case{1, 8, 8, -16},
                    Case{1, -8, 8, 12}, Case{1, -32, 4, 28}, Case{2, 0, 8, -60}, Case{3, -1, 8, 60},
-                   Case{4, 8, 8, -44}}) {
+                   Case{4, 8, 8, -44},
+                   // The sine peaks at 255, not 256: 8 x depth - 4 deep.
+                   Case{0, 16, 15, -116}, Case{0, -16, 15, 116}, Case{0, 16, 1, -4}}) {
         TrackChannel t;
         t.waveformControl = c.waveform;
         t.vibratoPosition = c.position;
@@ -361,7 +457,9 @@ TEST(Effects, AutoVibrato) {
     };
     for (Case c : {Case{1, 16, 0, 8, 0, 0, 16, 8, 0}, Case{1, 16, 0, 8, 128, 0, -16, 136, 0},
                    Case{2, 16, 0, 0, 64, 0, -8, 64, 0}, Case{3, 16, 0, 0, 64, 0, 8, 64, 0},
-                   Case{0, 16, 0, 0, 64, 0, 16, 64, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
+                   // The sine peaks at 63 and -63, not 64.
+                   Case{0, 16, 0, 0, 64, 0, 15, 64, 0}, Case{0, 64, 0, 0, 64, 0, 63, 64, 0},
+                   Case{0, 64, 0, 0, 192, 0, -63, 192, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
                    Case{1, 16, 4, 200, 100, 4, 16, 44, 4}, Case{7, 16, 0, 0, 0, 0, 0, 0, 0}}) {
         Instrument ins;
         ins.vibratoType = c.type;

@@ -31,7 +31,7 @@ struct MixerTest : support::OfflineOutput {
 
 TEST_F(MixerTest, FrequencyIsClampedAndSplitIntoStepAndFraction) {
     struct Case {
-        int32_t frequency;
+        double frequency;
         uint32_t step, fraction;
     } cases[] = {
         {50, 0, uint32_t((uint64_t{100} << 32) / 44100)},
@@ -39,34 +39,41 @@ TEST_F(MixerTest, FrequencyIsClampedAndSplitIntoStepAndFraction) {
         {8363, 0, 814485521},
         {44100, 1, 0},
         {66150, 1, 0x80000000u},
+        // A fraction of a hertz still moves the step: whole hertz would drift long samples.
+        {8363.5, 0, 814485521 + 48695},
+        {22050.25, 0, 0x80000000u + 24347},
     };
     for (const Case& k : cases) {
         MixChannel& c = channel(3);
         mixChannelSetFrequency(c, k.frequency);
-        EXPECT_EQ(c.frequency, k.frequency);
+        EXPECT_EQ(c.frequency, int32_t(k.frequency));
         EXPECT_EQ(c.step, k.step) << k.frequency;
         EXPECT_EQ(c.stepFraction, k.fraction) << k.frequency;
     }
 }
 
 TEST_F(MixerTest, GainsFollowVolumeAndPanning) {
+    // Gains are not cut to whole steps: a quiet note keeps its level and its balance.
     struct Case {
-        int32_t volume, panning;
-        uint8_t left, right;
-    } cases[] = {{127, 0, 127, 0}, {127, 128, 63, 63}, {127, 255, 0, 127}, {0, 128, 0, 0}};
+        float volume;
+        int32_t panning;
+        float left, right;
+    } cases[] = {
+        {127, 0, 127, 0}, {127, 128, 127.0f * 127 / 255, 127.0f * 128 / 255}, {127, 255, 0, 127},
+        {0, 128, 0, 0},   {3, 128, 3.0f * 127 / 255, 3.0f * 128 / 255},       {2.5f, 0, 2.5f, 0}};
     for (const Case& k : cases) {
         MixChannel& c = channel(1);
         mixChannelSetPanning(c, k.panning);
         mixChannelSetVolume(c, k.volume);
-        EXPECT_EQ(c.leftGain, k.left);
-        EXPECT_EQ(c.rightGain, k.right);
+        EXPECT_FLOAT_EQ(c.leftGain, k.left);
+        EXPECT_FLOAT_EQ(c.rightGain, k.right);
         // The same gains whichever of the two is set last.
         mixChannelSetVolume(c, 0);
         mixChannelSetPanning(c, 0);
         mixChannelSetVolume(c, k.volume);
         mixChannelSetPanning(c, k.panning);
-        EXPECT_EQ(c.leftGain, k.left);
-        EXPECT_EQ(c.rightGain, k.right);
+        EXPECT_FLOAT_EQ(c.leftGain, k.left);
+        EXPECT_FLOAT_EQ(c.rightGain, k.right);
     }
 }
 
@@ -170,17 +177,18 @@ TEST_F(MixerTest, PingPongLoopOfOneFrameStaysInside) {
 TEST_F(MixerTest, VolumeRampReachesItsTargetInEqualSteps) {
     Sample s = constantSample(1000, 10000, sampleLoopForward);
     MixChannel& c = play(s, 44100, 0, 128);
-    mixChannelSetVolume(c, 127); // gains 63 and 63, from 0
+    mixChannelSetVolume(c, 127); // gains 63.25 and 63.75, from 0
+    const float left = 127.0f * 127 / 255;
+    const float right = 127.0f * 128 / 255;
     const auto& o = mix(200);
-    const float step = 10000.0f * 63.0f / 255.0f / 128.0f;
     for (int i = 0; i < 128; ++i) {
-        EXPECT_NEAR(o[size_t(2 * i)], step * float(i), 0.05f) << i;
-        EXPECT_NEAR(o[size_t(2 * i + 1)], step * float(i), 0.05f) << i;
+        EXPECT_NEAR(o[size_t(2 * i)], 10000.0f * left / 255 / 128 * float(i), 0.05f) << i;
+        EXPECT_NEAR(o[size_t(2 * i + 1)], 10000.0f * right / 255 / 128 * float(i), 0.05f) << i;
     }
     for (int i = 128; i < 200; ++i)
-        EXPECT_NEAR(o[size_t(2 * i)], 10000.0f * 63.0f / 255.0f, 0.01f) << i;
-    EXPECT_EQ(c.currentLeft, 63);
-    EXPECT_EQ(c.currentRight, 63);
+        EXPECT_NEAR(o[size_t(2 * i)], 10000.0f * left / 255, 0.01f) << i;
+    EXPECT_FLOAT_EQ(c.currentLeft, left);
+    EXPECT_FLOAT_EQ(c.currentRight, right);
     EXPECT_EQ(c.rampFramesLeft, 0);
 }
 

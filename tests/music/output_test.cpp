@@ -1,6 +1,10 @@
 #include "output_support.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 using support::makeSong;
 using support::OfflineOutput;
@@ -58,10 +62,21 @@ TEST(BlockSelection, MixesTheBlockJustPlayedAndCatchesUpAfterTheWrap) {
         bool due;
     } cases[] = {
         {0, 0, false}, // block 0 plays once as silence
-        {0, 1, true},  {1, 1, false}, {1, 2, true},
-        {2, 2, false}, {5, 9, true},  {9, 0, true}, // the last block, once the device wrapped
-        {0, 0, false}, {8, 0, true},  {7, 1, true}, // still catching up just after the wrap
-        {1, 0, true},  {3, 2, false}, {8, 2, false},
+        {0, 1, true},
+        {1, 1, false},
+        {1, 2, true},
+        {2, 2, false},
+        {5, 9, true},
+        {9, 0, true}, // the last block, once the device wrapped
+        {0, 0, false},
+        {8, 0, true},
+        {7, 1, true}, // still catching up just after the wrap
+        {3, 2, false},
+        {8, 2, false},
+        // Never the block after the one played: the device may be reading into it already.
+        {1, 0, false},
+        {2, 1, false},
+        {0, 9, false},
     };
     for (const Case& k : cases)
         EXPECT_EQ(musicBlockIsDue(k.next, k.played, 10), k.due) << k.next << " " << k.played;
@@ -144,8 +159,34 @@ TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
     EXPECT_TRUE(std::all_of(lap.begin(), lap.end(), [](int16_t v) { return v == 0; }));
     std::vector<int16_t> next = playAndMix(884);
     EXPECT_EQ(next[0], 0);          // the ramp starts from silence
-    EXPECT_EQ(next[2 * 500], 4941); // 20000 x 63/255, the ramp done
+    EXPECT_EQ(next[2 * 500], 4961); // 20000 x (127 x 127/255)/255, the ramp done
     songFree(song);
+}
+
+// A second song playing at once (here one that only ticks) changes nothing of what the first
+// plays: the channels are mixed once per block, not once per song.
+TEST_F(OutputTest, TwoSongsMixTheChannelsOnce) {
+    std::vector<std::vector<int16_t>> heard;
+    for (int songs = 1; songs <= 2; ++songs) {
+        ASSERT_TRUE(musicOpenOutput(44100, false));
+        Song* loudSong = makeSong(1, startLoud, 0);
+        Song* other = makeSong(2, countTick, 0);
+        ASSERT_TRUE(songPlay(loudSong));
+        loudSong->samplesPerTick = 882;
+        if (songs == 2) {
+            ASSERT_TRUE(songPlay(other));
+            other->samplesPerTick = 300;
+        }
+        ticks = 0;
+        heard.push_back(playAndMix(uint32_t(musicOutput.ringFrames) + 3000));
+        if (songs == 2) {
+            EXPECT_GT(ticks, 10); // the second song did tick
+        }
+        songFree(other);
+        songFree(loudSong);
+    }
+    EXPECT_EQ(heard[0], heard[1]);
+    EXPECT_EQ(heard[0][2 * (size_t(musicOutput.ringFrames) + 500)], 4961);
 }
 
 TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
@@ -161,13 +202,15 @@ TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
     songFree(song);
 }
 
-// A writer that stalls for less than a ring loses nothing: its block is heard a ring after it is
-// mixed. Each whole lap it falls behind is a lap of stale blocks, counted once.
+// A writer that stalls for less than a ring less one block loses nothing: its block is heard a
+// ring after it is mixed. Stalled longer, the block it would write next is the one the device
+// reads or is about to read, so it waits and that lap plays stale; each whole lap it falls
+// behind is a lap of stale blocks, counted once.
 TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
     struct Case {
         double stalledBlocks; // device blocks played with no mixing
         int missedLaps;
-    } cases[] = {{0.5, 0}, {19.5, 0}, {20.5, 1}, {39.9, 1}, {62.0, 3}};
+    } cases[] = {{0.5, 0}, {18.5, 0}, {19.5, 1}, {20.5, 1}, {38.9, 1}, {39.9, 2}, {62.0, 3}};
     for (const Case& k : cases) {
         ASSERT_TRUE(musicOpenOutput(44100, false));
         const auto block = uint32_t(musicOutput.blockFrames);
@@ -181,6 +224,92 @@ TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
         playAndMix(2 * block * uint32_t(lap));
         EXPECT_EQ(musicMissedBlocks(), uint64_t(k.missedLaps * lap)) << k.stalledBlocks;
     }
+}
+
+// Each tick starts a constant sample of its own level on channel 0, and a tick lasts a block, so
+// every block the writer mixes holds one value throughout: a block written while the device read
+// it would be heard as two.
+// 16 levels: a ring block rewritten a lap later (10 or 20 ticks) always changes level.
+std::array<Sample, 16> levels = [] {
+    std::array<Sample, 16> made;
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i] = support::constantSample(2000, int16_t(1900 * (i + 1)), sampleLoopForward);
+    return made;
+}();
+void levelPerTick(Song* song) {
+    MixChannel& m = *song->channels[0].mixChannel;
+    if (song->tick == 0) {
+        mixChannelSetVolume(m, 127);
+        mixChannelSetPanning(m, 128);
+        mixChannelSetFrequency(m, 44100);
+    }
+    mixChannelStart(0, &levels[size_t(song->tick++) % levels.size()]);
+}
+
+// The audio thread falls a whole ring behind while the device plays on, then wakes up with the
+// device inside the block it was about to write: it must not write there. What is heard stays
+// whole blocks, stale or new (and ThreadSanitizer sees no write where the device reads).
+TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
+    musicUseStdioFiles();
+    audioDevice = &offlineAudioDevice;
+    musicSetBufferLength(100);
+    ASSERT_TRUE(musicOpenOutput(44100, true));
+    const auto block = uint32_t(musicOutput.blockFrames);
+    const auto count = uint32_t(musicOutput.blockCount);
+    Song* song = makeSong(1, levelPerTick, 0);
+    ASSERT_TRUE(songPlay(song));
+    std::vector<int16_t> heard;
+    // The device at about real speed, half a block at a time.
+    auto play = [&](uint32_t frames) {
+        for (uint32_t done = 0; done < frames;) {
+            uint32_t n = std::min(block / 2, frames - done);
+            size_t at = heard.size();
+            heard.resize(at + 2 * n);
+            offlineAudioPlay(heard.data() + at, n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            done += n;
+        }
+    };
+    {
+        std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
+        song->samplesPerTick = int32_t(block);
+    }
+    play(3 * count * block); // steady, ending on a block boundary
+    // Until the thread has mixed every block played so far, so that the next one it finds due
+    // is the one just played.
+    for (int i = 0; i < 2000; ++i) {
+        std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
+        if (musicOutput.writerBlock >= 3 * count)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        std::unique_lock<std::mutex> stall(musicOutput.mixingExclusion);
+        play(block); // the block just played is due: the thread waits for the exclusion
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        play((count - 1) * block + block / 2); // into the middle of that block, a lap later
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    play(3 * count * block);
+    songFree(song);
+    musicCloseOutput();
+    audioDevice = &sdlAudioDevice;
+    musicSetBufferLength(200);
+
+    // From the second lap on (its first block holds the fade-in), every block is one value
+    // throughout on each side.
+    size_t torn = 0;
+    for (size_t b = count + 1; (b + 1) * block * 2 <= heard.size(); ++b) {
+        const int16_t* first = heard.data() + b * block * 2;
+        for (size_t i = 2; i < block * 2; ++i) {
+            if (first[i] != first[i % 2]) {
+                ++torn;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(torn, 0u);
+    EXPECT_GT(musicMissedBlocks(), 0u); // the stall did cost a lap
 }
 
 } // namespace

@@ -8,15 +8,6 @@
 
 namespace {
 
-PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t type = 0,
-                 uint8_t parameter = 0) {
-    return PatternCell{note, instrument, volume, type, parameter};
-}
-
-PatternCell fx(uint8_t type, uint8_t parameter) {
-    return cell(0, 0, 0, type, parameter);
-}
-
 struct PlacedCell {
     int32_t row;
     int32_t channel;
@@ -79,10 +70,26 @@ TEST(Playback, RowsLastSpeedTicksPlusThePatternDelay) {
     };
     std::vector<Case> cases = {
         {"speed 6", {cell(0), cell(0), cell(0)}, 6, 13, {{0, 0}, {0, 1}, {0, 2}}},
-        {"F03 at row 0", {fx(15, 3), cell(0), cell(0)}, 6, 7, {{0, 0}, {0, 1}, {0, 2}}},
-        {"F00: every tick a row", {fx(15, 0), cell(0), cell(0)}, 6, 3, {{0, 0}, {0, 1}, {0, 2}}},
-        {"EE2 at speed 6: 18 ticks", {fx(14, 0xE2), cell(0)}, 6, 19, {{0, 0}, {0, 1}}},
-        {"EE2 at speed 6, one tick short", {fx(14, 0xE2), cell(0)}, 6, 18, {{0, 0}}},
+        {"F03 at row 0",
+         {fx(XmEffect::speedTempo, 3), cell(0), cell(0)},
+         6,
+         7,
+         {{0, 0}, {0, 1}, {0, 2}}},
+        {"F00: every tick a row",
+         {fx(XmEffect::speedTempo, 0), cell(0), cell(0)},
+         6,
+         3,
+         {{0, 0}, {0, 1}, {0, 2}}},
+        {"EE2 at speed 6: 18 ticks",
+         {fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternDelay, 2)), cell(0)},
+         6,
+         19,
+         {{0, 0}, {0, 1}}},
+        {"EE2 at speed 6, one tick short",
+         {fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternDelay, 2)), cell(0)},
+         6,
+         18,
+         {{0, 0}}},
     };
     for (const Case& c : cases) {
         XmPlayingSong playing(xmOneChannelSong(c.rows, c.speed));
@@ -101,36 +108,46 @@ TEST(Playback, FlowEffectsSteerOrdersAndRows) {
         std::vector<std::pair<int, int>> expected;
     };
     std::vector<Case> cases = {
-        {"D32", {0, 1}, 0, {{0, 0, fx(13, 0x32)}}, 3, {{0, 0}, {1, 32}, {1, 33}}},
-        {"D99 plays row 0", {0, 1}, 0, {{0, 0, fx(13, 0x99)}}, 2, {{0, 0}, {1, 0}}},
+        {"D32",
+         {0, 1},
+         0,
+         {{0, 0, fx(XmEffect::patternBreak, 0x32)}},
+         3,
+         {{0, 0}, {1, 32}, {1, 33}}},
+        {"D99 plays row 0",
+         {0, 1},
+         0,
+         {{0, 0, fx(XmEffect::patternBreak, 0x99)}},
+         2,
+         {{0, 0}, {1, 0}}},
         {"B02 then D10",
          {0, 1, 1},
          0,
-         {{0, 0, fx(11, 2)}, {0, 1, fx(13, 0x10)}},
+         {{0, 0, fx(XmEffect::positionJump, 2)}, {0, 1, fx(XmEffect::patternBreak, 0x10)}},
          2,
          {{0, 0}, {2, 10}}},
         {"D10 then B02",
          {0, 1, 1},
          0,
-         {{0, 0, fx(13, 0x10)}, {0, 1, fx(11, 2)}},
+         {{0, 0, fx(XmEffect::patternBreak, 0x10)}, {0, 1, fx(XmEffect::positionJump, 2)}},
          2,
          {{0, 0}, {2, 0}}},
         {"B beyond the song goes to order 0",
          {0, 1},
          1,
-         {{1, 0, fx(11, 7)}},
+         {{1, 0, fx(XmEffect::positionJump, 7)}},
          3,
          {{0, 0}, {0, 1}, {0, 0}}},
         {"D on the last order goes to order 0",
          {0, 0},
          1,
-         {{0, 0, fx(13, 0x01)}},
+         {{0, 0, fx(XmEffect::patternBreak, 0x01)}},
          6,
          {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 0}, {0, 1}}},
         {"break past the target's rows plays row 0",
          {0, 1},
          0,
-         {{0, 0, fx(13, 0x40)}},
+         {{0, 0, fx(XmEffect::patternBreak, 0x40)}},
          2,
          {{0, 0}, {1, 0}}},
         {"the end of the orders continues at the restart",
@@ -158,11 +175,12 @@ TEST(Playback, PatternLoopRepeatsItsRows) {
     XmSongPlan plan;
     plan.channels = 2;
     plan.speed = 2;
-    plan.patterns = {pattern(16, 2,
-                             {{0, 0, cell(49, 1, 0x50)},
-                              {8, 1, fx(14, 0x60)},
-                              {12, 0, fx(10, 0x01)},
-                              {12, 1, fx(14, 0x62)}})};
+    plan.patterns = {pattern(
+        16, 2,
+        {{0, 0, cell(49, 1, 0x50)},
+         {8, 1, fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 0))},
+         {12, 0, fx(XmEffect::volumeSlide, 0x01)},
+         {12, 1, fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 2))}})};
     plan.instruments.push_back(XmInstrumentPlan{});
     plan.instruments[0].samples.push_back(xmLoopedSample());
     XmPlayingSong playing(plan);
@@ -187,28 +205,107 @@ TEST(Playback, NotesBecomePeriodsAndFrequencies) {
         int8_t finetune;
         int32_t period;
         int32_t frequency;
+        bool modplug = false; // ModPlug Tracker keeps all 8 bits of the finetune
     };
+    // FastTracker 2 keeps 16 finetune steps per semitone: the low 3 bits go, rounding down.
     std::vector<Case> cases = {
         {"linear C-4", 1, 49, 0, 0, 4608, 8363},
         {"linear C-5", 1, 61, 0, 0, 3840, 16726},
         {"linear C-4 relative +12", 1, 49, 12, 0, 3840, 16726},
         {"linear C-4 finetune -128", 1, 49, 0, -128, 4672, 7893},
-        {"linear C-4 finetune 127", 1, 49, 0, 127, 4545, 8852},
+        {"linear C-4 finetune 127 (as 120)", 1, 49, 0, 127, 4548, 8828},
+        {"linear C-4 finetune -27 (as -32)", 1, 49, 0, -27, 4624, 8243},
+        {"linear C-4 finetune 127, ModPlug", 1, 49, 0, 127, 4545, 8852, true},
+        {"linear C-4 finetune -27, ModPlug", 1, 49, 0, -27, 4621, 8265, true},
         {"Amiga C-4", 0, 49, 0, 0, 1712, 8362},
         {"Amiga C-5", 0, 61, 0, 0, 856, 16725},
         {"Amiga C-#4", 0, 50, 0, 0, 1615, 8865},
         {"Amiga C-4 finetune 64", 0, 49, 0, 64, 1664, 8604},
         {"Amiga C-4 finetune -64", 0, 49, 0, -64, 1762, 8125},
+        {"Amiga C-4 finetune -60 (as -64)", 0, 49, 0, -60, 1762, 8125},
     };
     for (const Case& c : cases) {
         XmSongPlan plan = xmOneChannelSong({cell(c.note, 1)}, 6, c.flags);
         plan.instruments[0].samples[0].relativeNote = c.relativeNote;
         plan.instruments[0].samples[0].finetune = c.finetune;
+        if (c.modplug) {
+            plan.tracker = "FastTracker v2.00   ";
+        }
         XmPlayingSong playing(plan);
         playing.tick();
         EXPECT_EQ(playing.track(0).period, c.period) << c.name;
         EXPECT_EQ(playing.mix(0).frequency, c.frequency) << c.name;
         EXPECT_EQ(playing.mix(0).sample, playing.song->instruments[0].samples[0]) << c.name;
+    }
+}
+
+// Each tick starts 100 frames after the last; endFrame is where the song first returns to a row
+// it has played.
+TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
+    struct Case {
+        const char* name;
+        std::vector<PatternCell> rows;
+        int64_t endFrame;
+    };
+    std::vector<Case> cases = {
+        {"end of the order list", {cell(49, 1), cell(0)}, 200},
+        {"B00 back to the start",
+         {cell(49, 1), cell(0, 0, 0, XmEffect::positionJump, 0), cell(0), cell(0)},
+         200},
+        {"D00 into the same pattern",
+         {cell(0), cell(0), cell(0, 0, 0, XmEffect::patternBreak, 0), cell(0)},
+         300},
+        {"a pattern loop is no end",
+         {cell(0, 0, 0, XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 0)),
+          cell(0),
+          cell(0, 0, 0, XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 2)),
+          cell(0)},
+         1000},
+    };
+    for (const Case& c : cases) {
+        XmPlayingSong playing(xmOneChannelSong(c.rows, 1));
+        for (int64_t tick = 0; tick < 12; ++tick) {
+            playing.song->framesMixed = tick * 100;
+            playing.tick();
+        }
+        EXPECT_EQ(playing.song->endFrame, c.endFrame) << c.name;
+        playing.tick(); // playback goes on
+        EXPECT_EQ(playing.song->endFrame, c.endFrame) << c.name;
+    }
+}
+
+// FastTracker 2 fades each new note in from silence; where no old note sounds on the channel the
+// engine does the same for its files. Other files keep the gains the channel last applied.
+TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
+    struct Case {
+        const char* name;
+        const char* tracker;
+        char namePadding;
+        bool oldNoteEnded;
+        float gainBefore;
+    };
+    std::vector<Case> cases = {
+        {"FastTracker 2, the old note ended", "FastTracker v2.00   ", ' ', true, 0},
+        {"FastTracker 2, the old note sounds", "FastTracker v2.00   ", ' ', false, 50},
+        {"ModPlug, the old note ended", "FastTracker v2.00   ", '\0', true, 50},
+        {"another tracker, the old note ended", "MilkyTracker", '\0', true, 50},
+    };
+    for (const Case& c : cases) {
+        XmSongPlan plan = xmOneChannelSong({cell(49, 1), cell(49, 1)}, 1);
+        plan.name = "song";
+        plan.namePadding = c.namePadding;
+        plan.tracker = c.tracker;
+        XmPlayingSong playing(plan);
+        playing.tick();
+        playing.mix(0).currentLeft = 50;
+        playing.mix(0).currentRight = 50;
+        if (c.oldNoteEnded) {
+            mixChannelStop(0);
+        }
+        playing.tick(); // the second note
+        EXPECT_EQ(playing.mix(0).currentLeft, c.gainBefore) << c.name;
+        EXPECT_EQ(playing.mix(0).currentRight, c.gainBefore) << c.name;
+        EXPECT_NE(playing.mix(0).sample, nullptr) << c.name;
     }
 }
 
@@ -250,7 +347,8 @@ TEST(Playback, InstrumentTriggersAndTonePortamentoRows) {
     plan.channels = 1;
     plan.speed = 2;
     plan.patterns[0].rows = 4;
-    plan.patterns[0].cells = {cell(49, 1, 0x20), cell(61, 2, 0, 3, 0x10), cell(0, 1), cell(49, 9)};
+    plan.patterns[0].cells = {cell(49, 1, 0x20), cell(61, 2, 0, XmEffect::tonePortamento, 0x10),
+                              cell(0, 1), cell(49, 9)};
     XmSamplePlan quiet = xmLoopedSample();
     quiet.volume = 40;
     quiet.panning = 20;

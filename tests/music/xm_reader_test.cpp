@@ -4,14 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
-
-PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t type = 0,
-                 uint8_t parameter = 0) {
-    return PatternCell{note, instrument, volume, type, parameter};
-}
 
 std::unique_ptr<Song> load(const std::vector<uint8_t>& bytes, bool* ok = nullptr) {
     auto song = std::make_unique<Song>();
@@ -76,6 +72,43 @@ TEST(XmReader, ReadsTheHeaderFields) {
     EXPECT_EQ(song->defaultSpeed, 3);
     EXPECT_EQ(song->defaultBpm, 150);
     EXPECT_EQ(song->patternCount, 1);
+}
+
+TEST(XmReader, TellsWhichTrackerWroteTheFile) {
+    struct Case {
+        const char* name;
+        std::string tracker;
+        char namePadding;
+        std::vector<uint8_t> trailer;
+        XmWriter writer;
+    };
+    std::vector<uint8_t> text = {'t', 'e', 'x', 't', 2, 0, 0, 0, 'h', 'i'};
+    std::vector<Case> cases = {
+        {"FastTracker 2 pads the name with spaces",
+         "FastTracker v2.00   ",
+         ' ',
+         {},
+         xmWriterFastTracker2},
+        {"ModPlug pads it with zeros", "FastTracker v2.00   ", '\0', {}, xmWriterModplug},
+        {"another tracker pads with zeros", "MilkyTracker        ", '\0', {}, xmWriterOther},
+        {"a ModPlug chunk after the samples", "FastTracker v2.00   ", ' ', text, xmWriterModplug},
+        {"bytes that are no chunk",
+         "FastTracker v2.00   ",
+         ' ',
+         {'t', 'e', 'x', 'T'},
+         xmWriterFastTracker2},
+    };
+    for (const Case& c : cases) {
+        XmSongPlan plan = xmOneChannelSong({cell(49, 1)});
+        plan.name = "song";
+        plan.namePadding = c.namePadding;
+        plan.tracker = c.tracker;
+        plan.trailer = c.trailer;
+        bool ok = false;
+        auto song = load(xmWrite(plan), &ok);
+        ASSERT_TRUE(ok) << c.name;
+        EXPECT_EQ(song->writer, c.writer) << c.name;
+    }
 }
 
 TEST(XmReader, RejectsAnInstrumentWithMoreThan16Samples) {
@@ -309,7 +342,8 @@ TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
     plan.channels = 3;
     plan.patterns[0].rows = 4;
     for (int i = 0; i < 12; ++i) {
-        plan.patterns[0].cells.push_back(cell(uint8_t(49 + i), 1, 0x40, 0x0C, uint8_t(i)));
+        plan.patterns[0].cells.push_back(
+            cell(uint8_t(49 + i), 1, 0x40, XmEffect::setVolume, uint8_t(i)));
     }
     XmSamplePlan s;
     s.sixteenBit = true;
@@ -342,6 +376,49 @@ TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
     }
     auto whole = load(bytes);
     EXPECT_EQ(whole->instruments[1].samples[0]->length, 300);
+}
+
+// What the provider was asked for, and the byte it fills every frame with.
+struct ProviderCall {
+    uint32_t byteCount;
+    int32_t bits, instrument, sample;
+};
+std::vector<ProviderCall> providerCalls;
+void recordingProvider(void* buffer, uint32_t byteCount, int32_t bits, int32_t instrument,
+                       int32_t sample) {
+    providerCalls.push_back({byteCount, bits, instrument, sample});
+    std::memset(buffer, 0x11, byteCount);
+}
+
+TEST(XmReader, SampleProviderSuppliesTheWholeSampleOfATruncatedFile) {
+    XmSamplePlan eight;
+    eight.frames.assign(300, 5);
+    XmInstrumentPlan instrument = oneSampleInstrument(eight);
+    instrument.samples.push_back(xmLoopedSample(200)); // 16-bit, 400 bytes
+    XmSongPlan plan = xmOneChannelSong({cell(49, 1)});
+    plan.instruments = {oneSampleInstrument(eight), instrument};
+    std::vector<uint8_t> bytes = xmWrite(plan);
+    // Cut the file inside the second instrument's first sample: its data and all of the next
+    // sample's are missing.
+    ASSERT_GT(bytes.size(), 550u);
+    bytes.erase(bytes.end() - 550, bytes.end());
+    providerCalls.clear();
+    auto song = std::make_unique<Song>();
+    song->sampleProvider = recordingProvider;
+    ASSERT_TRUE(xmLoadBytes(song.get(), bytes));
+    ASSERT_EQ(providerCalls.size(), 3u);
+    EXPECT_EQ(providerCalls[1].byteCount, 300u);
+    EXPECT_EQ(providerCalls[1].bits, 8);
+    EXPECT_EQ(providerCalls[2].byteCount, 400u);
+    EXPECT_EQ(providerCalls[2].bits, 16);
+    EXPECT_EQ(providerCalls[2].instrument, 1);
+    EXPECT_EQ(providerCalls[2].sample, 1);
+    const Sample& first = *song->instruments[1].samples[0];
+    const Sample& second = *song->instruments[1].samples[1];
+    EXPECT_EQ(first.length, 300);
+    EXPECT_EQ(first.data[299], 0x1100); // 8-bit data as the high byte, no delta decoding
+    EXPECT_EQ(second.length, 200);
+    EXPECT_EQ(second.data[199], 0x1111);
 }
 
 TEST(XmReader, HugeDeclaredSizesDoNotAllocate) {

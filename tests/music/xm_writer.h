@@ -56,6 +56,10 @@ struct XmSongPlan {
     std::vector<XmPatternPlan> patterns{XmPatternPlan{}};
     std::vector<XmInstrumentPlan> instruments;
     int32_t declaredPatterns = -1; // written pattern count; the number of patterns when -1
+    std::string name;              // song name, padded to 20 bytes with namePadding
+    char namePadding = 0;
+    std::string tracker;          // tracker name, padded to 20 bytes with zeros
+    std::vector<uint8_t> trailer; // after the last sample, as some trackers append chunks
 };
 
 inline void xmPut16(std::vector<uint8_t>& out, uint32_t v) {
@@ -161,9 +165,13 @@ inline void xmPutInstrument(std::vector<uint8_t>& out, const XmInstrumentPlan& i
 inline std::vector<uint8_t> xmWrite(const XmSongPlan& song) {
     const char* id = "Extended Module: ";
     std::vector<uint8_t> out(id, id + 17);
-    xmPutZeros(out, 20);
+    std::string name = song.name.substr(0, 20);
+    name.resize(20, song.namePadding);
+    out.insert(out.end(), name.begin(), name.end());
     out.push_back(0x1A);
-    xmPutZeros(out, 20);
+    std::string tracker = song.tracker.substr(0, 20);
+    tracker.resize(20, '\0');
+    out.insert(out.end(), tracker.begin(), tracker.end());
     xmPut16(out, 0x0104);
     xmPut32(out, 276);
     xmPut16(out, song.songLength);
@@ -196,7 +204,21 @@ inline std::vector<uint8_t> xmWrite(const XmSongPlan& song) {
     for (const XmInstrumentPlan& ins : song.instruments) {
         xmPutInstrument(out, ins);
     }
+    out.insert(out.end(), song.trailer.begin(), song.trailer.end());
     return out;
+}
+
+// Cells by name: a note with its instrument, volume column byte and effect; an effect alone; a
+// volume column byte alone.
+inline PatternCell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0,
+                        XmEffect type = XmEffect::arpeggio, uint8_t parameter = 0) {
+    return PatternCell{note, instrument, volume, xmEffectType(type), parameter};
+}
+inline PatternCell fx(XmEffect type, uint8_t parameter, uint8_t volume = 0) {
+    return cell(0, 0, volume, type, parameter);
+}
+inline PatternCell volumeCell(uint8_t volume) {
+    return cell(0, 0, volume);
 }
 
 // A file in memory behind the five file callbacks' shape.

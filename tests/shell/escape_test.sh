@@ -2,7 +2,8 @@
 # escape_test.sh DEMO SEND_KEY MODE LINE [ARGS...]
 # Starts demo with ARGS, waits for LINE on its console, presses Escape in its window and checks
 # the console and the exit status. MODE "viewer": it must end through Escape and load no show
-# picture; "show": it may also have reached its own end first (the show without its segments).
+# picture; "show": it may also have reached its own end first (the show without its segments);
+# "close": the window manager closes the window instead, which must end it as cleanly.
 # The work directory holds empty.3ds, a scene directory of no elements, for ARGS to name. With
 # DEMO_WINDOW set, the window must have that size.
 set -u
@@ -20,7 +21,9 @@ for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-window=$("$send_key" "Linux does it better ;)" Escape 30) || [ "$mode" = show ]
+key=Escape
+[ "$mode" = close ] && key=WM_DELETE_WINDOW
+window=$("$send_key" "Linux does it better ;)" "$key" 30) || [ "$mode" = show ]
 wait "$pid"
 status=$?
 cat out.txt err.txt
@@ -35,5 +38,8 @@ fi
 if [ "$mode" = viewer ]; then
     [ "$(tail -n 2 out.txt | head -n 1)" = "ESC pressed..." ] || fail "no ESC pressed... before the end"
     ! grep -q loading3 out.txt || fail "the show ran instead of the viewer"
+fi
+if [ "$mode" = close ]; then
+    ! grep -qxF "ESC pressed..." out.txt || fail "ended through Escape, not the window's close"
 fi
 exit 0

@@ -1,6 +1,6 @@
 // Test helper: waits for a top-level window with the given title to be shown, then sends it
-// one key press and release, and prints the window's size as WxH. Usage: send_key TITLE KEYSYM
-// [SECONDS]
+// one key press and release, or with KEYSYM WM_DELETE_WINDOW the window manager's request to
+// close it, and prints the window's size as WxH. Usage: send_key TITLE KEYSYM [SECONDS]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -53,6 +53,19 @@ void sendKey(Display* display, Window window, KeySym keysym) {
     XFlush(display);
 }
 
+// What a window manager sends when the user closes the window.
+void sendClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,10 +73,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: send_key TITLE KEYSYM [SECONDS]\n");
         return 2;
     }
-    KeySym keysym = XStringToKeysym(argv[2]);
+    bool close = std::strcmp(argv[2], "WM_DELETE_WINDOW") == 0;
+    KeySym keysym = close ? NoSymbol : XStringToKeysym(argv[2]);
     int seconds = argc > 3 ? std::atoi(argv[3]) : 30;
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr || keysym == NoSymbol) {
+    if (display == nullptr || (keysym == NoSymbol && !close)) {
         std::fprintf(stderr, "send_key: no display or unknown key\n");
         return 2;
     }
@@ -74,7 +88,10 @@ int main(int argc, char** argv) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, window, &attributes) != 0)
                 std::printf("%dx%d\n", attributes.width, attributes.height);
-            sendKey(display, window, keysym);
+            if (close)
+                sendClose(display, window);
+            else
+                sendKey(display, window, keysym);
             XCloseDisplay(display);
             return 0;
         }

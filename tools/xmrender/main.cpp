@@ -18,18 +18,19 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: xmrender SONG.xm OUT.wav [--seconds S] [--rate R]\n"
+    "usage: xmrender SONG.xm OUT.wav [--seconds S] [--loop] [--rate R] [--solo LIST]\n"
+    "                [--mute LIST] [--trace FROM:TO]\n"
     "Renders an XM song to a 16-bit stereo WAV file, offline and faster than real time.\n"
-    "  --seconds S  length to render, 0 < S <= 3600 (default 60)\n"
-    "  --rate R     sample rate in Hz, 8000..192000 (default 44100)\n"
-    "  --help       show this text\n";
-
-struct Options {
-    const char* song = nullptr;
-    const char* wav = nullptr;
-    double seconds = 60.0;
-    int32_t rate = 44100;
-};
+    "The render ends where the song comes back to a row it has played (its end), as other\n"
+    "players render a song once, or after S seconds if that comes first.\n"
+    "  --seconds S      length to render at most, 0 < S <= 3600 (default 60)\n"
+    "  --loop           play on past the song's end for the whole S seconds, as the demo does\n"
+    "  --rate R         sample rate in Hz, 8000..192000 (default 44100)\n"
+    "  --solo LIST      play only these pattern channels (from 0, comma-separated: 0,3)\n"
+    "  --mute LIST      silence these pattern channels\n"
+    "  --trace FROM:TO  print each row heard between FROM and TO seconds of the WAV, as\n"
+    "                   'time order pattern row speed bpm' (times to the 20 ms block)\n"
+    "  --help           show this text\n";
 
 bool parseNumber(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -38,6 +39,36 @@ bool parseNumber(const char* text, double low, double high, double& value) {
         return false;
     value = v;
     return true;
+}
+
+struct Options {
+    const char* song = nullptr;
+    const char* wav = nullptr;
+    double seconds = 60.0;
+    int32_t rate = 44100;
+    std::vector<int32_t> solo;
+    std::vector<int32_t> mute;
+    double traceFrom = -1;
+    double traceTo = -1;
+    bool loop = false;
+};
+
+// Channel numbers 0..255, comma-separated.
+bool parseChannels(const char* text, std::vector<int32_t>& channels) {
+    std::string list = text;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        std::string item = list.substr(start, comma == std::string::npos ? comma : comma - start);
+        double v = 0;
+        if (!parseNumber(item.c_str(), 0, 255, v) || v != double(int32_t(v)))
+            return false;
+        channels.push_back(int32_t(v));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return !channels.empty();
 }
 
 // 0 to go on, otherwise the exit status.
@@ -61,6 +92,27 @@ int parseOptions(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.rate = int32_t(v);
+        } else if (arg == "--loop") {
+            options.loop = true;
+        } else if ((arg == "--solo" || arg == "--mute") && i + 1 < argc) {
+            if (!parseChannels(argv[++i], arg == "--solo" ? options.solo : options.mute)) {
+                std::fprintf(stderr, "xmrender: bad %s '%s'\n", arg.c_str(), argv[i]);
+                return 2;
+            }
+        } else if (arg == "--trace" && i + 1 < argc) {
+            std::string range = argv[++i];
+            size_t colon = range.find(':');
+            double from = 0;
+            double to = 0;
+            if (colon == std::string::npos ||
+                !parseNumber(range.substr(0, colon).c_str(), 0, 3600, from) ||
+                !parseNumber(range.substr(colon + 1).c_str(), 0, 3600, to) || to < from) {
+                std::fprintf(stderr, "xmrender: bad --trace '%s' (want FROM:TO seconds)\n",
+                             argv[i]);
+                return 2;
+            }
+            options.traceFrom = from;
+            options.traceTo = to;
         } else if (arg.starts_with("--")) {
             std::fprintf(stderr, "xmrender: unknown or incomplete option '%s'\n%s", arg.c_str(),
                          usage);
@@ -80,24 +132,40 @@ int parseOptions(int argc, char** argv, Options& options) {
 
 // Plays the ring through the offline device a block at a time and keeps what the speaker would
 // have heard, minus the first ring: a block is heard one ring after it is mixed.
-bool render(FILE* wav, uint32_t frames) {
+// Returns the frames written, or -1 on a write error.
+int64_t render(FILE* wav, uint32_t frames, Song* song, const Options& options) {
     static_assert(std::endian::native == std::endian::little, "WAV samples are written as is");
     auto block = uint32_t(musicBlockFrames());
     uint64_t skip = uint64_t(musicRingFrames());
     std::vector<int16_t> heard(size_t(block) * 2);
     uint64_t played = 0;
     uint64_t written = 0;
+    SongPosition last{-1, -1, -1, -1, -1, -1};
     while (written < frames) {
         offlineAudioPlay(heard.data(), block);
         musicMixDueBlocks();
+        // The block just mixed is heard one ring later, so its rows sound from then on.
+        double heardAt = (double(played) + block - double(skip)) / options.rate;
+        SongPosition now;
+        songGetPosition(song, now);
+        // Song frame f is heard at frame f of the WAV: the first block mixed is heard after the
+        // skipped first ring.
+        if (!options.loop && now.endFrame >= 0 && uint64_t(now.endFrame) < frames)
+            frames = uint32_t(now.endFrame);
+        if (heardAt >= options.traceFrom && heardAt <= options.traceTo &&
+            (now.order != last.order || now.row != last.row)) {
+            std::printf("%8.3f order %3d pattern %3d row %3d speed %2d bpm %3d\n", heardAt,
+                        now.order, now.pattern, now.row, now.speed, now.bpm);
+            last = now;
+        }
         uint64_t first = played < skip ? std::min<uint64_t>(skip - played, block) : 0;
         uint64_t n = std::min<uint64_t>(block - first, frames - written);
         if (n > 0 && std::fwrite(heard.data() + 2 * first, 4, n, wav) != n)
-            return false;
+            return -1;
         played += block;
         written += n;
     }
-    return true;
+    return int64_t(written);
 }
 
 } // namespace
@@ -134,10 +202,15 @@ int main(int argc, char** argv) {
     std::setvbuf(wav, wavBuffer, _IOFBF, sizeof wavBuffer);
     auto frames = uint32_t(options.seconds * options.rate + 0.5);
     auto started = std::chrono::steady_clock::now();
+    for (int32_t c = 0; c < 256; ++c) {
+        bool soloed = std::find(options.solo.begin(), options.solo.end(), c) != options.solo.end();
+        bool muted = std::find(options.mute.begin(), options.mute.end(), c) != options.mute.end();
+        songSetChannelMuted(song, c, muted || (!options.solo.empty() && !soloed));
+    }
     songPlay(song);
     std::vector<uint8_t> header = wavHeader(options.rate, frames);
-    bool ok =
-        std::fwrite(header.data(), 1, header.size(), wav) == header.size() && render(wav, frames);
+    bool ok = std::fwrite(header.data(), 1, header.size(), wav) == header.size() &&
+              render(wav, frames, song, options);
     ok = std::fclose(wav) == 0 && ok;
     songFree(song);
     musicCloseOutput();

@@ -2,6 +2,7 @@
 // instrument bank.
 #pragma once
 
+#include "music.h"
 #include "synth.h"
 #include "xm.h"
 
@@ -11,58 +12,30 @@
 
 namespace compose {
 
-// Effect numbers as trackers show them.
-enum Fx : uint8_t {
-    arpeggio = 0x0,
-    portaUp = 0x1,
-    portaDown = 0x2,
-    tonePorta = 0x3,
-    vibrato = 0x4,
-    tonePortaSlide = 0x5,
-    vibratoSlide = 0x6,
-    tremolo = 0x7,
-    setPan = 0x8,
-    offset = 0x9,
-    volSlide = 0xA,
-    jump = 0xB,
-    setVol = 0xC,
-    patBreak = 0xD,
-    extended = 0xE,
-    speedTempo = 0xF,
-    globalVol = 0x10,   // G
-    globalSlide = 0x11, // H
-    keyOffFx = 0x14,    // K
-    envPos = 0x15,      // L
-    panSlide = 0x19,    // P
-    multiRetrig = 0x1B, // R
-    tremor = 0x1D,      // T
-    extraFine = 0x21,   // X
-};
-
 // Volume column bytes.
 inline uint8_t vSet(int v) {
     return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : v > 64 ? 64 : v));
 }
 inline uint8_t vUp(int y) {
-    return static_cast<uint8_t>(0x70 + y);
+    return xmVolumeByte(XmVolume::slideUp, y);
 }
 inline uint8_t vFineDown(int y) {
-    return static_cast<uint8_t>(0x80 + y);
+    return xmVolumeByte(XmVolume::fineDown, y);
 }
 inline uint8_t vFineUp(int y) {
-    return static_cast<uint8_t>(0x90 + y);
+    return xmVolumeByte(XmVolume::fineUp, y);
 }
 inline uint8_t vVibSpeed(int y) {
-    return static_cast<uint8_t>(0xA0 + y);
+    return xmVolumeByte(XmVolume::vibratoSpeed, y);
 }
 inline uint8_t vVibrato(int y) {
-    return static_cast<uint8_t>(0xB0 + y);
+    return xmVolumeByte(XmVolume::vibrato, y);
 }
 inline uint8_t vPanLeft(int y) {
-    return static_cast<uint8_t>(0xD0 + y);
+    return xmVolumeByte(XmVolume::panningLeft, y);
 }
 inline uint8_t vPanRight(int y) {
-    return static_cast<uint8_t>(0xE0 + y);
+    return xmVolumeByte(XmVolume::panningRight, y);
 }
 
 // "C-4", "F#3": note 1..96.
@@ -86,9 +59,9 @@ struct Hand {
     int vary(int base, int spread); // base +- spread, within 1..64
 };
 
-void put(xm::Pattern& p, int row, int ch, int note, int ins, uint8_t vol = 0, uint8_t fx = 0,
-         uint8_t param = 0);
-void effect(xm::Pattern& p, int row, int ch, uint8_t fx, uint8_t param);
+void put(xm::Pattern& p, int row, int ch, int note, int ins, uint8_t vol = 0,
+         XmEffect fx = XmEffect::arpeggio, uint8_t param = 0);
+void effect(xm::Pattern& p, int row, int ch, XmEffect fx, uint8_t param);
 void volume(xm::Pattern& p, int row, int ch, uint8_t vol);
 void off(xm::Pattern& p, int row, int ch);
 // Slides the sounding note to `note` instead of striking it again (and drops a cut meant to

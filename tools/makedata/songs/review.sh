@@ -12,7 +12,7 @@ mkdir -p "$out"
 "$build/bin/timeline" >"$out/timeline.txt"
 i=1
 for seconds in $(awk -F '\t' '$4 != "-" { print $3 }' "$out/timeline.txt"); do
-    "$build/bin/xmrender" "$out/marb$i.xm" "$out/marb$i.wav" --seconds "$seconds" >/dev/null
+    "$build/bin/xmrender" "$out/marb$i.xm" "$out/marb$i.wav" --seconds "$seconds" --loop >/dev/null
     if command -v sox >/dev/null; then
         sox "$out/marb$i.wav" -n remix - spectrogram -x 1200 -y 300 -z 80 \
             -t "marb$i.xm through xmrender" -o "$out/marb$i.png"
