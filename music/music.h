@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct AudioDevice;
 struct Song;
 
 // The XM effects: a pattern cell's effect type, numbered as trackers show them (0..F, then G..X
@@ -103,13 +104,15 @@ void musicSetFileCallbacks(MusicFileOpen open, MusicFileClose close, MusicFileRe
 // Sets the five file functions to ones over C stdio (files opened "rb").
 void musicUseStdioFiles();
 bool musicSetBufferLength(int32_t milliseconds);
-bool musicOpenOutput(int32_t rate);
+// Opens the output on the given device (platform.h: the system's own is systemAudioDevice) and
+// starts the audio thread.
+bool musicOpenOutput(int32_t rate, const AudioDevice& device);
 void musicCloseOutput();
 
-// Offline use: opens the output (on whatever device `audioDevice` names) without starting the
-// audio thread. The caller advances the device and calls musicMixDueBlocks, which runs exactly
-// the thread's work: every block the device position makes due is ticked, mixed and converted.
-bool musicOpenOutput(int32_t rate, bool startThread);
+// Offline use: opens the output on the device without starting the audio thread. The caller
+// advances the device and calls musicMixDueBlocks, which runs exactly the thread's work: every
+// block the device position makes due is ticked, mixed and converted.
+bool musicOpenOutput(int32_t rate, const AudioDevice& device, bool startThread);
 int32_t musicMixDueBlocks();
 // Frames per block and per ring of the open output (0 when closed). A block is heard about one
 // ring after it is mixed.

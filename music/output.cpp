@@ -194,11 +194,11 @@ uint64_t musicMissedBlocks() {
     return musicOutput.missedBlocks.load(std::memory_order_relaxed);
 }
 
-bool musicOpenOutput(int32_t rate) {
-    return musicOpenOutput(rate, true);
+bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
+    return musicOpenOutput(rate, device, true);
 }
 
-bool musicOpenOutput(int32_t rate, bool startThread) {
+bool musicOpenOutput(int32_t rate, const AudioDevice& device, bool startThread) {
     if (!musicFileCallbacksSet())
         return false;
     musicCloseOutput();
@@ -207,7 +207,7 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
     if (rate < 1 || musicBlockFramesFor(rate) < 4)
         return false;
     int64_t ringFrames = musicRingFramesFor(rate, musicBufferLength());
-    if (ringFrames < 1 || ringFrames > maxRingFrames || audioDevice == nullptr)
+    if (ringFrames < 1 || ringFrames > maxRingFrames)
         return false;
 
     out.rate = rate;
@@ -216,11 +216,11 @@ bool musicOpenOutput(int32_t rate, bool startThread) {
     out.blockCount = out.ringFrames / out.blockFrames;
     out.rampFrames = std::max(musicRampFramesFor(rate), 1); // a ramp needs at least one frame
     out.outputRing.assign(size_t(2 * ringFrames), 0);
-    if (!audioDevice->open(rate, out.outputRing.data(), uint32_t(ringFrames * 4))) {
+    if (!device.open(rate, out.outputRing.data(), uint32_t(ringFrames * 4))) {
         out.outputRing = {};
         return false;
     }
-    out.device = audioDevice;
+    out.device = &device;
 
     // 64 spare floats let the start move up to the next 16-byte boundary.
     out.mixStorage.assign(size_t(2 * ringFrames + 64), 0.0f);

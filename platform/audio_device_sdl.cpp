@@ -53,4 +53,4 @@ void sdlClose() {
 } // namespace
 
 const AudioDevice sdlAudioDevice{sdlOpen, sdlBytesPlayed, sdlClose};
-const AudioDevice* audioDevice = &sdlAudioDevice;
+const AudioDevice& systemAudioDevice = sdlAudioDevice;

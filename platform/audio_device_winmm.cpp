@@ -89,4 +89,4 @@ void winmmClose() {
 } // namespace
 
 const AudioDevice winmmAudioDevice{winmmOpen, winmmBytesPlayed, winmmClose};
-const AudioDevice* audioDevice = &winmmAudioDevice;
+const AudioDevice& systemAudioDevice = winmmAudioDevice;

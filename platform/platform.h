@@ -27,8 +27,8 @@ extern const AudioDevice winmmAudioDevice;
 extern const AudioDevice offlineAudioDevice;
 void offlineAudioPlay(int16_t* out, uint32_t frames);
 
-// The device the music engine opens; the system's own unless a tool picks another.
-extern const AudioDevice* audioDevice;
+// The system's own device, the one the show plays on (the tools pass the offline one).
+extern const AudioDevice& systemAudioDevice;
 
 // A monotonic counter with a known frequency (counts per second).
 struct ClockSource {

@@ -141,16 +141,24 @@ bool demoRunIdle();
 // ---------------------------------------------------------------------------------------------
 // Start-up and shutdown.
 
+// What the show runs on and whom it tells: the system's sound device and the steady clock,
+// unless a driver (the offline capture) passes its own.
+struct DemoDrivers {
+    const AudioDevice* audio = &systemAudioDevice;
+    const ClockSource* clock = &steadyClock;
+    ShowObserver observer;
+};
+
 // Everything main does before the loop: file adapters, music output, window, GL state and the
 // first segment (of the viewer for one argument, of the show otherwise). The music output opens
-// on the platform's audioDevice; frameTimer is made anew on the given clock. Returns false (after
-// printing "Error upon initialization\n") when the sound output does not open.
-bool demoStart(int& argc, char** argv, Show show, const ClockSource& clock = steadyClock,
-               ShowObserver observer = {});
+// on the drivers' device; frameTimer is made anew on their clock. Returns false (after printing
+// "Error upon initialization\n") when the sound output does not open.
+bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers = {});
 
 // demoStart's steps, for a driver that composes its own start-up.
-// The five file adapters, a 100 ms buffer and the sound output at 44100 Hz; false on failure.
-bool demoOpenSound();
+// The five file adapters, a 100 ms buffer and the sound output at 44100 Hz on the device; false
+// on failure.
+bool demoOpenSound(const AudioDevice& device);
 // glutInit (which takes GLUT's own options out of argc/argv) and the window: full screen, or
 // demoWindow's size when it has one.
 void demoOpenWindow(int& argc, char** argv);

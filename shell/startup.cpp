@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool demoOpenSound() {
+bool demoOpenSound(const AudioDevice& device) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    return musicOpenOutput(44100);
+    return musicOpenOutput(44100, device);
 }
 
 namespace {
@@ -52,11 +52,11 @@ void demoInstallFirstSegment(int argc, char** argv, Show show) {
     showInstall(show);
 }
 
-bool demoStart(int& argc, char** argv, Show show, const ClockSource& clock, ShowObserver observer) {
-    showObserver = observer;
+bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers) {
+    showObserver = drivers.observer;
     consoleLineByLine();
-    frameTimer = FrameTimer{clock};
-    if (!demoOpenSound()) {
+    frameTimer = FrameTimer{*drivers.clock};
+    if (!demoOpenSound(*drivers.audio)) {
         std::printf("Error upon initialization\n");
         return false;
     }

@@ -19,8 +19,7 @@ namespace {
 bool openOffline() {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    audioDevice = &offlineAudioDevice;
-    return musicOpenOutput(44100, false);
+    return musicOpenOutput(44100, offlineAudioDevice, false);
 }
 
 // A looped waveform laid out as the loader leaves it (seam frame, then padding).

@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 TEST(Songs, EngineReachesCuesOnTime) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    audioDevice = &offlineAudioDevice;
-    ASSERT_TRUE(musicOpenOutput(44100, false));
+    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
         songtest::TempFile file(xm::write(piece.song));
@@ -71,8 +70,7 @@ TEST(Songs, EngineReachesCuesOnTime) {
 TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    audioDevice = &offlineAudioDevice;
-    ASSERT_TRUE(musicOpenOutput(44100, false));
+    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
         songtest::TempFile file(xm::write(piece.song));

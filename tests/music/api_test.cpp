@@ -87,16 +87,14 @@ int32_t noTell(void*) {
 
 TEST(MusicApi, OneMissingCallbackClearsAllFive) {
     musicSetFileCallbacks(countingOpen, noClose, noRead, nullptr, noTell);
-    audioDevice = &offlineAudioDevice;
-    EXPECT_FALSE(musicOpenOutput(44100, false));
+    EXPECT_FALSE(musicOpenOutput(44100, offlineAudioDevice, false));
     TempFile xm(tinyXm(2));
     opens = 0;
     EXPECT_EQ(songLoad(xm.path.c_str(), nullptr), nullptr);
     EXPECT_EQ(opens, 0); // nothing is called without callbacks
     musicUseStdioFiles();
-    EXPECT_TRUE(musicOpenOutput(44100, false));
+    EXPECT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     musicCloseOutput();
-    audioDevice = &sdlAudioDevice;
 }
 
 TEST(MusicApi, SongLoadFailsOnMissingAndForeignFiles) {
@@ -192,9 +190,9 @@ TEST_F(SongLifecycle, FreeSilencesTheSongsChannelsOnly) {
 
 TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
     musicUseStdioFiles();
-    audioDevice = &sdlAudioDevice; // SDL_AUDIODRIVER=dummy plays in real time without sound
     musicSetBufferLength(40);
-    if (!musicOpenOutput(44100)) {
+    // SDL_AUDIODRIVER=dummy plays in real time without sound.
+    if (!musicOpenOutput(44100, sdlAudioDevice)) {
         musicSetBufferLength(200);
         GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
     }
@@ -234,17 +232,15 @@ TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
 TEST(MusicConcurrencyDeathTest, ExitWhilePlayingClosesTheOutputFirst) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     musicUseStdioFiles();
-    audioDevice = &sdlAudioDevice;
-    if (!musicOpenOutput(44100))
+    if (!musicOpenOutput(44100, sdlAudioDevice))
         GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
     musicCloseOutput();
     TempFile xm(tinyXm(8));
     EXPECT_EXIT(
         {
             musicUseStdioFiles();
-            audioDevice = &sdlAudioDevice;
             musicSetBufferLength(40);
-            musicOpenOutput(44100);
+            musicOpenOutput(44100, sdlAudioDevice);
             Song* song = songLoad(xm.path.c_str(), nullptr);
             songPlay(song);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -67,12 +67,10 @@ inline int listLength() {
 struct OfflineOutput : ::testing::Test {
     void SetUp() override {
         musicUseStdioFiles();
-        audioDevice = &offlineAudioDevice;
-        ASSERT_TRUE(musicOpenOutput(44100, false));
+        ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     }
     void TearDown() override {
         musicCloseOutput();
-        audioDevice = &sdlAudioDevice;
         musicSetBufferLength(200);
     }
     MixChannel& channel(int i) { return musicOutput.mixChannelList[size_t(i)]; }

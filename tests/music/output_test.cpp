@@ -23,10 +23,9 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
         {22050, 20, 444, 888, 2, 64},
     };
     musicUseStdioFiles();
-    audioDevice = &offlineAudioDevice;
     for (const Case& k : cases) {
         musicSetBufferLength(k.bufferMs);
-        ASSERT_TRUE(musicOpenOutput(k.rate, false));
+        ASSERT_TRUE(musicOpenOutput(k.rate, offlineAudioDevice, false));
         EXPECT_EQ(musicOutput.blockFrames, k.blockFrames);
         EXPECT_EQ(musicOutput.ringFrames, k.ringFrames);
         EXPECT_EQ(musicOutput.blockCount, k.blockCount);
@@ -38,16 +37,13 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
         musicCloseOutput();
     }
     musicSetBufferLength(200);
-    audioDevice = &sdlAudioDevice;
 }
 
 TEST(OutputGeometry, RefusesRatesWithoutABlock) {
     musicUseStdioFiles();
-    audioDevice = &offlineAudioDevice;
     for (int32_t rate : {0, -44100, 10})
-        EXPECT_FALSE(musicOpenOutput(rate, false)) << rate;
+        EXPECT_FALSE(musicOpenOutput(rate, offlineAudioDevice, false)) << rate;
     EXPECT_EQ(musicBlockFrames(), 0);
-    audioDevice = &sdlAudioDevice;
 }
 
 TEST(OutputGeometry, CloseWithoutOpenReturns) {
@@ -168,7 +164,7 @@ TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
 TEST_F(OutputTest, TwoSongsMixTheChannelsOnce) {
     std::vector<std::vector<int16_t>> heard;
     for (int songs = 1; songs <= 2; ++songs) {
-        ASSERT_TRUE(musicOpenOutput(44100, false));
+        ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
         Song* loudSong = makeSong(1, startLoud, 0);
         Song* other = makeSong(2, countTick, 0);
         ASSERT_TRUE(songPlay(loudSong));
@@ -193,7 +189,7 @@ TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
     Song* song = makeSong(3, countTick, 0);
     ASSERT_TRUE(songPlay(song));
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, false));
+    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     EXPECT_EQ(support::listLength(), 1);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(song->channels[size_t(i)].mixChannel, &channel(i));
@@ -212,7 +208,7 @@ TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
         int missedLaps;
     } cases[] = {{0.5, 0}, {18.5, 0}, {19.5, 1}, {20.5, 1}, {38.9, 1}, {39.9, 2}, {62.0, 3}};
     for (const Case& k : cases) {
-        ASSERT_TRUE(musicOpenOutput(44100, false));
+        ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
         const auto block = uint32_t(musicOutput.blockFrames);
         const int32_t lap = musicOutput.blockCount;
         ASSERT_EQ(lap, 20);
@@ -251,9 +247,8 @@ void levelPerTick(Song* song) {
 // whole blocks, stale or new (and ThreadSanitizer sees no write where the device reads).
 TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
     musicUseStdioFiles();
-    audioDevice = &offlineAudioDevice;
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, true));
+    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, true));
     const auto block = uint32_t(musicOutput.blockFrames);
     const auto count = uint32_t(musicOutput.blockCount);
     Song* song = makeSong(1, levelPerTick, 0);
@@ -293,7 +288,6 @@ TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
     play(3 * count * block);
     songFree(song);
     musicCloseOutput();
-    audioDevice = &sdlAudioDevice;
     musicSetBufferLength(200);
 
     // From the second lap on (its first block holds the fade-in), every block is one value

@@ -38,7 +38,7 @@ bool playsPast(uint64_t bytes) {
 int main() {
     std::vector<int16_t> ring(4410 * 2); // 100 ms at 44100 Hz
     const auto ringBytes = static_cast<uint32_t>(ring.size() * 2);
-    check(audioDevice == &winmmAudioDevice, "the system's device is WinMM's");
+    check(&systemAudioDevice == &winmmAudioDevice, "the system's device is WinMM's");
     check(!winmmAudioDevice.open(44100, nullptr, ringBytes), "no ring, no device");
     if (!winmmAudioDevice.open(44100, ring.data(), ringBytes)) {
         check(false, "opens (is there a wave device?)");

@@ -195,7 +195,6 @@ int main(int argc, char** argv) {
         return 1;
     std::atexit(finish);
 
-    audioDevice = &offlineAudioDevice;
     std::string program = "demo";
     std::vector<char*> demoArgs{program.data()};
     std::string scene = options.sceneDir;
@@ -203,12 +202,14 @@ int main(int argc, char** argv) {
         demoArgs.push_back(scene.data());
     int demoArgc = static_cast<int>(demoArgs.size());
     demoArgs.push_back(nullptr);
-    if (!demoStart(demoArgc, demoArgs.data(), demoShow, manualClock,
-                   {segmentInstalled, frameDrawn}))
+    const DemoDrivers offline{.audio = &offlineAudioDevice,
+                              .clock = &manualClock,
+                              .observer = {segmentInstalled, frameDrawn}};
+    if (!demoStart(demoArgc, demoArgs.data(), demoShow, offline))
         return 1;
     // No audio thread: the capture moves the device and mixes the blocks itself.
     musicCloseOutput();
-    if (!musicOpenOutput(audioRate, false)) {
+    if (!musicOpenOutput(audioRate, offlineAudioDevice, false)) {
         std::fprintf(stderr, "capture: cannot open the offline sound output\n");
         return 1;
     }

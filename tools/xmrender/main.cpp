@@ -177,8 +177,7 @@ int main(int argc, char** argv) {
 
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    audioDevice = &offlineAudioDevice;
-    if (!musicOpenOutput(options.rate, false)) {
+    if (!musicOpenOutput(options.rate, offlineAudioDevice, false)) {
         std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
         return 1;
     }
