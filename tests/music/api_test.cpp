@@ -190,7 +190,10 @@ TEST_F(SongLifecycle, FreeSilencesTheSongsChannelsOnly) {
 
 TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
     musicUseStdioFiles();
-    musicSetBufferLength(40);
+    // Three blocks, the smallest ring where the writer keeps off the block after the device's:
+    // SDL's callback copies up to 512 frames past the count it last reported, so in a two-block
+    // ring it may still be reading the block the writer fills.
+    musicSetBufferLength(60);
     // SDL_AUDIODRIVER=dummy plays in real time without sound.
     if (!musicOpenOutput(44100, sdlAudioDevice)) {
         musicSetBufferLength(200);
