@@ -5,16 +5,22 @@
 set -u
 WINDOWS_BUILD=$1 linux=$2 corpus_tool=$3
 . "$(dirname "$0")/wine.sh"
-# The corpus is fetched once and kept beside the Windows build.
+songs=("$package"/data/*.xm)
+[ ${#songs[@]} -eq 7 ] || fail "expected the show's 7 songs, found ${#songs[@]}"
+# The corpus is fetched once and kept beside the Windows build. A checkout without the corpus
+# tool beside it (cmake -DXM_CORPUS_TOOL=... names another) compares the show's songs alone.
 corpus=$win/corpus
-if [ ! -f "$corpus/.complete" ]; then
+if [ ! -f "$corpus/.complete" ] && [ -x "$corpus_tool" ]; then
   rm -rf "$corpus"
   "$corpus_tool" "$corpus" >/dev/null || fail "cannot fetch the XM corpus with $corpus_tool"
   touch "$corpus/.complete"
 fi
-songs=("$package"/data/*.xm "$corpus"/ballz_finalman-quickie.xm "$corpus"/sfx_flobopuyo_game1.xm
-       "$corpus"/vodovod_flow.xm)
-[ ${#songs[@]} -eq 10 ] || fail "expected 10 songs, found ${#songs[@]}"
+if [ -f "$corpus/.complete" ]; then
+  songs+=("$corpus"/ballz_finalman-quickie.xm "$corpus"/sfx_flobopuyo_game1.xm
+          "$corpus"/vodovod_flow.xm)
+else
+  echo "no corpus tool at $corpus_tool: comparing the show's songs only"
+fi
 cd "$work"
 failed=0
 for song in "${songs[@]}"; do
