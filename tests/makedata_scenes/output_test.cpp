@@ -1,40 +1,17 @@
 // The scene part of makedata: the same bytes on every run, and pictures the texture loader takes.
 #include "makedata.h"
 #include "scene.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path freshDirectory(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::map<std::string, std::string> contents(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = readAll(entry.path());
-    return files;
-}
 
 bool powerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
@@ -42,7 +19,7 @@ bool powerOfTwo(int n) {
 
 struct SceneOutput : testing::Test {
     static void SetUpTestSuite() {
-        first = freshDirectory("scenes_a");
+        first = testsupport::makeTempDir("scenes_a");
         ASSERT_TRUE(makeScenes(first.string()));
     }
     static void TearDownTestSuite() { fs::remove_all(first); }
@@ -61,7 +38,7 @@ TEST_F(SceneOutput, PicturesArePowerOfTwoJpegs) {
     tjhandle handle = tjInitDecompress();
     ASSERT_NE(handle, nullptr);
     int pictures = 0;
-    for (const auto& [name, bytes] : contents(first)) {
+    for (const auto& [name, bytes] : testsupport::directoryContents(first)) {
         if (fs::path(name).extension() != ".jpg")
             continue;
         ++pictures;

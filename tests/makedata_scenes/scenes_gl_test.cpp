@@ -3,8 +3,8 @@
 #include "gfx.h"
 #include "makedata.h"
 #include "scene.h"
+#include "support.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -105,16 +104,9 @@ bool coversUntil(const VectorTrack& t, float end) {
 
 struct GeneratedScenes : testing::TestWithParam<SceneCase> {
     static void SetUpTestSuite() {
-        int argc = 1;
-        char name[] = "makedata_scenes_gl_tests";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
-        glutInitWindowSize(width, height);
-        glutCreateWindow("scenes");
+        testsupport::openGlWindow(width, height);
         createTextureTable(50);
-        root = fs::temp_directory_path() / ("makedata_scenes_gl_" + std::to_string(getpid()));
-        fs::remove_all(root);
+        root = testsupport::makeTempDir("makedata_scenes_gl");
         fs::create_directories(root / "data");
         ASSERT_TRUE(makeScenes((root / "data").string()));
         previous = fs::current_path();
