@@ -1,5 +1,6 @@
 // The versus screen (the penguin against the blue screen) and the fight's health bars that
 // segment 5 drops over its scene.
+#include "noise.h"
 #include "studio.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ void makeBackground(Studio& st) {
     Image tex = imageMake(512, 512);
     imageFill(tex, [](float x, float y) {
         float u = x / 512, v = y / 512;
-        float n = valueNoiseTiled(u * 8, v * 8, 8, 61) * 0.6f +
-                  valueNoiseTiled(u * 16, v * 16, 16, 62) * 0.4f;
+        float n = noise::value(u * 8, v * 8, 8, 61, hashNoise) * 0.6f +
+                  noise::value(u * 16, v * 16, 16, 62, hashNoise) * 0.4f;
         float stripes = 0.5f + 0.5f * std::sin(twoPi * (u + v) * 6 + n * 2.5f);
         float diamonds =
             std::fabs(std::sin(twoPi * (u - v) * 4)) * std::fabs(std::sin(twoPi * (u + v) * 4));

@@ -1,5 +1,7 @@
 #include "raster.h"
 
+#include "noise.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -326,40 +328,10 @@ float hashNoise(int x, int y, uint32_t seed) {
     return float(h & 0xffffff) / float(0xffffff);
 }
 
-namespace {
-
-float fade(float t) {
-    return t * t * (3 - 2 * t);
-}
-
-float lerpNoise(float x, float y, int period, uint32_t seed) {
-    int xi = int(std::floor(x)), yi = int(std::floor(y));
-    float fx = fade(x - float(xi)), fy = fade(y - float(yi));
-    auto cell = [&](int cx, int cy) {
-        if (period > 0) {
-            cx = ((cx % period) + period) % period;
-            cy = ((cy % period) + period) % period;
-        }
-        return hashNoise(cx, cy, seed);
-    };
-    float a = cell(xi, yi), b = cell(xi + 1, yi), c = cell(xi, yi + 1), d = cell(xi + 1, yi + 1);
-    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
-}
-
-} // namespace
-
-float valueNoise(float x, float y, uint32_t seed) {
-    return lerpNoise(x, y, 0, seed);
-}
-
-float valueNoiseTiled(float x, float y, int period, uint32_t seed) {
-    return lerpNoise(x, y, period, seed);
-}
-
 float fbm(float x, float y, uint32_t seed, int octaves) {
     float sum = 0, amp = 0.5f, norm = 0;
     for (int i = 0; i < octaves; ++i) {
-        sum += amp * valueNoise(x, y, seed + uint32_t(i) * 101u);
+        sum += amp * noise::value(x, y, 0, seed + uint32_t(i) * 101u, hashNoise);
         norm += amp;
         x *= 2.03f;
         y *= 2.03f;

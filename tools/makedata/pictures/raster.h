@@ -75,11 +75,9 @@ Mask maskPad(const Mask& m, int pad);
 // Signed distance in pixels to the shape's edge (negative inside), from the 0.5 level.
 std::vector<float> maskDistance(const Mask& m);
 
-// Deterministic hash noise in [0, 1].
+// Deterministic hash noise in [0, 1]: the pictures' noise lattice.
 float hashNoise(int x, int y, uint32_t seed);
-float valueNoise(float x, float y, uint32_t seed);
-// Value noise that repeats every `period` units in both directions.
-float valueNoiseTiled(float x, float y, int period, uint32_t seed);
+// Octaves of the pictures' value noise.
 float fbm(float x, float y, uint32_t seed, int octaves = 4);
 float smoothstep(float e0, float e1, float x);
 

@@ -1,5 +1,7 @@
 #include "textures.h"
 
+#include "noise.h"
+
 #include <algorithm>
 #include <numbers>
 
@@ -20,9 +22,8 @@ uint32_t hash(int x, int y, uint32_t seed) {
     return h;
 }
 
-float cell(int x, int y, int period, uint32_t seed) {
-    x = ((x % period) + period) % period;
-    y = ((y % period) + period) % period;
+// The scenes' noise lattice.
+float lattice(int x, int y, uint32_t seed) {
     return static_cast<float>(hash(x, y, seed) & 0xFFFFu) / 65535.0f;
 }
 
@@ -36,19 +37,11 @@ uint8_t byte(float v) {
 
 } // namespace
 
-float tileNoise(float x, float y, int period, uint32_t seed) {
-    float fx = std::floor(x), fy = std::floor(y);
-    int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-    float sx = smooth(x - fx), sy = smooth(y - fy);
-    float a = cell(ix, iy, period, seed), b = cell(ix + 1, iy, period, seed);
-    float c = cell(ix, iy + 1, period, seed), d = cell(ix + 1, iy + 1, period, seed);
-    return (a + (b - a) * sx) * (1.0f - sy) + (c + (d - c) * sx) * sy;
-}
-
 float tileFbm(float x, float y, int period, int octaves, uint32_t seed) {
     float sum = 0.0f, amplitude = 0.5f, norm = 0.0f;
     for (int o = 0; o < octaves; ++o) {
-        sum += amplitude * tileNoise(x, y, period, seed + static_cast<uint32_t>(o) * 101u);
+        sum +=
+            amplitude * noise::value(x, y, period, seed + static_cast<uint32_t>(o) * 101u, lattice);
         norm += amplitude;
         amplitude *= 0.5f;
         x *= 2.0f;
@@ -157,7 +150,7 @@ TexturePlan skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir
                         : lerp(horizon, nadir, std::sqrt((v - 0.5f) * 2.0f));
         float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 6, seed);
         c = c * (0.85f + 0.3f * cloud);
-        float s = cell(static_cast<int>(u * 512.0f), static_cast<int>(v * 512.0f), 512, seed + 5u);
+        float s = lattice(static_cast<int>(u * 512.0f), static_cast<int>(v * 512.0f), seed + 5u);
         if (s > 1.0f - stars * 0.004f && v < 0.5f)
             c = lerp(c, V3{1, 1, 1}, (s - (1.0f - stars * 0.004f)) / (stars * 0.004f));
         return c;

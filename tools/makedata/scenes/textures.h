@@ -9,8 +9,7 @@
 
 namespace scenegen {
 
-// Value noise that repeats every `period` cells in x and y; result in 0..1.
-float tileNoise(float x, float y, int period, uint32_t seed);
+// Octaves of value noise that repeat every `period` cells in x and y; result in 0..1.
 float tileFbm(float x, float y, int period, int octaves, uint32_t seed);
 
 // Fills a picture from a colour function of (u, v) in 0..1, v = 0 at the top row.
