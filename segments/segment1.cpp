@@ -5,25 +5,29 @@
 namespace {
 
 void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
-    if (t > 2.0f && t < 7.0f) {
-        if (t < 3.0f)
-            s.bandOffset1 = 2.0f * (t - 3.0f);
-        if (t > 6.0f)
-            s.bandOffset1 = 2.0f * (6.0f - t);
+    // Each band ramps in over a second and out over the band's last second.
+    const float a1 = segment1BandStarts[0];
+    if (t > a1 && t < a1 + 5.0f) {
+        if (t < a1 + 1.0f)
+            s.bandOffset1 = 2.0f * (t - (a1 + 1.0f));
+        if (t > a1 + 4.0f)
+            s.bandOffset1 = 2.0f * ((a1 + 4.0f) - t);
         gl.quad(s.bandOffset1 - 0.4f, 0.0f, 1.8f, 0.6f, 0.0f, 0.81f, 1.0f, 0.19f, s.titlePicture);
     }
-    if (t > 3.0f && t < 8.0f) {
-        if (t < 4.0f)
-            s.bandOffset2 = 2.0f * (t - 4.0f);
-        if (t > 7.0f)
-            s.bandOffset2 = 2.0f * (7.0f - t);
+    const float a2 = segment1BandStarts[1];
+    if (t > a2 && t < a2 + 5.0f) {
+        if (t < a2 + 1.0f)
+            s.bandOffset2 = 2.0f * (t - (a2 + 1.0f));
+        if (t > a2 + 4.0f)
+            s.bandOffset2 = 2.0f * ((a2 + 4.0f) - t);
         gl.quad(-0.1f, s.bandOffset2 - 0.3f, 1.0f, 0.35f, 0.0f, 0.71f, 1.0f, 0.1f, s.titlePicture);
     }
-    if (t > 8.0f && t < 11.0f) {
-        if (t < 9.0f)
-            s.bandOffset3 = t - 8.0f;
-        if (t > 10.0f)
-            s.bandOffset3 = 11.0f - t;
+    const float a3 = segment1BandStarts[2];
+    if (t > a3 && t < a3 + 3.0f) {
+        if (t < a3 + 1.0f)
+            s.bandOffset3 = t - a3;
+        if (t > a3 + 2.0f)
+            s.bandOffset3 = (a3 + 3.0f) - t;
         const float a = s.bandOffset3;
         gl.quad(0.1f - a, 0.9f - a, 1.7f * a, 1.7f * 0.35f * a, 0.0f, 0.55f, 1.0f, 0.16f,
                 s.titlePicture);
@@ -39,22 +43,22 @@ void segment1Frame(const SegmentGl& gl, Segment1State& s, float t) {
         gl.setObjectVisible(sc, 11, true);
         gl.setObjectVisible(sc, 12, true);
     }
-    if (t > 19.2f) {
+    if (t > segment1SceneChange) {
         gl.setObjectVisible(sc, 11, false);
         gl.setObjectVisible(sc, 12, false);
     }
     if (t > 37.5f)
         gl.setObjectVisible(sc, 21, false);
-    if (t > 40.0f)
+    if (t > segment1ThinkFall)
         gl.setObjectVisible(sc, 22, false);
     gl.renderScene(sc, t);
-    if (t > 40.0f) {
+    if (t > segment1ThinkFall) {
         // Drawn before the colour below is set: it takes the last sprite's colour.
         gl.enable(GL_TEXTURE_2D);
         gl.disable(GL_LIGHTING);
         normalBlend(gl);
-        gl.quad(-1.0f, 2.0f * (41.0f - t) - 1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f,
-                s.thinkPicture);
+        gl.quad(-1.0f, 2.0f * (segment1ThinkFall + 1.0f - t) - 1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 1.0f,
+                1.0f, s.thinkPicture);
     }
     gl.disable(GL_LIGHTING);
     normalBlend(gl);

@@ -15,20 +15,21 @@ struct CreditRow {
     float x0, xS, y0, yS, width, height, u, v, du, dv;
 };
 
+constexpr auto& w = segment2CreditWindows;
 constexpr std::array<CreditRow, 13> creditRows{{
-    {2, false, &Segment2State::text1Picture, -0.9f, 1, -1, 0, 0.8f, 0.8f, 0, 0, 1, 0.6f},
-    {5, false, &Segment2State::text1Picture, -1, 0, -0.9f, 1, 0.8f, 0.8f, 0, 0.6f, 1, 0.4f},
-    {2, false, &Segment2State::name1Picture, 0.1f, 0, -0.2f, -1, 1, 1.2f, 0, 0, 1, 1},
-    {5, true, &Segment2State::name2Picture, 0.3f, 1, 0.3f, 0, 0.8f, 0.8f, 0, 0.45f, 1, 0.6f},
-    {8, false, &Segment2State::text2Picture, 0.3f, 0, 0.1f, -1, 0.8f, 0.8f, 0, 0, 1, 0.6f},
-    {11, true, &Segment2State::text2Picture, 0.3f, 1, 0.3f, 0, 0.8f, 0.8f, 0, 0.6f, 1, 0.4f},
-    {8, false, &Segment2State::name4Picture, -0.9f, 1, -1, 0, 0.8f, 0.8f, 0, 0.1f, 1, 0.9f},
-    {8, true, &Segment2State::pimpoPicture, 0, 1, -1, 0, 0.8f, 0.8f, 0, 0.1f, 1, 0.9f},
-    {11, false, &Segment2State::name2Picture, -1, 0, -0.9f, 1, 0.8f, 0.8f, 0, 0, 1, 0.45f},
-    {14, true, &Segment2State::text3Picture, -0.9f, 0, -0.1f, 1, 1, 1, 0, 0, 1, 0.45f},
-    {17, false, &Segment2State::text3Picture, -1, 0, -1, 1, 1, 1, 0, 0.45f, 1, 0.55f},
-    {14, false, &Segment2State::name3Picture, 0.2f, 0, -1, 1, 0.9f, 0.8f, 0, 0.35f, 1, 0.6f},
-    {17, true, &Segment2State::name3Picture, 0.2f, 0, 0.1f, 1, 0.8f, 0.7f, 0, 0, 1, 0.35f},
+    {w[0], false, &Segment2State::text1Picture, -0.9f, 1, -1, 0, 0.8f, 0.8f, 0, 0, 1, 0.6f},
+    {w[1], false, &Segment2State::text1Picture, -1, 0, -0.9f, 1, 0.8f, 0.8f, 0, 0.6f, 1, 0.4f},
+    {w[0], false, &Segment2State::name1Picture, 0.1f, 0, -0.2f, -1, 1, 1.2f, 0, 0, 1, 1},
+    {w[1], true, &Segment2State::name2Picture, 0.3f, 1, 0.3f, 0, 0.8f, 0.8f, 0, 0.45f, 1, 0.6f},
+    {w[2], false, &Segment2State::text2Picture, 0.3f, 0, 0.1f, -1, 0.8f, 0.8f, 0, 0, 1, 0.6f},
+    {w[3], true, &Segment2State::text2Picture, 0.3f, 1, 0.3f, 0, 0.8f, 0.8f, 0, 0.6f, 1, 0.4f},
+    {w[2], false, &Segment2State::name4Picture, -0.9f, 1, -1, 0, 0.8f, 0.8f, 0, 0.1f, 1, 0.9f},
+    {w[2], true, &Segment2State::pimpoPicture, 0, 1, -1, 0, 0.8f, 0.8f, 0, 0.1f, 1, 0.9f},
+    {w[3], false, &Segment2State::name2Picture, -1, 0, -0.9f, 1, 0.8f, 0.8f, 0, 0, 1, 0.45f},
+    {w[4], true, &Segment2State::text3Picture, -0.9f, 0, -0.1f, 1, 1, 1, 0, 0, 1, 0.45f},
+    {w[5], false, &Segment2State::text3Picture, -1, 0, -1, 1, 1, 1, 0, 0.45f, 1, 0.55f},
+    {w[4], false, &Segment2State::name3Picture, 0.2f, 0, -1, 1, 0.9f, 0.8f, 0, 0.35f, 1, 0.6f},
+    {w[5], true, &Segment2State::name3Picture, 0.2f, 0, 0.1f, 1, 0.8f, 0.7f, 0, 0, 1, 0.35f},
 }};
 
 // Writes S only in the ramp's first and last half second; the rest holds what was stored.
@@ -62,7 +63,7 @@ void segment2Frame(const SegmentGl& gl, Segment2State& s, float t) {
         gl.quad(row.x0 + row.xS * offset, row.y0 + row.yS * offset, row.width, row.height, row.u,
                 row.v, row.du, row.dv, s.*row.picture);
     }
-    if (t > 20.0f) {
+    if (t > segment2Transition) {
         gl.enable(GL_TEXTURE_2D);
         fullScreenQuad(gl, s.transitionPicture);
     }

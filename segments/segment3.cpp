@@ -14,20 +14,21 @@ struct GreetingRow {
     float x, y, v, dv;
 };
 
+constexpr auto& g = segment3Greetings;
 constexpr std::array<GreetingRow, 13> greetingRows{{
-    {1, &Segment3State::greetz6Picture, -1, -1, 0.5f, 0.5f},
-    {3, &Segment3State::greetzPicture, -0.1f, 0, 0, 0.5f},
-    {5, &Segment3State::greetzPicture, -0.2f, -0.3f, 0.5f, 0.5f},
-    {7, &Segment3State::greetz5Picture, -0.8f, -0.4f, 0, 0.5f},
-    {13, &Segment3State::greetz1Picture, 0, -1, 0, 0.5f},
-    {15, &Segment3State::greetz1Picture, -0.8f, 0.2f, 0.5f, 0.5f},
-    {17, &Segment3State::greetz2Picture, -1, -1, 0, 0.5f},
-    {19, &Segment3State::greetz5Picture, 0.1f, -0.3f, 0.5f, 0.5f},
-    {24, &Segment3State::greetz2Picture, -0.3f, -0.4f, 0.5f, 0.5f},
-    {26, &Segment3State::greetz3Picture, -1, -0.4f, 0, 0.5f},
-    {28, &Segment3State::greetz3Picture, -1, -1, 0.5f, 0.5f},
-    {30, &Segment3State::thanksPicture, -0.6f, -0.1f, 0, 1},
-    {31, &Segment3State::greetz6Picture, -0.6f, -1, 0, 0.5f},
+    {g[0], &Segment3State::greetz6Picture, -1, -1, 0.5f, 0.5f},
+    {g[1], &Segment3State::greetzPicture, -0.1f, 0, 0, 0.5f},
+    {g[2], &Segment3State::greetzPicture, -0.2f, -0.3f, 0.5f, 0.5f},
+    {g[3], &Segment3State::greetz5Picture, -0.8f, -0.4f, 0, 0.5f},
+    {g[4], &Segment3State::greetz1Picture, 0, -1, 0, 0.5f},
+    {g[5], &Segment3State::greetz1Picture, -0.8f, 0.2f, 0.5f, 0.5f},
+    {g[6], &Segment3State::greetz2Picture, -1, -1, 0, 0.5f},
+    {g[7], &Segment3State::greetz5Picture, 0.1f, -0.3f, 0.5f, 0.5f},
+    {g[8], &Segment3State::greetz2Picture, -0.3f, -0.4f, 0.5f, 0.5f},
+    {g[9], &Segment3State::greetz3Picture, -1, -0.4f, 0, 0.5f},
+    {g[10], &Segment3State::greetz3Picture, -1, -1, 0.5f, 0.5f},
+    {g[11], &Segment3State::thanksPicture, -0.6f, -0.1f, 0, 1},
+    {g[12], &Segment3State::greetz6Picture, -0.6f, -1, 0, 0.5f},
 }};
 
 // A square centred on the screen growing with the square of the time since it started.
@@ -42,13 +43,14 @@ void segment3Frame(const SegmentGl& gl, Segment3State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.renderScene(*s.scene, t);
     additiveBlend(gl);
-    if (t > 10.0f && t < 15.0f)
-        drawZoom(gl, t - 10.0f, s.thinkZoomPicture);
-    if (t > 21.0f && t < 25.0f)
-        drawZoom(gl, t - 21.0f, s.screamPicture);
-    if (t > 33.0f && t < 35.0f) {
+    const float zoom1 = segment3Zooms[0], zoom2 = segment3Zooms[1];
+    if (t > zoom1 && t < zoom1 + 5.0f)
+        drawZoom(gl, t - zoom1, s.thinkZoomPicture);
+    if (t > zoom2 && t < zoom2 + 4.0f)
+        drawZoom(gl, t - zoom2, s.screamPicture);
+    if (t > segment3Wash && t < segment3Wash + 2.0f) {
         // The wash's colour stays current: segment 4 starts with it.
-        colourWash(gl, 1.0f, 1.0f, 1.0f, (t - 33.0f) * 0.5f);
+        colourWash(gl, 1.0f, 1.0f, 1.0f, (t - segment3Wash) * 0.5f);
     }
     // Two draws on every frame, greeting or not, so the shared sequence advances alike.
     const int32_t r1 = gl.rand();

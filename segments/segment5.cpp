@@ -8,12 +8,6 @@ namespace {
 
 constexpr int32_t explosionCopies = 10;
 
-// A width that steps down: each step holds from just after its time on.
-struct WidthStep {
-    float after;
-    float width;
-};
-
 template <size_t N> float steppedWidth(const std::array<WidthStep, N>& steps, float t) {
     float width = steps[0].width;
     for (const WidthStep& step : steps)
@@ -21,17 +15,6 @@ template <size_t N> float steppedWidth(const std::array<WidthStep, N>& steps, fl
             width = step.width;
     return width;
 }
-
-constexpr std::array<WidthStep, 6> leftBarSteps{
-    {{0, 0.8f}, {13.4f, 0.7f}, {14, 0.5f}, {25, 0.4f}, {25.5f, 0.3f}, {26.5f, 0.2f}}};
-constexpr std::array<WidthStep, 8> rightBarSteps{{{0, 0.8f},
-                                                  {20.5f, 0.6f},
-                                                  {31, 0.5f},
-                                                  {31.5f, 0.4f},
-                                                  {32, 0.3f},
-                                                  {32.5f, 0.2f},
-                                                  {33, 0.1f},
-                                                  {33.5f, 0}}};
 
 void drawTitleBands(const SegmentGl& gl, Segment5State& s, float t) {
     if (t > 2.0f && t < 5.5f) {
@@ -79,31 +62,31 @@ void drawExplosion(const SegmentGl& gl, const Segment5State& s) {
 } // namespace
 
 float segment5LeftBarWidth(float t) {
-    return steppedWidth(leftBarSteps, t);
+    return steppedWidth(segment5LeftBarSteps, t);
 }
 
 float segment5RightBarWidth(float t) {
-    return steppedWidth(rightBarSteps, t);
+    return steppedWidth(segment5RightBarSteps, t);
 }
 
 void segment5Frame(const SegmentGl& gl, Segment5State& s, float t) {
     gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame
-    if (t > 28.0f)
+    if (t > segment5Explosion)
         gl.setObjectVisible(*s.scene, segment5ExplosionObject, true);
     gl.renderScene(*s.scene, t);
     gl.disable(GL_LIGHTING);
     normalBlend(gl);
     gl.color(1.0f, 1.0f, 1.0f, 1.0f);
     drawTitleBands(gl, s, t);
-    if (t > 34.0f) {
+    if (t > segment5Fade) {
         gl.disable(GL_LIGHTING);
-        gl.color(1.0f, 1.0f, 1.0f, t - 34.0f);
+        gl.color(1.0f, 1.0f, 1.0f, t - segment5Fade);
         fullScreenQuad(gl, s.zembraPicture);
     }
     if (t < 0.5f)
         colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (0.5f - t)); // fades in from segment 4's white
-    if (t > 8.0f && t < 34.0f)
+    if (t > 8.0f && t < segment5Fade)
         drawBars(gl, s, t);
-    if (t > 28.0f && t < 29.0f)
+    if (t > segment5Explosion && t < segment5Explosion + 1.0f)
         drawExplosion(gl, s);
 }

@@ -2,6 +2,7 @@
 // Ambient intro with accents at 2, 3 and 8 s, a build, the full groove from 19.2 s, and a rise
 // into the hit at 40 s.
 #include "compose.h"
+#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -203,8 +204,12 @@ Piece song1() {
     Piece piece;
     piece.file = "marb1.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    piece.cues = {
-        {2.0, 0, 20}, {3.0, 0, 30}, {8.0, 1, 16}, {19.2, o.changeOrder, 0}, {40.0, riseOrder, 16}};
+    const auto& bands = segment1BandStarts;
+    piece.cues = {{bands[0], 0, 20},
+                  {bands[1], 0, 30},
+                  {bands[2], 1, 16},
+                  {segment1SceneChange, o.changeOrder, 0},
+                  {segment1ThinkFall, riseOrder, 16}};
     balance(o.b.song, 1.05);
     piece.song = std::move(o.b.song);
     return piece;

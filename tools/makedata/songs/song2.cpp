@@ -2,6 +2,7 @@
 // slower speed puts every bar start on a credits window (2, 5, 8 ... 17 s); the hit at 20 s
 // opens the last bars.
 #include "compose.h"
+#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -166,8 +167,9 @@ Piece song2() {
     Piece piece;
     piece.file = "marb2.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    piece.cues = {{2, 1, 0},  {5, 1, 16},  {8, 2, 0, 0}, {11, 2, 0, 1},
-                  {14, 3, 0}, {17, 3, 16}, {20, 4, 0}};
+    const auto& w = segment2CreditWindows;
+    piece.cues = {{w[0], 1, 0}, {w[1], 1, 16}, {w[2], 2, 0, 0},           {w[3], 2, 0, 1},
+                  {w[4], 3, 0}, {w[5], 3, 16}, {segment2Transition, 4, 0}};
     balance(b.song, 1.1);
     piece.song = std::move(b.song);
     return piece;

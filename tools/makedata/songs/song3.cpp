@@ -2,6 +2,7 @@
 // bar starts on the greetings (1, 3 ... 19 s); zoom hits at 10 and 21 s; a three-second bar
 // (pattern break) shifts the grid for the greetings at 24 ... 30 s; the wash rises from 33 s.
 #include "compose.h"
+#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -172,9 +173,12 @@ Piece song3() {
     Piece piece;
     piece.file = "marb3.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    piece.cues = {{1, 1, 0},  {3, 1, 16},  {5, 2, 0},  {7, 2, 16},  {10, 3, 8},
-                  {13, 4, 0}, {15, 4, 16}, {17, 5, 0}, {19, 5, 16}, {21, 6, 0},
-                  {24, 7, 0}, {26, 7, 16}, {28, 8, 0}, {30, 8, 16}, {33, 9, 8}};
+    // Every greeting but the last, which comes a second into the thanks.
+    const auto& g = segment3Greetings;
+    const auto& zoom = segment3Zooms;
+    piece.cues = {{g[0], 1, 0}, {g[1], 1, 16}, {g[2], 2, 0},  {g[3], 2, 16},  {zoom[0], 3, 8},
+                  {g[4], 4, 0}, {g[5], 4, 16}, {g[6], 5, 0},  {g[7], 5, 16},  {zoom[1], 6, 0},
+                  {g[8], 7, 0}, {g[9], 7, 16}, {g[10], 8, 0}, {g[11], 8, 16}, {segment3Wash, 9, 8}};
     balance(b.song, 0.96);
     piece.song = std::move(b.song);
     return piece;

@@ -1,9 +1,11 @@
 // Song 5, the shrinking bars: A minor, 150 beats a minute (rows of 0.1 s). A gated pad under a
-// driving groove; a stab at every step of the bars (13.4, 14, 20.5, 25, 25.5, 26.5 s and each
-// half second from 31 to 33.5 s), the explosion at 28 s and the fade from 34 s.
+// driving groove; a stab at every step of the bars, the explosion and the fade, at the moments
+// segment 5 sets for them.
 #include "compose.h"
+#include "segments.h"
 #include "songs.h"
 
+#include <algorithm>
 #include <array>
 
 namespace songs {
@@ -14,10 +16,26 @@ namespace {
 
 enum Ch { kick, snare, hats, bassCh, pad, lead = 7, stabCh, fx, gate, toms };
 
-// The steps, in rows from the start of the song.
-constexpr int stepRows[] = {134, 140, 205, 250, 255, 265, 310, 315, 320, 325, 330, 335};
-constexpr int explosionRow = 280;
-constexpr int fadeRow = 340;
+// The row, counted from the start of the song, that plays at a moment of the segment.
+constexpr int rowAtSeconds(float seconds) {
+    return static_cast<int>(seconds * 10.0 + 0.5);
+}
+
+// The moments the bars step down (both bars, in time order), each to a row of its own.
+std::vector<float> stepMoments() {
+    std::vector<float> moments;
+    for (const WidthStep& step : segment5LeftBarSteps)
+        if (step.after > 0)
+            moments.push_back(step.after);
+    for (const WidthStep& step : segment5RightBarSteps)
+        if (step.after > 0)
+            moments.push_back(step.after);
+    std::sort(moments.begin(), moments.end());
+    return moments;
+}
+
+constexpr int explosionRow = rowAtSeconds(segment5Explosion);
+constexpr int fadeRow = rowAtSeconds(segment5Fade);
 
 // Everything the sections of the song share.
 struct Bars {
@@ -77,7 +95,8 @@ void layer(Bars& o, int i) {
 
 // A stab on every step of the bars.
 void steps(Bars& o) {
-    for (int global : stepRows) {
+    for (float moment : stepMoments()) {
+        const int global = rowAtSeconds(moment);
         int r = 0;
         xm::Pattern& p = rowAt(o, global, r);
         put(p, r, stabCh, degree(o.s, 7), o.boomIns, vSet(60), XmEffect::sampleOffset, 0x02);
@@ -91,7 +110,7 @@ void steps(Bars& o) {
     }
 }
 
-// 28 s: the explosion, and the bar it blows away.
+// The explosion, and the bar it blows away.
 void explosion(Bars& o) {
     int r = 0;
     xm::Pattern& p = rowAt(o, explosionRow, r);
@@ -113,7 +132,7 @@ void explosion(Bars& o) {
         effect(p, r + k, gate, XmEffect::tremor, 0x11);
 }
 
-// 34 s: the fade, then back to the groove for whoever plays on.
+// The fade, then back to the groove for whoever plays on.
 void fade(Bars& o) {
     int r = 0;
     xm::Pattern& p = rowAt(o, fadeRow, r);
@@ -157,11 +176,11 @@ Piece song5() {
     Piece piece;
     piece.file = "marb5.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    piece.quietFrom = fadeRow / 10.0;
-    for (int global : stepRows)
-        piece.cues.push_back({global / 10.0, global / 64, global % 64});
-    piece.cues.push_back({explosionRow / 10.0, explosionRow / 64, explosionRow % 64});
-    piece.cues.push_back({fadeRow / 10.0, fadeRow / 64, fadeRow % 64});
+    piece.quietFrom = segment5Fade;
+    for (float moment : stepMoments())
+        piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
+    piece.cues.push_back({segment5Explosion, explosionRow / 64, explosionRow % 64});
+    piece.cues.push_back({segment5Fade, fadeRow / 64, fadeRow % 64});
     balance(b.song, 0.87);
     piece.song = std::move(b.song);
     return piece;
