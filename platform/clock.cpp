@@ -12,7 +12,9 @@ uint64_t steadyRead() {
 
 std::atomic<uint64_t> manualNow{1};
 
-uint64_t manualRead() { return manualNow.load(std::memory_order_relaxed); }
+uint64_t manualRead() {
+    return manualNow.load(std::memory_order_relaxed);
+}
 
 } // namespace
 

@@ -53,3 +53,8 @@ void heapTrim();
 
 // Makes stdout write each line as it is printed, so the console keeps its order through a pipe.
 void consoleLineByLine();
+
+// What a user can do when the system's sound device will not open (one line), and the lines of
+// `demo --help` on the environment the show reads on this system.
+extern const char* const systemSoundAdvice;
+extern const char* const systemEnvironmentUsage;

@@ -13,3 +13,9 @@ void consoleLineByLine() {
     // printf of a line is one write.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
+
+const char* const systemSoundAdvice =
+    "No sound device could be opened. The show plays on Windows' default playback device: "
+    "check in the sound settings that one is connected and enabled, then start demo.exe again.";
+
+const char* const systemEnvironmentUsage = "";

@@ -46,8 +46,8 @@ void demoPrintUsage(FILE* out) {
         "Environment:\n"
         "  DEMO_WINDOW=WxH         a window of that size (for instance 1280x720) instead of\n"
         "                          the full screen\n"
-        "  SDL_AUDIODRIVER=dummy   play without a sound device (silently)\n"
-        "  DISPLAY                 the X display to show on; without one, ./run makes show.mp4\n");
+        "%s",
+        systemEnvironmentUsage);
 }
 
 bool demoParseWindowSize(const char* text, int& width, int& height) {
@@ -121,7 +121,5 @@ bool demoReadCommandLine(int argc, char** argv, int& status) {
 }
 
 void demoPrintSoundHint() {
-    std::fprintf(stderr, "No sound device could be opened. To play the show silently, run it with "
-                         "SDL_AUDIODRIVER=dummy (for instance SDL_AUDIODRIVER=dummy ./run); "
-                         "./run without a display makes a video of the show (show.mp4) instead.\n");
+    std::fprintf(stderr, "%s\n", systemSoundAdvice);
 }
