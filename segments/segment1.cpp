@@ -4,24 +4,24 @@
 
 namespace {
 
+// The first two bands slide in over their first second, rest, and slide back out over their
+// last: offset runs -2 -> 0, holds, then 0 -> -2. The offset is written only while it moves.
+bool slideBand(float& offset, float start, float t) {
+    if (!(t > start && t < start + 5.0f))
+        return false;
+    if (t < start + 1.0f)
+        offset = 2.0f * (t - (start + 1.0f));
+    if (t > start + 4.0f)
+        offset = 2.0f * ((start + 4.0f) - t);
+    return true;
+}
+
 void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
-    // Each band ramps in over a second and out over the band's last second.
-    const float a1 = segment1BandStarts[0];
-    if (t > a1 && t < a1 + 5.0f) {
-        if (t < a1 + 1.0f)
-            s.bandOffset1 = 2.0f * (t - (a1 + 1.0f));
-        if (t > a1 + 4.0f)
-            s.bandOffset1 = 2.0f * ((a1 + 4.0f) - t);
+    if (slideBand(s.bandOffset1, segment1BandStarts[0], t))
         gl.quad(s.bandOffset1 - 0.4f, 0.0f, 1.8f, 0.6f, 0.0f, 0.81f, 1.0f, 0.19f, s.titlePicture);
-    }
-    const float a2 = segment1BandStarts[1];
-    if (t > a2 && t < a2 + 5.0f) {
-        if (t < a2 + 1.0f)
-            s.bandOffset2 = 2.0f * (t - (a2 + 1.0f));
-        if (t > a2 + 4.0f)
-            s.bandOffset2 = 2.0f * ((a2 + 4.0f) - t);
+    if (slideBand(s.bandOffset2, segment1BandStarts[1], t))
         gl.quad(-0.1f, s.bandOffset2 - 0.3f, 1.0f, 0.35f, 0.0f, 0.71f, 1.0f, 0.1f, s.titlePicture);
-    }
+    // The third grows out of the corner over a second and shrinks back over its last.
     const float a3 = segment1BandStarts[2];
     if (t > a3 && t < a3 + 3.0f) {
         if (t < a3 + 1.0f)
