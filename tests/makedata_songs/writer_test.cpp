@@ -1,7 +1,7 @@
 // The generator's XM writer: what it writes is what the engine's reader reads back.
 #include "engine_support.h"
 #include "song.h"
-#include "xm.h"
+#include "xm_file.h"
 
 #include <gtest/gtest.h>
 

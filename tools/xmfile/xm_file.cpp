@@ -1,4 +1,4 @@
-#include "xm.h"
+#include "xm_file.h"
 
 #include <algorithm>
 #include <cstring>

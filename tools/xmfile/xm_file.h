@@ -1,4 +1,5 @@
-// The songs' in-memory module and its writer: what a tracker would save as an XM file.
+// An XM module in memory and its writer: what a tracker would save as an XM file. The song
+// generator writes the show's songs with it; tests and fuzz seeds also write damaged files.
 #pragma once
 
 #include <array>
