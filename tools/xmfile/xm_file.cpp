@@ -169,10 +169,15 @@ void writeInstrument(Out& out, const Instrument& ins) {
         writeSampleData(out, s);
 }
 
+// Declared counts and types that differ from the contents only make damaged files.
+bool declaresOwnValues(const Envelope& env) {
+    return env.declaredPoints || env.declaredType;
+}
+
 bool withinLimits(const Song& song) {
-    if (song.orders.empty() || song.orders.size() > 256 || song.patterns.size() > 256 ||
-        song.instruments.empty() || song.instruments.size() > 128 || song.channels < 2 ||
-        song.channels > 32 || song.channels % 2 != 0)
+    if (song.declaredLength || song.orders.empty() || song.orders.size() > 256 ||
+        song.patterns.size() > 256 || song.instruments.empty() || song.instruments.size() > 128 ||
+        song.channels < 2 || song.channels > 32 || song.channels % 2 != 0)
         return false;
     for (uint8_t order : song.orders)
         if (order >= song.patterns.size())
@@ -182,7 +187,8 @@ bool withinLimits(const Song& song) {
             return false;
     for (const Instrument& ins : song.instruments) {
         if (ins.samples.empty() || ins.samples.size() > 16 || ins.volume.points.size() > 12 ||
-            ins.panning.points.size() > 12)
+            ins.panning.points.size() > 12 || declaresOwnValues(ins.volume) ||
+            declaresOwnValues(ins.panning))
             return false;
         for (const Sample& s : ins.samples)
             if (s.loop != Loop::none && s.loopStart + s.loopLength > s.frames.size())

@@ -96,7 +96,8 @@ const Cell& at(const Pattern& pattern, int row, int channel);
 // Frames of an 8-bit sample from the values it stores (-128..127): each is a frame's high byte.
 std::vector<int16_t> eightBitFrames(const std::vector<int8_t>& values);
 
-// The whole file as bytes; empty when the song breaks a limit of the format.
+// The whole file as bytes; empty when the song breaks a limit of the format or declares a count
+// or type its contents do not have.
 std::vector<uint8_t> write(const Song& song);
 
 // The song's bytes whatever limits it breaks: files that test how a reader copes.
