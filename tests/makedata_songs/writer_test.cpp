@@ -1,7 +1,8 @@
-// The generator's XM writer: what it writes is what the engine's reader reads back.
+// The XM writer the generator uses (xmfile): what it writes is what the engine's reader reads
+// back, and what breaks the format's limits it refuses.
 #include "engine_support.h"
 #include "song.h"
-#include "xm.h"
+#include "xm_file.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,13 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
     EXPECT_TRUE(xm::write(song).empty());
     song = fixture();
     song.instruments[0].samples[1].loopLength = 41; // past the end of its 50 frames
+    EXPECT_TRUE(xm::write(song).empty());
+    song = fixture();
+    song.declaredLength = 2; // the orders hold three
+    EXPECT_TRUE(xm::write(song).empty());
+    EXPECT_FALSE(xm::writeUnchecked(song).empty());
+    song = fixture();
+    song.instruments[0].panning.declaredPoints = 40;
     EXPECT_TRUE(xm::write(song).empty());
 }
 

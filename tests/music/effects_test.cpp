@@ -1,6 +1,6 @@
 // Effects and the volume column, tick by tick: each case plays a one-channel song and reads
 // one value of the channel (or its mixing channel) after every tick.
-#include "xm_writer.h"
+#include "xm_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace {
 
 // C-4 with instrument 1 and an effect on the same row.
-PatternCell noteFx(XmEffect type, uint8_t parameter, uint8_t volume = 0) {
+xm::Cell noteFx(XmEffect type, uint8_t parameter, uint8_t volume = 0) {
     return cell(49, 1, volume, type, parameter);
 }
 
@@ -48,26 +48,26 @@ int32_t globalVolume(XmPlayingSong& s) {
 
 struct Case {
     const char* name;
-    std::vector<PatternCell> rows;
+    std::vector<xm::Cell> rows;
     uint16_t speed;
     Probe probe;
     std::vector<int32_t> expected; // one value after each tick
-    uint16_t flags = 1;
-    std::function<void(XmInstrumentPlan&)> instrument = nullptr;
-    std::function<void(XmSongPlan&)> song = nullptr;
+    bool linear = true;
+    std::function<void(xm::Instrument&)> instrument = nullptr;
+    std::function<void(xm::Song&)> song = nullptr;
 };
 
 // Written by ModPlug Tracker under FastTracker 2's name: the song name is padded with zeros.
-void modplugFile(XmSongPlan& plan) {
+void modplugFile(xm::Song& plan) {
     plan.name = "song";
     plan.tracker = "FastTracker v2.00   ";
 }
 
 void runCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        std::vector<PatternCell> rows = c.rows;
+        std::vector<xm::Cell> rows = c.rows;
         rows.resize(16); // room after the rows under test, so the song does not wrap
-        XmSongPlan plan = xmOneChannelSong(rows, c.speed, c.flags);
+        xm::Song plan = xmOneChannelSong(rows, c.speed, c.linear);
         if (c.instrument) {
             c.instrument(plan.instruments[0]);
         }
@@ -275,9 +275,9 @@ TEST(Effects, VolumeAndPanningEffects) {
          [](XmPlayingSong& s) { return s.track(0).fadeOutVolume; },
          {65536, 65536, 32768, 0},
          1,
-         [](XmInstrumentPlan& ins) {
-             ins.volumeEnvelope = {{{0, 64}, {100, 64}}, 0, 0, 0, 0, envelopeOn};
-             ins.fadeOut = 0x4000;
+         [](xm::Instrument& ins) {
+             ins.volume = xmEnvelope({{0, 64}, {100, 64}});
+             ins.fadeout = 0x4000;
          }},
     });
 }
@@ -349,19 +349,16 @@ TEST(Effects, VolumeColumn) {
 }
 
 TEST(Effects, Envelopes) {
-    auto sustained = [](XmInstrumentPlan& ins) {
-        ins.volumeEnvelope = {{{0, 64}, {4, 32}, {8, 0}}, 0, 1, 0, 0, envelopeOn | envelopeSustain};
+    auto sustained = [](xm::Instrument& ins) {
+        ins.volume = xmEnvelope({{0, 64}, {4, 32}, {8, 0}}, 1);
     };
-    auto looped = [](XmInstrumentPlan& ins) {
-        ins.volumeEnvelope = {{{0, 0}, {2, 64}, {4, 0}}, 0, 0, 0, 2, envelopeOn | envelopeLoop};
+    auto looped = [](xm::Instrument& ins) {
+        ins.volume = xmEnvelope({{0, 0}, {2, 64}, {4, 0}}, -1, 0, 2);
     };
-    auto loopedAndSustained = [](XmInstrumentPlan& ins) {
-        ins.volumeEnvelope = {
-            {{0, 0}, {2, 64}, {4, 0}}, 0, 1, 0, 2, envelopeOn | envelopeLoop | envelopeSustain};
+    auto loopedAndSustained = [](xm::Instrument& ins) {
+        ins.volume = xmEnvelope({{0, 0}, {2, 64}, {4, 0}}, 1, 0, 2);
     };
-    auto panned = [](XmInstrumentPlan& ins) {
-        ins.panningEnvelope = {{{0, 32}, {2, 64}}, 0, 0, 0, 0, envelopeOn};
-    };
+    auto panned = [](xm::Instrument& ins) { ins.panning = xmEnvelope({{0, 32}, {2, 64}}); };
     runCases({
         {"sustain holds until key off",
          {cell(49, 1), cell(0), cell(97)},
@@ -483,8 +480,8 @@ namespace {
 
 // Points whose ticks go backwards (a corrupt file) must not send the envelope off its range.
 TEST(Effects, EnvelopeWithPointsOutOfOrderStaysInRange) {
-    XmSongPlan plan = xmOneChannelSong({cell(49, 1)}, 31);
-    plan.instruments[0].volumeEnvelope = {{{0, 64}, {10, 32}, {5, 0}, {5, 64}}, 0, 0, 0, 0, 1};
+    xm::Song plan = xmOneChannelSong({cell(49, 1)}, 31);
+    plan.instruments[0].volume = xmEnvelope({{0, 64}, {10, 32}, {5, 0}, {5, 64}});
     XmPlayingSong playing(plan);
     for (int i = 0; i < 400; ++i) {
         playing.tick();

@@ -1,6 +1,6 @@
 // Pattern playback: tick length, rows and orders, the flow effects, note pitch in both
 // frequency modes, key off and instrument triggers, seen through the song and its channels.
-#include "xm_writer.h"
+#include "xm_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,13 @@ namespace {
 struct PlacedCell {
     int32_t row;
     int32_t channel;
-    PatternCell cell;
+    xm::Cell cell;
 };
 
-XmPatternPlan pattern(int32_t rows, int32_t channels, std::vector<PlacedCell> placed) {
-    XmPatternPlan p;
-    p.rows = rows;
-    p.cells.assign(size_t(rows * channels), PatternCell{});
+xm::Pattern pattern(int32_t rows, int32_t channels, std::vector<PlacedCell> placed) {
+    xm::Pattern p = xm::makePattern(rows, channels);
     for (const PlacedCell& c : placed) {
-        p.cells[size_t(c.row * channels + c.channel)] = c.cell;
+        xm::at(p, c.row, c.channel) = c.cell;
     }
     return p;
 }
@@ -63,7 +61,7 @@ TEST(Playback, SamplesPerTickFollowTheTempoAndRate) {
 TEST(Playback, RowsLastSpeedTicksPlusThePatternDelay) {
     struct Case {
         const char* name;
-        std::vector<PatternCell> rows;
+        std::vector<xm::Cell> rows;
         uint16_t speed;
         int32_t ticks;
         std::vector<std::pair<int, int>> expected;
@@ -158,11 +156,10 @@ TEST(Playback, FlowEffectsSteerOrdersAndRows) {
          {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 0}, {1, 1}}},
     };
     for (const Case& c : cases) {
-        XmSongPlan plan;
+        xm::Song plan = xmSong();
         plan.channels = 2;
         plan.speed = 1;
-        plan.songLength = uint16_t(c.orders.size());
-        plan.restartPosition = c.restart;
+        plan.restart = c.restart;
         plan.orders = c.orders;
         plan.patterns = {pattern(4, 2, c.firstPattern), pattern(40, 2, {})};
         XmPlayingSong playing(plan);
@@ -172,7 +169,7 @@ TEST(Playback, FlowEffectsSteerOrdersAndRows) {
 }
 
 TEST(Playback, PatternLoopRepeatsItsRows) {
-    XmSongPlan plan;
+    xm::Song plan = xmSong();
     plan.channels = 2;
     plan.speed = 2;
     plan.patterns = {pattern(
@@ -181,7 +178,7 @@ TEST(Playback, PatternLoopRepeatsItsRows) {
          {8, 1, fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 0))},
          {12, 0, fx(XmEffect::volumeSlide, 0x01)},
          {12, 1, fx(XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 2))}})};
-    plan.instruments.push_back(XmInstrumentPlan{});
+    plan.instruments.push_back(xm::Instrument{});
     plan.instruments[0].samples.push_back(xmLoopedSample());
     XmPlayingSong playing(plan);
     std::vector<std::pair<int, int>> played = rowsPlayed(playing, 2 * 24);
@@ -199,7 +196,7 @@ TEST(Playback, PatternLoopRepeatsItsRows) {
 TEST(Playback, NotesBecomePeriodsAndFrequencies) {
     struct Case {
         const char* name;
-        uint16_t flags;
+        bool linear;
         uint8_t note;
         int8_t relativeNote;
         int8_t finetune;
@@ -225,7 +222,7 @@ TEST(Playback, NotesBecomePeriodsAndFrequencies) {
         {"Amiga C-4 finetune -60 (as -64)", 0, 49, 0, -60, 1762, 8125},
     };
     for (const Case& c : cases) {
-        XmSongPlan plan = xmOneChannelSong({cell(c.note, 1)}, 6, c.flags);
+        xm::Song plan = xmOneChannelSong({cell(c.note, 1)}, 6, c.linear);
         plan.instruments[0].samples[0].relativeNote = c.relativeNote;
         plan.instruments[0].samples[0].finetune = c.finetune;
         if (c.modplug) {
@@ -244,7 +241,7 @@ TEST(Playback, NotesBecomePeriodsAndFrequencies) {
 TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
     struct Case {
         const char* name;
-        std::vector<PatternCell> rows;
+        std::vector<xm::Cell> rows;
         int64_t endFrame;
     };
     std::vector<Case> cases = {
@@ -291,7 +288,7 @@ TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
         {"another tracker, the old note ended", "MilkyTracker", '\0', true, 50},
     };
     for (const Case& c : cases) {
-        XmSongPlan plan = xmOneChannelSong({cell(49, 1), cell(49, 1)}, 1);
+        xm::Song plan = xmOneChannelSong({cell(49, 1), cell(49, 1)}, 1);
         plan.name = "song";
         plan.namePadding = c.namePadding;
         plan.tracker = c.tracker;
@@ -321,16 +318,16 @@ TEST(Playback, AmigaPeriodTable) {
 }
 
 TEST(Playback, KeyOffCutsWithoutEnvelopeAndFadesWithOne) {
-    XmSongPlan plain = xmOneChannelSong({cell(49, 1), cell(97), cell(0), cell(0)}, 3);
-    plain.instruments[0].fadeOut = 0x1000;
+    xm::Song plain = xmOneChannelSong({cell(49, 1), cell(97), cell(0), cell(0)}, 3);
+    plain.instruments[0].fadeout = 0x1000;
     XmPlayingSong cut(plain);
     cut.tick(3);
     EXPECT_GT(cut.mix(0).volume, 0);
     cut.tick();
     EXPECT_EQ(cut.mix(0).volume, 0) << "silent on the key-off tick";
 
-    XmSongPlan enveloped = plain;
-    enveloped.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, 0, 0, 0, 0, 1};
+    xm::Song enveloped = plain;
+    enveloped.instruments[0].volume = xmEnvelope({{0, 64}, {100, 64}});
     XmPlayingSong fade(enveloped);
     fade.tick(3);
     std::vector<int32_t> fadeOut;
@@ -343,16 +340,16 @@ TEST(Playback, KeyOffCutsWithoutEnvelopeAndFadesWithOne) {
 }
 
 TEST(Playback, InstrumentTriggersAndTonePortamentoRows) {
-    XmSongPlan plan;
+    xm::Song plan = xmSong();
     plan.channels = 1;
     plan.speed = 2;
     plan.patterns[0].rows = 4;
     plan.patterns[0].cells = {cell(49, 1, 0x20), cell(61, 2, 0, XmEffect::tonePortamento, 0x10),
                               cell(0, 1), cell(49, 9)};
-    XmSamplePlan quiet = xmLoopedSample();
+    xm::Sample quiet = xmLoopedSample();
     quiet.volume = 40;
     quiet.panning = 20;
-    XmInstrumentPlan first, second;
+    xm::Instrument first, second;
     first.samples.push_back(quiet);
     second.samples.push_back(xmLoopedSample());
     plan.instruments = {first, second};

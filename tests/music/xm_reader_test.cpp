@@ -1,6 +1,6 @@
 // The XM reader: header checks, pattern unpacking, sample decoding and preparation, and the
 // limits that keep a corrupt or truncated file from reaching past what it holds.
-#include "xm_writer.h"
+#include "xm_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ std::unique_ptr<Song> load(const std::vector<uint8_t>& bytes, bool* ok = nullptr
     return song;
 }
 
-XmInstrumentPlan oneSampleInstrument(XmSamplePlan sample) {
-    XmInstrumentPlan instrument;
+xm::Instrument oneSampleInstrument(xm::Sample sample) {
+    xm::Instrument instrument;
     instrument.samples.push_back(std::move(sample));
     return instrument;
 }
@@ -28,7 +28,7 @@ XmInstrumentPlan oneSampleInstrument(XmSamplePlan sample) {
 constexpr size_t firstPatternData = 60 + 276 + 9;
 
 TEST(XmReader, AcceptsOnlyTheExtendedModuleSignature) {
-    std::vector<uint8_t> good = xmWrite(XmSongPlan{});
+    std::vector<uint8_t> good = xm::writeUnchecked(xmSong());
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -56,15 +56,14 @@ TEST(XmReader, AcceptsOnlyTheExtendedModuleSignature) {
 }
 
 TEST(XmReader, ReadsTheHeaderFields) {
-    XmSongPlan plan;
-    plan.songLength = 3;
-    plan.restartPosition = 2;
+    xm::Song plan = xmSong();
+    plan.restart = 2;
     plan.channels = 6;
-    plan.flags = 0;
+    plan.linear = false;
     plan.speed = 3;
     plan.bpm = 150;
     plan.orders = {0, 0, 0};
-    auto song = load(xmWrite(plan));
+    auto song = load(xm::writeUnchecked(plan));
     EXPECT_EQ(song->songLength, 3);
     EXPECT_EQ(song->restartPosition, 2);
     EXPECT_EQ(song->channelCount, 6);
@@ -99,37 +98,37 @@ TEST(XmReader, TellsWhichTrackerWroteTheFile) {
          xmWriterFastTracker2},
     };
     for (const Case& c : cases) {
-        XmSongPlan plan = xmOneChannelSong({cell(49, 1)});
+        xm::Song plan = xmOneChannelSong({cell(49, 1)});
         plan.name = "song";
         plan.namePadding = c.namePadding;
         plan.tracker = c.tracker;
         plan.trailer = c.trailer;
         bool ok = false;
-        auto song = load(xmWrite(plan), &ok);
+        auto song = load(xm::writeUnchecked(plan), &ok);
         ASSERT_TRUE(ok) << c.name;
         EXPECT_EQ(song->writer, c.writer) << c.name;
     }
 }
 
 TEST(XmReader, RejectsAnInstrumentWithMoreThan16Samples) {
-    XmSongPlan plan;
-    XmInstrumentPlan instrument;
+    xm::Song plan = xmSong();
+    xm::Instrument instrument;
     instrument.samples.resize(16);
     plan.instruments.push_back(instrument);
     bool ok = false;
-    load(xmWrite(plan), &ok);
+    load(xm::writeUnchecked(plan), &ok);
     EXPECT_TRUE(ok);
     plan.instruments[0].samples.resize(17);
-    load(xmWrite(plan), &ok);
+    load(xm::writeUnchecked(plan), &ok);
     EXPECT_FALSE(ok);
 }
 
 TEST(XmReader, UnpacksPackedAndPlainCells) {
-    XmSongPlan plan;
+    xm::Song plan = xmSong();
     plan.channels = 2;
     plan.patterns[0].rows = 2;
     plan.patterns[0].cells = {cell(0), cell(0), cell(0), cell(0)};
-    std::vector<uint8_t> bytes = xmWrite(plan);
+    std::vector<uint8_t> bytes = xm::writeUnchecked(plan);
     // Replace the four one-byte cells by hand-made ones.
     std::vector<uint8_t> cells = {0x83, 0x31, 0x02,                    // note and instrument only
                                   0x31, 0x05, 0x40, 0x0F, 0x06,        // plain: all five bytes
@@ -151,20 +150,21 @@ TEST(XmReader, UnpacksPackedAndPlainCells) {
 }
 
 TEST(XmReader, PatternWithoutPackedDataPlaysEmptyRows) {
-    XmSongPlan plan;
+    xm::Song plan = xmSong();
     plan.patterns[0].rows = 32;
-    auto song = load(xmWrite(plan));
+    auto song = load(xm::writeUnchecked(plan));
     EXPECT_EQ(song->patterns[0].rowCount, 32);
     const PatternCell& c = songCell(song.get(), 0, 31, 3);
     EXPECT_EQ(c.note + c.instrument + c.volume + c.effectType + c.effectParameter, 0);
 }
 
 TEST(XmReader, OrderEntriesBeyondThePatternsGetEmptyPatterns) {
-    XmSongPlan plan;
-    plan.songLength = 2;
-    plan.orders = {0, 5, 9}; // the third entry lies beyond the song length
-    plan.patterns = {XmPatternPlan{16, {}}, XmPatternPlan{16, {}}, XmPatternPlan{16, {}}};
-    auto song = load(xmWrite(plan));
+    xm::Song plan = xmSong();
+    // The third entry lies beyond the song length; the patterns have no cells (packed size 0).
+    plan.declaredLength = 2;
+    plan.orders = {0, 5, 9};
+    plan.patterns.assign(3, xm::makePattern(16, 0));
+    auto song = load(xm::writeUnchecked(plan));
     EXPECT_EQ(song->patternsReferenced, 6);
     ASSERT_EQ(song->patternCount, 6);
     ASSERT_EQ(song->patterns.size(), 6u);
@@ -175,16 +175,16 @@ TEST(XmReader, OrderEntriesBeyondThePatternsGetEmptyPatterns) {
 }
 
 TEST(XmReader, DecodesDeltaSamplesAndExpandsEightBits) {
-    XmSamplePlan eight;
-    eight.raw = {0x01, 0xFF, 0x02};
-    XmSamplePlan sixteen;
-    sixteen.sixteenBit = true;
+    xm::Sample eight;
+    eight.sixteenBit = false;
+    eight.rawData = {0x01, 0xFF, 0x02};
+    xm::Sample sixteen;
     sixteen.frames = {1000, -1000, 32767, -32768, 5};
-    XmSongPlan plan;
-    XmInstrumentPlan instrument;
+    xm::Song plan = xmSong();
+    xm::Instrument instrument;
     instrument.samples = {eight, sixteen};
     plan.instruments.push_back(instrument);
-    auto song = load(xmWrite(plan));
+    auto song = load(xm::writeUnchecked(plan));
     const Instrument& ins = song->instruments[0];
     ASSERT_EQ(ins.sampleCount, 2);
     const Sample& a = *ins.samples[0];
@@ -218,17 +218,16 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
         {"loop of length 0", 1, 0, sampleLoopNone, 0, 500, 0},
     };
     for (const Case& c : cases) {
-        XmSamplePlan s;
-        s.sixteenBit = true;
+        xm::Sample s;
         for (int i = 0; i < 500; ++i) {
-            s.frames.push_back(i * 7 - 1000);
+            s.frames.push_back(int16_t(i * 7 - 1000));
         }
-        s.loopType = c.loopType;
+        s.loop = xm::Loop(c.loopType);
         s.loopStart = 100; // 200 and 400 bytes in the file
         s.loopLength = c.loopLength;
-        XmSongPlan plan;
+        xm::Song plan = xmSong();
         plan.instruments.push_back(oneSampleInstrument(s));
-        auto song = load(xmWrite(plan));
+        auto song = load(xm::writeUnchecked(plan));
         const Sample& sample = *song->instruments[0].samples[0];
         EXPECT_EQ(sample.length, 500) << c.name;
         EXPECT_EQ(sample.loopMode, c.mode) << c.name;
@@ -240,18 +239,19 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
 }
 
 TEST(XmReader, KeepsLoopsInsideTheSample) {
-    XmSamplePlan s;
-    s.frames.assign(100, 10);
-    s.loopType = 1;
+    xm::Sample s;
+    s.sixteenBit = false;
+    s.frames = xm::eightBitFrames(std::vector<int8_t>(100, 10));
+    s.loop = xm::Loop::forward;
     s.loopStart = 60;
     s.loopLength = 1000; // reaches far past the data
-    XmSamplePlan beyond = s;
+    xm::Sample beyond = s;
     beyond.loopStart = 150;
-    XmSongPlan plan;
-    XmInstrumentPlan instrument;
+    xm::Song plan = xmSong();
+    xm::Instrument instrument;
     instrument.samples = {s, beyond};
     plan.instruments.push_back(instrument);
-    auto song = load(xmWrite(plan));
+    auto song = load(xm::writeUnchecked(plan));
     const Sample& a = *song->instruments[0].samples[0];
     EXPECT_EQ(a.loopStart, 60);
     EXPECT_EQ(a.loopLength, 40);
@@ -261,23 +261,27 @@ TEST(XmReader, KeepsLoopsInsideTheSample) {
 }
 
 TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
-    XmSamplePlan sample;
-    sample.frames = {1, 2, 3};
-    XmInstrumentPlan instrument = oneSampleInstrument(sample);
+    xm::Sample sample;
+    sample.sixteenBit = false;
+    sample.frames = xm::eightBitFrames({1, 2, 3});
+    xm::Instrument instrument = oneSampleInstrument(sample);
     instrument.noteMap[48] = 3;
-    instrument.fadeOut = 0x500;
+    instrument.fadeout = 0x500;
     instrument.vibratoType = 1;
     instrument.vibratoDepth = 8;
-    instrument.volumeEnvelope = {{{0, 64}, {10, 200}, {20, 0}}, 0, 1, 0, 2, 7};
-    instrument.panningEnvelope = {{{0, 32}}, 0, 0, 0, 0, 1}; // one point: held
-    XmInstrumentPlan badIndices = instrument;
-    badIndices.volumeEnvelope = {{{0, 64}, {10, 32}}, 0, 5, 0, 9, 7};
-    badIndices.panningEnvelope = {{{0, 32}, {4, 0}}, 40, 0, 0, 1, 5};
-    XmSongPlan plan;
-    XmInstrumentPlan noPoints = instrument;
-    noPoints.volumeEnvelope = {{}, 0, 0, 0, 0, 1};
-    plan.instruments = {instrument, badIndices, noPoints, XmInstrumentPlan{}};
-    auto song = load(xmWrite(plan));
+    instrument.volume = xmEnvelope({{0, 64}, {10, 200}, {20, 0}}, 1, 0, 2);
+    instrument.panning = xmEnvelope({{0, 32}}); // one point: held
+    instrument.panning.declaredType = envelopeOn;
+    xm::Instrument badIndices = instrument;
+    badIndices.volume = xmEnvelope({{0, 64}, {10, 32}}, 5, 0, 9);
+    badIndices.panning = xmEnvelope({{0, 32}, {4, 0}}, -1, 0, 1);
+    badIndices.panning.declaredPoints = 40;
+    xm::Song plan = xmSong();
+    xm::Instrument noPoints = instrument;
+    noPoints.volume = xm::Envelope{};
+    noPoints.volume.declaredType = envelopeOn;
+    plan.instruments = {instrument, badIndices, noPoints, xm::Instrument{}};
+    auto song = load(xm::writeUnchecked(plan));
     ASSERT_EQ(song->instruments.size(), 4u);
     const Instrument& a = song->instruments[0];
     EXPECT_EQ(a.noteMap[48], 3);
@@ -304,31 +308,31 @@ TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
 TEST(XmReader, RejectsOrClampsValuesOutsideTheFormat) {
     struct Case {
         const char* name;
-        void (*edit)(XmSongPlan&);
+        void (*edit)(xm::Song&);
         bool loads;
         void (*check)(const Song&);
     };
     std::vector<Case> cases = {
-        {"no channels", [](XmSongPlan& s) { s.channels = 0; }, false, nullptr},
-        {"300 channels", [](XmSongPlan& s) { s.channels = 300; }, false, nullptr},
-        {"256 channels", [](XmSongPlan& s) { s.channels = 256; }, true,
+        {"no channels", [](xm::Song& s) { s.channels = 0; }, false, nullptr},
+        {"300 channels", [](xm::Song& s) { s.channels = 300; }, false, nullptr},
+        {"256 channels", [](xm::Song& s) { s.channels = 256; }, true,
          [](const Song& s) { EXPECT_EQ(s.channelCount, 256); }},
-        {"song length 0", [](XmSongPlan& s) { s.songLength = 0; }, true,
+        {"song length 0", [](xm::Song& s) { s.declaredLength = 0; }, true,
          [](const Song& s) { EXPECT_EQ(s.songLength, 1); }},
-        {"song length 300", [](XmSongPlan& s) { s.songLength = 300; }, true,
+        {"song length 300", [](xm::Song& s) { s.declaredLength = 300; }, true,
          [](const Song& s) { EXPECT_EQ(s.songLength, 256); }},
-        {"restart beyond the end", [](XmSongPlan& s) { s.restartPosition = 4; }, true,
+        {"restart beyond the end", [](xm::Song& s) { s.restart = 4; }, true,
          [](const Song& s) { EXPECT_EQ(s.restartPosition, 0); }},
-        {"BPM 0", [](XmSongPlan& s) { s.bpm = 0; }, true,
+        {"BPM 0", [](xm::Song& s) { s.bpm = 0; }, true,
          [](const Song& s) { EXPECT_EQ(s.defaultBpm, 125); }},
-        {"pattern of 0 rows", [](XmSongPlan& s) { s.patterns[0].rows = 0; }, true,
+        {"pattern of 0 rows", [](xm::Song& s) { s.patterns[0].rows = 0; }, true,
          [](const Song& s) { EXPECT_EQ(s.patterns[0].rowCount, 64); }},
     };
     for (const Case& c : cases) {
-        XmSongPlan plan;
+        xm::Song plan = xmSong();
         c.edit(plan);
         bool ok = false;
-        auto song = load(xmWrite(plan), &ok);
+        auto song = load(xm::writeUnchecked(plan), &ok);
         EXPECT_EQ(ok, c.loads) << c.name;
         if (ok && c.check != nullptr) {
             c.check(*song);
@@ -338,23 +342,22 @@ TEST(XmReader, RejectsOrClampsValuesOutsideTheFormat) {
 
 // Every prefix of a full song loads to what it holds: nothing past the file is taken.
 TEST(XmReader, TruncatedFilesKeepWhatTheyHold) {
-    XmSongPlan plan;
+    xm::Song plan = xmSong();
     plan.channels = 3;
     plan.patterns[0].rows = 4;
     for (int i = 0; i < 12; ++i) {
         plan.patterns[0].cells.push_back(
             cell(uint8_t(49 + i), 1, 0x40, XmEffect::setVolume, uint8_t(i)));
     }
-    XmSamplePlan s;
-    s.sixteenBit = true;
+    xm::Sample s;
     s.frames.assign(300, 1000);
-    s.loopType = 1;
+    s.loop = xm::Loop::forward;
     s.loopStart = 10;
     s.loopLength = 280;
-    XmInstrumentPlan instrument = oneSampleInstrument(s);
-    instrument.volumeEnvelope = {{{0, 64}, {10, 32}}, 0, 0, 0, 1, 1};
+    xm::Instrument instrument = oneSampleInstrument(s);
+    instrument.volume = xmEnvelope({{0, 64}, {10, 32}}, -1, -1, 1);
     plan.instruments = {instrument, instrument};
-    std::vector<uint8_t> bytes = xmWrite(plan);
+    std::vector<uint8_t> bytes = xm::writeUnchecked(plan);
     for (size_t cut = 17; cut <= bytes.size(); cut += 7) {
         std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + cut);
         bool ok = false;
@@ -391,13 +394,14 @@ void recordingProvider(void* buffer, uint32_t byteCount, int32_t bits, int32_t i
 }
 
 TEST(XmReader, SampleProviderSuppliesTheWholeSampleOfATruncatedFile) {
-    XmSamplePlan eight;
-    eight.frames.assign(300, 5);
-    XmInstrumentPlan instrument = oneSampleInstrument(eight);
+    xm::Sample eight;
+    eight.sixteenBit = false;
+    eight.frames = xm::eightBitFrames(std::vector<int8_t>(300, 5));
+    xm::Instrument instrument = oneSampleInstrument(eight);
     instrument.samples.push_back(xmLoopedSample(200)); // 16-bit, 400 bytes
-    XmSongPlan plan = xmOneChannelSong({cell(49, 1)});
+    xm::Song plan = xmOneChannelSong({cell(49, 1)});
     plan.instruments = {oneSampleInstrument(eight), instrument};
-    std::vector<uint8_t> bytes = xmWrite(plan);
+    std::vector<uint8_t> bytes = xm::writeUnchecked(plan);
     // Cut the file inside the second instrument's first sample: its data and all of the next
     // sample's are missing.
     ASSERT_GT(bytes.size(), 550u);
@@ -422,11 +426,11 @@ TEST(XmReader, SampleProviderSuppliesTheWholeSampleOfATruncatedFile) {
 }
 
 TEST(XmReader, HugeDeclaredSizesDoNotAllocate) {
-    XmSongPlan patternPlan;
+    xm::Song patternPlan = xmSong();
     patternPlan.channels = 256;
     patternPlan.patterns[0].rows = 65535;
     patternPlan.patterns[0].cells = {cell(1), cell(2)}; // packed data of two cells only
-    std::vector<uint8_t> patternBytes = xmWrite(patternPlan);
+    std::vector<uint8_t> patternBytes = xm::writeUnchecked(patternPlan);
     bool ok = false;
     auto song = load(patternBytes, &ok);
     ASSERT_TRUE(ok);
@@ -434,11 +438,12 @@ TEST(XmReader, HugeDeclaredSizesDoNotAllocate) {
     EXPECT_EQ(songCell(song.get(), 0, 0, 1).note, 2);
     EXPECT_EQ(songCell(song.get(), 0, 60000, 255).note, 0);
 
-    XmSongPlan samplePlan;
-    XmSamplePlan s;
-    s.raw = {1, 2, 3};
+    xm::Song samplePlan = xmSong();
+    xm::Sample s;
+    s.sixteenBit = false;
+    s.rawData = {1, 2, 3};
     samplePlan.instruments.push_back(oneSampleInstrument(s));
-    std::vector<uint8_t> sampleBytes = xmWrite(samplePlan);
+    std::vector<uint8_t> sampleBytes = xm::writeUnchecked(samplePlan);
     sampleBytes[sampleBytes.size() - 3 - 40 + 3] = 0x7F; // claims a 2 GB sample
     song = load(sampleBytes, &ok);
     ASSERT_TRUE(ok);

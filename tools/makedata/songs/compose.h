@@ -4,7 +4,7 @@
 
 #include "music.h"
 #include "synth.h"
-#include "xm.h"
+#include "xm_file.h"
 
 #include <array>
 #include <string>

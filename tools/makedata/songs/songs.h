@@ -1,7 +1,7 @@
 // The show's seven songs, each composed for its segment's length and cues.
 #pragma once
 
-#include "xm.h"
+#include "xm_file.h"
 
 #include <string>
 #include <vector>

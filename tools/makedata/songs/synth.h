@@ -2,7 +2,7 @@
 // a seeded generator of our own so every run gives the same bytes.
 #pragma once
 
-#include "xm.h"
+#include "xm_file.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,10 @@
-// The songs' in-memory module and its writer: what a tracker would save as an XM file.
+// An XM module in memory and its writer: what a tracker would save as an XM file. The song
+// generator writes the show's songs with it; tests and fuzz seeds also write damaged files.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ struct Cell {
 struct Pattern {
     int rows = 64;
     int channels = 0;
-    std::vector<Cell> cells; // row after row
+    std::vector<Cell> cells; // row after row; none are written as packed size 0
 };
 
 enum class Loop : uint8_t { none = 0, forward = 1, pingPong = 2 };
@@ -30,6 +32,7 @@ struct Sample {
     std::string name;
     std::vector<int16_t> frames;
     bool sixteenBit = true; // false: stored as 8 bits (the high byte of each frame)
+    // Loop type, start and length are written as they stand, even where no loop plays.
     Loop loop = Loop::none;
     uint32_t loopStart = 0; // frames
     uint32_t loopLength = 0;
@@ -37,6 +40,7 @@ struct Sample {
     int8_t finetune = 0;
     uint8_t panning = 128;
     int8_t relativeNote = 0;
+    std::vector<uint8_t> rawData; // when set, the sample's bytes as they are, instead of frames
 };
 
 struct EnvelopePoint {
@@ -49,8 +53,11 @@ struct Envelope {
     int sustain = -1;                  // point index, -1 none
     int loopStart = -1;                // -1 no loop
     int loopEnd = -1;
+    std::optional<uint8_t> declaredPoints; // the point count written, when not the points'
+    std::optional<uint8_t> declaredType;   // the type bits written, when not the fields'
 };
 
+// An instrument without samples is written with the short header trackers give it.
 struct Instrument {
     std::string name;
     std::vector<Sample> samples;
@@ -74,13 +81,26 @@ struct Song {
     std::vector<uint8_t> orders;
     std::vector<Pattern> patterns;
     std::vector<Instrument> instruments;
+    // What trackers leave in a file: their name, the song name's padding (FastTracker 2 pads
+    // with spaces) and bytes after the last sample (some add chunks there).
+    std::string tracker = "makedata";
+    char namePadding = 0;
+    std::vector<uint8_t> trailer;
+    std::optional<uint16_t> declaredLength; // the song length written, when not the orders'
 };
 
 Pattern makePattern(int rows, int channels);
 Cell& at(Pattern& pattern, int row, int channel);
 const Cell& at(const Pattern& pattern, int row, int channel);
 
-// The whole file as bytes; empty when the song breaks a limit of the format.
+// Frames of an 8-bit sample from the values it stores (-128..127): each is a frame's high byte.
+std::vector<int16_t> eightBitFrames(const std::vector<int8_t>& values);
+
+// The whole file as bytes; empty when the song breaks a limit of the format or declares a count
+// or type its contents do not have.
 std::vector<uint8_t> write(const Song& song);
+
+// The song's bytes whatever limits it breaks: files that test how a reader copes.
+std::vector<uint8_t> writeUnchecked(const Song& song);
 
 } // namespace xm

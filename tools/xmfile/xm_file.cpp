@@ -1,4 +1,4 @@
-#include "xm.h"
+#include "xm_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,14 +63,22 @@ std::vector<uint8_t> packPattern(const Pattern& p) {
     return out;
 }
 
-void writeEnvelope(Out& out, const Envelope& env) {
+void writeEnvelopePoints(Out& out, const Envelope& env) {
     for (size_t i = 0; i < 12; ++i) {
         out.u16(i < env.points.size() ? env.points[i].tick : 0);
         out.u16(i < env.points.size() ? env.points[i].value : 0);
     }
 }
 
+uint8_t pointCount(const Envelope& env) {
+    if (env.declaredPoints)
+        return *env.declaredPoints;
+    return static_cast<uint8_t>(std::min<size_t>(env.points.size(), 12));
+}
+
 uint8_t envelopeType(const Envelope& env) {
+    if (env.declaredType)
+        return *env.declaredType;
     if (env.points.size() < 2)
         return 0;
     uint8_t type = 1;
@@ -86,18 +94,19 @@ uint8_t clampIndex(int v) {
 }
 
 uint32_t sampleBytes(const Sample& s) {
+    if (!s.rawData.empty())
+        return static_cast<uint32_t>(s.rawData.size());
     return static_cast<uint32_t>(s.frames.size()) * (s.sixteenBit ? 2u : 1u);
 }
 
 void writeSampleHeader(Out& out, const Sample& s) {
     const uint32_t scale = s.sixteenBit ? 2 : 1;
-    const bool looped = s.loop != Loop::none && s.loopLength > 0;
     out.u32(sampleBytes(s));
-    out.u32(looped ? s.loopStart * scale : 0);
-    out.u32(looped ? s.loopLength * scale : 0);
+    out.u32(s.loopStart * scale);
+    out.u32(s.loopLength * scale);
     out.u8(s.volume);
     out.u8(static_cast<uint8_t>(s.finetune));
-    out.u8((looped ? static_cast<unsigned>(s.loop) : 0u) | (s.sixteenBit ? 0x10u : 0u));
+    out.u8(static_cast<unsigned>(s.loop) | (s.sixteenBit ? 0x10u : 0u));
     out.u8(s.panning);
     out.u8(static_cast<uint8_t>(s.relativeNote));
     out.u8(0);
@@ -106,6 +115,10 @@ void writeSampleHeader(Out& out, const Sample& s) {
 
 // Sample data are stored as differences from the previous value.
 void writeSampleData(Out& out, const Sample& s) {
+    if (!s.rawData.empty()) {
+        out.bytes.insert(out.bytes.end(), s.rawData.begin(), s.rawData.end());
+        return;
+    }
     if (s.sixteenBit) {
         int16_t previous = 0;
         for (int16_t v : s.frames) {
@@ -123,17 +136,19 @@ void writeSampleData(Out& out, const Sample& s) {
 }
 
 void writeInstrument(Out& out, const Instrument& ins) {
-    out.u32(263);
+    out.u32(ins.samples.empty() ? 29 : 263);
     out.text(ins.name, 22);
     out.u8(0);
     out.u16(static_cast<unsigned>(ins.samples.size()));
+    if (ins.samples.empty())
+        return;
     out.u32(40);
     for (uint8_t slot : ins.noteMap)
         out.u8(slot);
-    writeEnvelope(out, ins.volume);
-    writeEnvelope(out, ins.panning);
-    out.u8(static_cast<unsigned>(std::min<size_t>(ins.volume.points.size(), 12)));
-    out.u8(static_cast<unsigned>(std::min<size_t>(ins.panning.points.size(), 12)));
+    writeEnvelopePoints(out, ins.volume);
+    writeEnvelopePoints(out, ins.panning);
+    out.u8(pointCount(ins.volume));
+    out.u8(pointCount(ins.panning));
     out.u8(clampIndex(ins.volume.sustain));
     out.u8(clampIndex(ins.volume.loopStart));
     out.u8(clampIndex(ins.volume.loopEnd));
@@ -154,10 +169,15 @@ void writeInstrument(Out& out, const Instrument& ins) {
         writeSampleData(out, s);
 }
 
+// Declared counts and types that differ from the contents only make damaged files.
+bool declaresOwnValues(const Envelope& env) {
+    return env.declaredPoints || env.declaredType;
+}
+
 bool withinLimits(const Song& song) {
-    if (song.orders.empty() || song.orders.size() > 256 || song.patterns.size() > 256 ||
-        song.instruments.empty() || song.instruments.size() > 128 || song.channels < 2 ||
-        song.channels > 32 || song.channels % 2 != 0)
+    if (song.declaredLength || song.orders.empty() || song.orders.size() > 256 ||
+        song.patterns.size() > 256 || song.instruments.empty() || song.instruments.size() > 128 ||
+        song.channels < 2 || song.channels > 32 || song.channels % 2 != 0)
         return false;
     for (uint8_t order : song.orders)
         if (order >= song.patterns.size())
@@ -167,7 +187,8 @@ bool withinLimits(const Song& song) {
             return false;
     for (const Instrument& ins : song.instruments) {
         if (ins.samples.empty() || ins.samples.size() > 16 || ins.volume.points.size() > 12 ||
-            ins.panning.points.size() > 12)
+            ins.panning.points.size() > 12 || declaresOwnValues(ins.volume) ||
+            declaresOwnValues(ins.panning))
             return false;
         for (const Sample& s : ins.samples)
             if (s.loop != Loop::none && s.loopStart + s.loopLength > s.frames.size())
@@ -178,17 +199,31 @@ bool withinLimits(const Song& song) {
 
 } // namespace
 
+std::vector<int16_t> eightBitFrames(const std::vector<int8_t>& values) {
+    std::vector<int16_t> frames;
+    frames.reserve(values.size());
+    for (int8_t v : values)
+        frames.push_back(static_cast<int16_t>(v * 256));
+    return frames;
+}
+
 std::vector<uint8_t> write(const Song& song) {
     if (!withinLimits(song))
         return {};
+    return writeUnchecked(song);
+}
+
+std::vector<uint8_t> writeUnchecked(const Song& song) {
     Out out;
     out.text("Extended Module: ", 17);
-    out.text(song.name, 20);
+    std::string name = song.name.substr(0, 20);
+    name.resize(20, song.namePadding);
+    out.text(name, 20);
     out.u8(0x1A);
-    out.text("makedata", 20);
+    out.text(song.tracker, 20);
     out.u16(0x0104);
     out.u32(276);
-    out.u16(static_cast<unsigned>(song.orders.size()));
+    out.u16(song.declaredLength.value_or(static_cast<uint16_t>(song.orders.size())));
     out.u16(static_cast<unsigned>(song.restart));
     out.u16(static_cast<unsigned>(song.channels));
     out.u16(static_cast<unsigned>(song.patterns.size()));
@@ -208,6 +243,7 @@ std::vector<uint8_t> write(const Song& song) {
     }
     for (const Instrument& ins : song.instruments)
         writeInstrument(out, ins);
+    out.bytes.insert(out.bytes.end(), song.trailer.begin(), song.trailer.end());
     return out.bytes;
 }
 

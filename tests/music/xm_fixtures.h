@@ -1,0 +1,142 @@
+// Test fixtures over the XM file model: small songs built in a few lines, cells by name, and
+// written songs loaded through a reader over memory and played on the engine's channels.
+#pragma once
+
+#include "music.h"
+#include "output.h"
+#include "song.h"
+#include "xm_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The song most tests start from: four channels, one empty 64-row pattern, no instruments.
+inline xm::Song xmSong() {
+    xm::Song song;
+    song.channels = 4;
+    song.orders = {0};
+    song.patterns = {xm::Pattern{}};
+    return song;
+}
+
+// Cells by name: a note with its instrument, volume column byte and effect; an effect alone; a
+// volume column byte alone.
+inline xm::Cell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0,
+                     XmEffect type = XmEffect::arpeggio, uint8_t parameter = 0) {
+    return xm::Cell{note, instrument, volume, xmEffectType(type), parameter};
+}
+inline xm::Cell fx(XmEffect type, uint8_t parameter, uint8_t volume = 0) {
+    return cell(0, 0, volume, type, parameter);
+}
+inline xm::Cell volumeCell(uint8_t volume) {
+    return cell(0, 0, volume);
+}
+
+// An envelope by its points and, where it has them, its sustain point and loop (-1: none).
+inline xm::Envelope xmEnvelope(std::vector<xm::EnvelopePoint> points, int sustain = -1,
+                               int loopStart = -1, int loopEnd = -1) {
+    xm::Envelope envelope;
+    envelope.points = std::move(points);
+    envelope.sustain = sustain;
+    envelope.loopStart = loopStart;
+    envelope.loopEnd = loopEnd;
+    return envelope;
+}
+
+// A file in memory behind the five file callbacks' shape.
+struct XmMemoryFile {
+    const std::vector<uint8_t>* bytes = nullptr;
+    int64_t position = 0;
+};
+
+inline uint32_t xmMemoryRead(void* buffer, uint32_t count, void* handle) {
+    auto* file = static_cast<XmMemoryFile*>(handle);
+    int64_t size = int64_t(file->bytes->size());
+    int64_t n = file->position >= size ? 0 : std::min<int64_t>(count, size - file->position);
+    if (n > 0) {
+        std::memcpy(buffer, file->bytes->data() + file->position, size_t(n));
+    }
+    file->position += n;
+    return uint32_t(n);
+}
+
+inline int xmMemorySeek(void* handle, int32_t offset, int8_t origin) {
+    auto* file = static_cast<XmMemoryFile*>(handle);
+    file->position = std::max<int64_t>(0, (origin == 1 ? file->position : 0) + offset);
+    return 0;
+}
+
+inline int32_t xmMemoryTell(void* handle) {
+    return int32_t(static_cast<XmMemoryFile*>(handle)->position);
+}
+
+// Loads bytes into song through a reader over memory.
+inline bool xmLoadBytes(Song* song, const std::vector<uint8_t>& bytes) {
+    XmMemoryFile file{&bytes, 0};
+    SongReader reader{&file, xmMemoryRead, xmMemorySeek, xmMemoryTell};
+    return loadXm(song, &reader);
+}
+
+// A written song loaded and playing on the engine's mixing channels, driven one tick at a time
+// without an audio thread. The output must be closed; the channels are made here.
+struct XmPlayingSong {
+    std::unique_ptr<Song> song = std::make_unique<Song>();
+    bool loaded = false;
+
+    explicit XmPlayingSong(const xm::Song& written, int32_t rate = 44100) {
+        musicOutput.rate = rate;
+        musicOutput.mixChannelList.assign(mixChannelCount, MixChannel{});
+        for (int32_t i = 0; i < mixChannelCount; ++i) {
+            musicOutput.mixChannelList[size_t(i)].index = i;
+        }
+        loaded = xmLoadBytes(song.get(), xm::writeUnchecked(written));
+        if (loaded) {
+            songPlay(song.get());
+        }
+    }
+    ~XmPlayingSong() {
+        songStop(song.get());
+        musicOutput.mixChannelList.clear();
+        musicOutput.rate = 0;
+    }
+    XmPlayingSong(const XmPlayingSong&) = delete;
+    XmPlayingSong& operator=(const XmPlayingSong&) = delete;
+
+    void tick(int32_t count = 1) {
+        for (int32_t i = 0; i < count; ++i) {
+            songTick(song.get());
+        }
+    }
+    TrackChannel& track(size_t c) { return song->channels[c]; }
+    MixChannel& mix(size_t c) { return musicOutput.mixChannelList[c]; }
+};
+
+// A looped 16-bit sample of a given length, for instruments that must keep sounding.
+inline xm::Sample xmLoopedSample(int32_t length = 1000) {
+    xm::Sample s;
+    for (int32_t i = 0; i < length; ++i) {
+        s.frames.push_back(int16_t((i % 50) * 100 - 2500));
+    }
+    s.loop = xm::Loop::forward;
+    s.loopStart = 0;
+    s.loopLength = uint32_t(length);
+    return s;
+}
+
+// One-channel songs: cells by row, one instrument of one looped sample.
+inline xm::Song xmOneChannelSong(std::vector<xm::Cell> rows, int speed = 6, bool linear = true) {
+    xm::Song song = xmSong();
+    song.channels = 1;
+    song.speed = speed;
+    song.linear = linear;
+    song.patterns[0].rows = int(rows.size());
+    song.patterns[0].channels = 1;
+    song.patterns[0].cells = std::move(rows);
+    xm::Instrument instrument;
+    instrument.samples.push_back(xmLoopedSample());
+    song.instruments.push_back(instrument);
+    return song;
+}
