@@ -2,13 +2,13 @@
 // written songs loaded through a reader over memory and played on the engine's channels.
 #pragma once
 
+#include "memory_reader.h"
 #include "music.h"
 #include "output.h"
 #include "song.h"
 #include "xm_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -46,37 +46,10 @@ inline xm::Envelope xmEnvelope(std::vector<xm::EnvelopePoint> points, int sustai
     return envelope;
 }
 
-// A file in memory behind the five file callbacks' shape.
-struct XmMemoryFile {
-    const std::vector<uint8_t>* bytes = nullptr;
-    int64_t position = 0;
-};
-
-inline uint32_t xmMemoryRead(void* buffer, uint32_t count, void* handle) {
-    auto* file = static_cast<XmMemoryFile*>(handle);
-    int64_t size = int64_t(file->bytes->size());
-    int64_t n = file->position >= size ? 0 : std::min<int64_t>(count, size - file->position);
-    if (n > 0) {
-        std::memcpy(buffer, file->bytes->data() + file->position, size_t(n));
-    }
-    file->position += n;
-    return uint32_t(n);
-}
-
-inline int xmMemorySeek(void* handle, int32_t offset, int8_t origin) {
-    auto* file = static_cast<XmMemoryFile*>(handle);
-    file->position = std::max<int64_t>(0, (origin == 1 ? file->position : 0) + offset);
-    return 0;
-}
-
-inline int32_t xmMemoryTell(void* handle) {
-    return int32_t(static_cast<XmMemoryFile*>(handle)->position);
-}
-
 // Loads bytes into song through a reader over memory.
 inline bool xmLoadBytes(Song* song, const std::vector<uint8_t>& bytes) {
-    XmMemoryFile file{&bytes, 0};
-    SongReader reader{&file, xmMemoryRead, xmMemorySeek, xmMemoryTell};
+    MemoryFile file{bytes.data(), int64_t(bytes.size()), 0};
+    SongReader reader = memoryReader(file);
     return loadXm(song, &reader);
 }
 
