@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// The GL state the show sets once, before anything is drawn: depth testing (GL_LESS), smooth
+// shading, light 0 and lighting, the front material, 2D texturing, culling with clockwise front
+// faces, blending. The drawing code changes lighting, texturing, blending and colour from there;
+// tests start from the same state.
+void applyFixedGlState();
+
 // The texture table: one row per loaded picture, shared by every load of the same colour file
 // until the last free; rows in use are kept contiguous, in load order.
 void createTextureTable(int32_t capacity);

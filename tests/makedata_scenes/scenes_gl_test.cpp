@@ -119,16 +119,7 @@ struct GeneratedScenes : testing::TestWithParam<SceneCase> {
     }
     void SetUp() override {
         glViewport(0, 0, width, height);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glShadeModel(GL_SMOOTH);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
-        glEnable(GL_BLEND);
+        applyFixedGlState();
         clearScene(scene);
         loadScene(scene, GetParam().directory, 0.01f, GetParam().timeScale);
     }

@@ -1,6 +1,7 @@
 // One small GLUT window for the GL tests, with the program's fixed GL state.
 #pragma once
 
+#include "gfx.h"
 #include "support.h"
 
 #include <GL/gl.h>
@@ -18,16 +19,8 @@ inline void openTestWindow() {
 // The state the show sets once before anything is drawn.
 inline void resetShowState() {
     glViewport(0, 0, kWidth, kHeight);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glEnable(GL_BLEND);
+    applyFixedGlState();
+    // What earlier cases may have changed.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
     glColor3f(1, 1, 1);
