@@ -26,11 +26,10 @@ void writeJpeg(const std::string& path, int width, int height, const std::vector
     int rc = tjCompress2(handle, bgr.data(), width, 0, height, TJPF_BGR, &jpeg, &size,
                          gray ? TJSAMP_GRAY : TJSAMP_444, 95, 0);
     ASSERT_EQ(rc, 0) << tjGetErrorStr2(handle);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(jpeg, 1, size, file);
-    std::fclose(file);
+    const bool written =
+        testsupport::writeFile(path, std::string_view(reinterpret_cast<char*>(jpeg), size));
     tjFree(jpeg);
+    ASSERT_TRUE(written) << path;
     tjDestroy(handle);
 }
 
@@ -53,8 +52,4 @@ std::vector<uint8_t> decodeBgr(const std::string& path, int& width, int& height)
     tjDecompress2(handle, jpeg.data(), jpeg.size(), pixels.data(), width, 0, height, TJPF_BGR, 0);
     tjDestroy(handle);
     return pixels;
-}
-
-std::string makeTempDir() {
-    return testsupport::makeTempDir("gfxtest").string();
 }

@@ -19,6 +19,3 @@ void writeJpeg(const std::string& path, int width, int height, const std::vector
 
 // The bytes TurboJPEG decodes from a file: blue, green, red, top row first.
 std::vector<uint8_t> decodeBgr(const std::string& path, int& width, int& height);
-
-// A fresh directory under the system's temp folder.
-std::string makeTempDir();

@@ -1,5 +1,6 @@
 #include "gfx.h"
 #include "gl_window.h"
+#include "support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -14,12 +15,11 @@ class OverlayTest : public ::testing::Test {
     void SetUp() override {
         glTestWindow();
         createTextureTable(50);
-        dir = makeTempDir();
         std::vector<uint8_t> bgr(16 * 16 * 3);
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c)
                 bgr[(r * 16 + c) * 3 + (r < 8 ? 2 : 0)] = 255;
-        std::string path = dir + "/updown.jpg";
+        std::string path = dir / "updown.jpg";
         writeJpeg(path, 16, 16, bgr);
         texture = loadMaskedTexture(path.c_str(), "NULL");
         ASSERT_NE(texture, 0u);
@@ -37,11 +37,8 @@ class OverlayTest : public ::testing::Test {
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    void TearDown() override {
-        destroyTextureTable();
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
+    void TearDown() override { destroyTextureTable(); }
+    testsupport::TempDir dir{"gfxtest"};
     uint32_t texture = 0;
 };
 

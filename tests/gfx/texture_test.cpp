@@ -1,5 +1,6 @@
 #include "gfx.h"
 #include "gl_window.h"
+#include "support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -48,21 +49,16 @@ class TextureTableTest : public ::testing::Test {
     void SetUp() override {
         glTestWindow();
         createTextureTable(50);
-        dir = makeTempDir();
-        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override {
-        destroyTextureTable();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { destroyTextureTable(); }
     // A 16 x 16 picture of one colour (blue, green, red).
     std::string picture(const std::string& name, uint8_t b, uint8_t g, uint8_t r) {
         uint8_t colour[3] = {b, g, r};
-        std::string path = dir + "/" + name;
+        std::string path = dir / name;
         writeJpeg(path, 16, 16, twoBandPicture(16, 16, colour, colour));
         return path;
     }
-    std::string dir;
+    testsupport::TempDir dir{"gfxtest"};
 };
 
 TEST_F(TextureTableTest, SameFileTwiceSharesOneTextureUntilTheLastFree) {
@@ -94,7 +90,7 @@ TEST_F(TextureTableTest, KeyedByColourFileAloneSoTheMaskedTextureIsReturned) {
 }
 
 TEST_F(TextureTableTest, FailedLoadIsRecordedAndNotRetried) {
-    std::string missing = dir + "/missing.jpg";
+    std::string missing = dir / "missing.jpg";
     testing::internal::CaptureStdout();
     EXPECT_EQ(loadMaskedTexture(missing.c_str(), "NULL"), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " tex : " + missing + "\n");
@@ -110,7 +106,7 @@ TEST_F(TextureTableTest, FailedLoadIsRecordedAndNotRetried) {
 TEST_F(TextureTableTest, FiftyFirstDistinctLoadFailsSilentlyUntilARowIsFreed) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < 50; ++i)
-        loadMaskedTexture((dir + "/none" + std::to_string(i) + ".jpg").c_str(), "NULL");
+        loadMaskedTexture((dir / ("none" + std::to_string(i) + ".jpg")).c_str(), "NULL");
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(rowCount(), 50);
 
@@ -122,7 +118,7 @@ TEST_F(TextureTableTest, FiftyFirstDistinctLoadFailsSilentlyUntilARowIsFreed) {
 
     freeTexture(0); // the first failed row goes
     EXPECT_EQ(rowCount(), 49);
-    EXPECT_EQ(rowName(0), dir + "/none1.jpg");
+    EXPECT_EQ(rowName(0), dir / "none1.jpg");
     EXPECT_NE(loadMaskedTexture(good.c_str(), "NULL"), 0u);
     EXPECT_EQ(rowName(49), good);
 }
@@ -150,14 +146,12 @@ TEST_F(TextureTableTest, FreeingInTheMiddleKeepsOrderAndAReloadDecodesAgain) {
 
 TEST_F(TextureTableTest, RefusedLoadsNeverOverrun) {
     std::string colour = picture("c.jpg", 1, 2, 3);
-    std::string smallMask = dir + "/small.jpg";
+    std::string smallMask = dir / "small.jpg";
     uint8_t grey[3] = {9, 9, 9};
     writeJpeg(smallMask, 8, 16, twoBandPicture(8, 16, grey, grey));
-    std::string corrupt = dir + "/corrupt.jpg";
-    FILE* file = std::fopen(corrupt.c_str(), "wb");
-    std::fputs("\xff\xd8 not really a picture", file);
-    std::fclose(file);
-    std::string longName = dir + "/" + std::string(260, 'x') + ".jpg";
+    std::string corrupt = dir / "corrupt.jpg";
+    testsupport::writeFile(corrupt, "\xff\xd8 not really a picture");
+    std::string longName = dir / (std::string(260, 'x') + ".jpg");
 
     struct Case {
         std::string colour, mask, printed;
@@ -166,7 +160,7 @@ TEST_F(TextureTableTest, RefusedLoadsNeverOverrun) {
     const Case cases[] = {
         {longName, "NULL", longName, 0},
         {colour, smallMask, colour, 1},
-        {dir + "/other.jpg", dir + "/nomask.jpg", dir + "/nomask.jpg", 1},
+        {dir / "other.jpg", dir / "nomask.jpg", dir / "nomask.jpg", 1},
         {corrupt, "NULL", corrupt, 1},
     };
     for (const Case& k : cases) {
@@ -183,7 +177,7 @@ TEST_F(TextureTableTest, RowZeroIsThePictureBottomWithTheDecodersBytes) {
     // Eight-pixel bands keep the JPEG blocks apart; the exact bytes come from the decoder.
     uint8_t top[3] = {20, 40, 230};
     uint8_t bottom[3] = {220, 180, 10};
-    std::string path = dir + "/bands.jpg";
+    std::string path = dir / "bands.jpg";
     writeJpeg(path, 16, 32, twoBandPicture(16, 32, top, bottom));
     int dw = 0, dh = 0;
     auto decoded = decodeBgr(path, dw, dh);
@@ -206,7 +200,7 @@ TEST_F(TextureTableTest, RowZeroIsThePictureBottomWithTheDecodersBytes) {
 TEST_F(TextureTableTest, MaskAlphaIsTheMasksBlueByte) {
     uint8_t top[3] = {30, 200, 90};
     uint8_t bottom[3] = {240, 20, 120};
-    std::string path = dir + "/self.jpg";
+    std::string path = dir / "self.jpg";
     writeJpeg(path, 16, 16, twoBandPicture(16, 16, top, bottom));
     int dw = 0, dh = 0;
     auto decoded = decodeBgr(path, dw, dh);
@@ -224,7 +218,7 @@ TEST_F(TextureTableTest, MaskAlphaIsTheMasksBlueByte) {
 TEST_F(TextureTableTest, GreyPictureExpandsToThreeEqualBytes) {
     uint8_t light[3] = {200, 200, 200};
     uint8_t dark[3] = {40, 40, 40};
-    std::string path = dir + "/grey.jpg";
+    std::string path = dir / "grey.jpg";
     writeJpeg(path, 16, 16, twoBandPicture(16, 16, light, dark), true);
     uint32_t name = loadMaskedTexture(path.c_str(), "NULL");
     int w = 0, h = 0;

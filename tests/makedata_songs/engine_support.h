@@ -5,29 +5,11 @@
 #include "platform.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace songtest {
-
-// A file in the temporary folder, removed with the fixture.
-struct TempFile {
-    std::filesystem::path path;
-    explicit TempFile(const std::vector<uint8_t>& bytes) {
-        path =
-            std::filesystem::temp_directory_path() /
-            ("songs_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".xm");
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    ~TempFile() { std::filesystem::remove(path); }
-    static inline int counter = 0;
-};
 
 // Plays `song` from its start for `seconds` and returns what the speaker hears (stereo frames).
 inline std::vector<int16_t> render(Song* song, double seconds, int32_t rate = 44100) {

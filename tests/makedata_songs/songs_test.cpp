@@ -4,6 +4,7 @@
 #include "makedata.h"
 #include "song.h"
 #include "songs.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(Songs, EngineReachesCuesOnTime) {
     ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
-        songtest::TempFile file(xm::write(piece.song));
+        testsupport::TempFile file(xm::write(piece.song));
         Song* song = songLoad(file.path.c_str(), nullptr);
         ASSERT_NE(song, nullptr);
         ASSERT_TRUE(songPlay(song));
@@ -73,7 +74,7 @@ TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
-        songtest::TempFile file(xm::write(piece.song));
+        testsupport::TempFile file(xm::write(piece.song));
         Song* song = songLoad(file.path.c_str(), nullptr);
         ASSERT_NE(song, nullptr);
         const std::vector<int16_t> pcm = songtest::render(song, piece.segmentSeconds);

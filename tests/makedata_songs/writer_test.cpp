@@ -2,6 +2,7 @@
 // back, and what breaks the format's limits it refuses.
 #include "engine_support.h"
 #include "song.h"
+#include "support.h"
 #include "xm_file.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ struct Loaded {
     Song* song = nullptr;
     explicit Loaded(const xm::Song& written) {
         musicUseStdioFiles();
-        songtest::TempFile file(xm::write(written));
+        testsupport::TempFile file(xm::write(written));
         song = songLoad(file.path.c_str(), nullptr);
     }
     ~Loaded() { songFree(song); }

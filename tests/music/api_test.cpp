@@ -1,12 +1,9 @@
 #include "output_support.h"
+#include "support.h"
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 using support::makeSong;
 using support::OfflineOutput;
@@ -14,19 +11,7 @@ using support::playAndMix;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A file in a fresh temporary folder, removed with the fixture.
-struct TempFile {
-    fs::path path;
-    explicit TempFile(const std::string& bytes) {
-        path = fs::temp_directory_path() /
-               ("api_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    ~TempFile() { fs::remove(path); }
-    static inline int counter = 0;
-};
+using testsupport::TempFile;
 
 void put16(std::string& s, uint16_t v) {
     s += char(v & 0xFF);

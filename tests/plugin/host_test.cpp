@@ -1,5 +1,6 @@
 // twirlohost end to end: every frame it writes is the picture with that one call's effect on it,
 // so pixels the effect leaves alone show the picture and never an earlier frame.
+#include "support.h"
 #include "twirlo.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,8 @@ std::vector<uint16_t> writePicture(const std::string& path) {
                           TJSAMP_444, 95, 0),
               0);
     tjDestroy(compressor);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    std::fwrite(jpeg, 1, size, file);
-    std::fclose(file);
+    EXPECT_TRUE(
+        testsupport::writeFile(path, std::string_view(reinterpret_cast<char*>(jpeg), size)));
     tjhandle decompressor = tjInitDecompress();
     std::vector<uint8_t> decoded(rgb.size());
     EXPECT_EQ(
@@ -78,9 +77,8 @@ bool readFrame(const fs::path& path, std::vector<uint16_t>& frame) {
 }
 
 TEST(TwirloHost, EachFrameIsThePictureWithOneCallOfTheEffect) {
-    fs::path dir = fs::temp_directory_path() / ("twirlohost_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testsupport::TempDir temp("twirlohost");
+    const fs::path& dir = temp.path;
     const std::vector<uint16_t> picture = writePicture((dir / "p.jpg").string());
     const int frames = 95; // one whole cycle of the effect
     std::string command = std::string("'") + TWIRLOHOST_PATH + "' '" + TWIRLO_PATH + "' '" +
@@ -116,7 +114,6 @@ TEST(TwirloHost, EachFrameIsThePictureWithOneCallOfTheEffect) {
     // The cycle does leave pixels unwritten that an earlier frame had changed: the case matters.
     EXPECT_GT(unwrittenDiffer, 0);
     dlclose(library);
-    fs::remove_all(dir);
 }
 
 } // namespace

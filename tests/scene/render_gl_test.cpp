@@ -23,10 +23,10 @@ struct SceneDir {
         camera("cam1", -5.0f);
     }
     void camera(const std::string& name, float z) {
-        writeBytes(dir / (name + ".position.track"), trackBytes({{0, 0, 0, z}}));
-        writeBytes(dir / (name + ".target.track"), trackBytes({{0, 0, 0, 0}}));
-        writeBytes(dir / (name + ".fov.track"), trackBytes({{0, 60}}));
-        writeBytes(dir / (name + ".roll.track"), trackBytes({{0, 0}}));
+        writeFile(dir / (name + ".position.track"), trackBytes({{0, 0, 0, z}}));
+        writeFile(dir / (name + ".target.track"), trackBytes({{0, 0, 0, 0}}));
+        writeFile(dir / (name + ".fov.track"), trackBytes({{0, 60}}));
+        writeFile(dir / (name + ".roll.track"), trackBytes({{0, 0}}));
         cameras += (dir / name) + "\n";
     }
     // A white triangle around (x, y) in scene units, clockwise seen from +Z.
@@ -37,18 +37,18 @@ struct SceneDir {
                       "0 1 2 0 0 0 1 1 0 0\n",
                       x * 100 - 30, y * 100 - 30, x * 100 - 30, y * 100 + 30, x * 100 + 30,
                       y * 100 - 30);
-        writeText(dir / (name + ".definition"), text);
+        writeFile(dir / (name + ".definition"), text);
         objects += (dir / name) + " 0\n";
         ++objectCount;
     }
     void emitter(const std::string& name, int isLight) {
-        writeBytes(dir / (name + ".color.track"), trackBytes({{0, 0.25f, 0.5f, 0.75f}}));
-        writeBytes(dir / (name + ".position.track"), trackBytes({{0, 0, 0, 1}}));
+        writeFile(dir / (name + ".color.track"), trackBytes({{0, 0.25f, 0.5f, 0.75f}}));
+        writeFile(dir / (name + ".position.track"), trackBytes({{0, 0, 0, 1}}));
         emitters += (dir / name) + " 1 " + std::to_string(isLight) + " 0 1\n";
         ++emitterCount;
     }
     void load(Scene& scene) {
-        writeText(dir / "scene.definition", "header\n2 " + std::to_string(emitterCount) + " " +
+        writeFile(dir / "scene.definition", "header\n2 " + std::to_string(emitterCount) + " " +
                                                 std::to_string(objectCount) + "\n" + cameras +
                                                 emitters + objects);
         loadScene(scene, dir.path.c_str(), 0.01f, 30.0f);
@@ -87,10 +87,10 @@ TEST(RenderScene, InvisibleObjectIsNotDrawnNorEvaluated) {
         resetShowState();
         SceneDir dir;
         dir.object("up", 0.0f, 1.0f);
-        writeBytes(dir.dir / "up.position.track",
-                   trackBytes({{0, 0, 0, 0}, {10, 0, 0, 0}, {20, 0, 0, 0}}));
-        writeBytes(dir.dir / "up.rotation.track",
-                   rotationTrackBytes({{0, 0, 0, 1, 0}, {10, 0, 0, 1, 0}, {20, 0, 0, 1, 0}}));
+        writeFile(dir.dir / "up.position.track",
+                  trackBytes({{0, 0, 0, 0}, {10, 0, 0, 0}, {20, 0, 0, 0}}));
+        writeFile(dir.dir / "up.rotation.track",
+                  rotationTrackBytes({{0, 0, 0, 1, 0}, {10, 0, 0, 1, 0}, {20, 0, 0, 1, 0}}));
         Scene scene;
         dir.load(scene);
         sceneSetObjectVisible(scene, 0, visible != 0);

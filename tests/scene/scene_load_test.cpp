@@ -25,7 +25,7 @@ void expectEmpty(const Scene& scene) {
 
 TEST(SceneLoad, OneCameraOnly) {
     TempDir dir;
-    writeText(dir / "scene.definition", "header\n1 0 0\n" + (dir / "cam") + "\n");
+    writeFile(dir / "scene.definition", "header\n1 0 0\n" + (dir / "cam") + "\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 0.01f, 40.0f);
     EXPECT_EQ(scene.cameraCount, 1);
@@ -45,12 +45,12 @@ TEST(SceneLoad, NamesAreUsedVerbatimNotJoinedWithTheDirectory) {
     TempDir sceneDir, elsewhere;
     std::string camera = elsewhere / "cams/main";
     std::filesystem::create_directories(elsewhere.path / "cams");
-    writeBytes(camera + ".position.track", trackBytes({{0, 1, 2, 3}}));
-    writeBytes(camera + ".target.track", trackBytes({{0, 4, 5, 6}}));
-    writeBytes(camera + ".fov.track", trackBytes({{0, 60}}));
-    writeBytes(camera + ".roll.track", trackBytes({{0, 15}}));
+    writeFile(camera + ".position.track", trackBytes({{0, 1, 2, 3}}));
+    writeFile(camera + ".target.track", trackBytes({{0, 4, 5, 6}}));
+    writeFile(camera + ".fov.track", trackBytes({{0, 60}}));
+    writeFile(camera + ".roll.track", trackBytes({{0, 15}}));
     // The header looks like counts and must still be skipped.
-    writeText(sceneDir / "scene.definition", "7 7 7\n1 0 0\n" + camera + "\n");
+    writeFile(sceneDir / "scene.definition", "7 7 7\n1 0 0\n" + camera + "\n");
     Scene scene;
     loadScene(scene, sceneDir.path.c_str(), 0.01f, 30.0f);
     ASSERT_EQ(scene.cameraCount, 1);
@@ -62,10 +62,10 @@ TEST(SceneLoad, NamesAreUsedVerbatimNotJoinedWithTheDirectory) {
 
 TEST(SceneLoad, ObjectsAreRecentredOnTheirFirstPositionKey) {
     TempDir dir;
-    writeText(dir / "a.definition", kTriangle);
-    writeText(dir / "b.definition", kTriangle);
-    writeBytes(dir / "a.position.track", trackBytes({{0, 1, 2, 3}, {10, 9, 9, 9}}));
-    writeText(dir / "scene.definition", "h\n0 0 2\n" + (dir / "a") + " 0\n" + (dir / "b") + " 0\n");
+    writeFile(dir / "a.definition", kTriangle);
+    writeFile(dir / "b.definition", kTriangle);
+    writeFile(dir / "a.position.track", trackBytes({{0, 1, 2, 3}, {10, 9, 9, 9}}));
+    writeFile(dir / "scene.definition", "h\n0 0 2\n" + (dir / "a") + " 0\n" + (dir / "b") + " 0\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 0.01f, 30.0f);
     ASSERT_EQ(scene.objectCount, 2);
@@ -89,8 +89,8 @@ TEST(SceneLoad, EmittersTakeScaledSizesAndTrackTimes) {
     fakeTextures = {};
     fakeTextures.pictures["data/flare.jpg"] = 3;
     TempDir dir;
-    writeText(dir / "e.definition", "sprite\ndata/flare.jpg 20 1\n");
-    writeText(dir / "scene.definition",
+    writeFile(dir / "e.definition", "sprite\ndata/flare.jpg 20 1\n");
+    writeFile(dir / "scene.definition",
               "h\n0 2 0\n" + (dir / "e") + " 50 1 4 2.0\n" + (dir / "nosprite") + " 1 0 0 1\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 0.01f, 40.0f);
@@ -123,10 +123,10 @@ TEST(SceneLoad, EmitterWithNoParticlesStillLoads) {
         fakeTextures = {};
         fakeTextures.pictures["data/flare.jpg"] = 3;
         TempDir dir;
-        writeText(dir / "e.definition", "sprite\ndata/flare.jpg 20 0\n");
-        writeBytes(dir / "e.position.track", trackBytes({{0, 1, 2, 3}}));
-        writeText(dir / "o.definition", kTriangle);
-        writeText(dir / "scene.definition", "h\n1 2 1\n" + (dir / "c") + "\n" + (dir / "e") +
+        writeFile(dir / "e.definition", "sprite\ndata/flare.jpg 20 0\n");
+        writeFile(dir / "e.position.track", trackBytes({{0, 1, 2, 3}}));
+        writeFile(dir / "o.definition", kTriangle);
+        writeFile(dir / "scene.definition", "h\n1 2 1\n" + (dir / "c") + "\n" + (dir / "e") +
                                                 " 50 1 " + std::to_string(count) + " 2.0\n" +
                                                 (dir / "e") + " 50 0 3 1.0\n" + (dir / "o") +
                                                 " 0\n");
@@ -152,9 +152,9 @@ TEST(SceneLoad, DestroyEmptiesAndIsSafeTwice) {
     fakeTextures = {};
     fakeTextures.pictures["m.jpg"] = 9;
     TempDir dir;
-    writeText(dir / "o.definition", "mesh\n3 1 1\nm NULL 1 1 1\n0 0 0\n0 1 0\n1 0 0\n"
+    writeFile(dir / "o.definition", "mesh\n3 1 1\nm NULL 1 1 1\n0 0 0\n0 1 0\n1 0 0\n"
                                     "0 1 2 0 0 0 0 0 0 0\n");
-    writeText(dir / "scene.definition", "h\n1 0 1\n" + (dir / "c") + "\n" + (dir / "o") + " 0\n");
+    writeFile(dir / "scene.definition", "h\n1 0 1\n" + (dir / "c") + "\n" + (dir / "o") + " 0\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 1.0f, 30.0f);
     ASSERT_EQ(scene.objectCount, 1);

@@ -195,8 +195,8 @@ TEST(TrackFiles, CountsAreCheckedAgainstTheFile) {
 
 TEST(TrackFiles, ReadFromDiskWithTrackSuffix) {
     TempDir dir;
-    writeBytes(dir / "cam.fov.track", trackBytes({{0, 45}, {10, 60}}));
-    writeBytes(dir / "obj.rotation.track", rotationTrackBytes({{4294967295u, 0, 0, 1, 0}}));
+    writeFile(dir / "cam.fov.track", trackBytes({{0, 45}, {10, 60}}));
+    writeFile(dir / "obj.rotation.track", rotationTrackBytes({{4294967295u, 0, 0, 1, 0}}));
     ScalarTrack fov;
     loadScalarTrack(fov, dir / "cam.fov");
     EXPECT_EQ(fov.keyCount, 2);

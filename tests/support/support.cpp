@@ -37,6 +37,27 @@ std::string readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool writeFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    return writeFile(path,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+TempFile::TempFile(std::string_view bytes, const std::string& name)
+    : dir("file"), path(dir.path / name) {
+    writeFile(path, bytes);
+}
+
+TempFile::TempFile(const std::vector<uint8_t>& bytes, const std::string& name)
+    : dir("file"), path(dir.path / name) {
+    writeFile(path, bytes);
+}
+
 std::map<std::string, std::string> directoryContents(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
