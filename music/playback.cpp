@@ -126,8 +126,11 @@ void noteRowPlayed(Song* song) {
 void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
                     bool& jumped) {
     bool tonePortamento = isTonePortamentoRow(cell);
-    if (cell.instrument != 0 && !tonePortamento) {
-        channel->instrument = static_cast<uint8_t>(cell.instrument - 1);
+    // A key off releases the note playing: an instrument number beside it neither selects an
+    // instrument nor restarts its volume and envelopes (a released note would sound again).
+    uint8_t instrumentNumber = cell.note == 255 ? 0 : cell.instrument;
+    if (instrumentNumber != 0 && !tonePortamento) {
+        channel->instrument = static_cast<uint8_t>(instrumentNumber - 1);
     }
     bool hasNote = cell.note >= 1 && cell.note <= 254;
     if (hasNote && !tonePortamento) {
@@ -154,7 +157,7 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     }
     channel->periodDelta = 0;
     channel->flags |= trackFrequency | trackVolume;
-    if (cell.instrument != 0) {
+    if (instrumentNumber != 0) {
         triggerInstrument(channel, effect.sample);
     }
     if (cell.volume != 0) {
