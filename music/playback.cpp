@@ -175,7 +175,7 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     stepFadeOut(channel, instrument);
     effectRow(song, channel, effect);
     flowEffectRow(song, channel, cell, row, jumped);
-    stepAutoVibrato(channel, instrument);
+    stepAutoVibrato(song, channel, instrument);
     applyTrackChannel(channel, effect.sample, song);
 }
 
@@ -341,7 +341,7 @@ void playTick(Song* song) {
         effectTick(song, channel, effect);
         // After the effect, so that Kxx fades on its own tick as in FastTracker 2 (vor_mph.xm).
         stepFadeOut(channel, effect.instrument);
-        stepAutoVibrato(channel, effect.instrument);
+        stepAutoVibrato(song, channel, effect.instrument);
         applyTrackChannel(channel, effect.sample, song);
     }
 }
