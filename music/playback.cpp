@@ -127,7 +127,7 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
                     bool& jumped) {
     bool tonePortamento = isTonePortamentoRow(cell);
     // A key off releases the note playing: an instrument number beside it neither selects an
-    // instrument nor restarts its volume and envelopes (a released note would sound again).
+    // instrument nor restarts its envelopes and fade-out (a released note would sound again).
     uint8_t instrumentNumber = cell.note == 255 ? 0 : cell.instrument;
     if (instrumentNumber != 0 && !tonePortamento) {
         channel->instrument = static_cast<uint8_t>(instrumentNumber - 1);
@@ -159,6 +159,11 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     channel->flags |= trackFrequency | trackVolume;
     if (instrumentNumber != 0) {
         triggerInstrument(channel, effect.sample);
+    } else if (cell.note == 255 && cell.instrument != 0 && song->writer != xmWriterModplug) {
+        // FastTracker 2 still takes the sample's volume and panning from it; ModPlug Tracker not.
+        channel->volume = effect.sample->volume;
+        channel->panning = effect.sample->panning;
+        channel->flags |= trackVolume | trackPanning;
     }
     if (cell.volume != 0) {
         volumeColumnRow(song, channel, effect);
