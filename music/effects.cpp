@@ -239,7 +239,7 @@ void keyOffTick(Song* song, TrackChannel* channel, const EffectRow& row) {
 }
 
 // Pitch: portamentos, vibrato (with or without a volume slide), extra fine portamento.
-bool pitchRow(TrackChannel* channel, const EffectRow& row) {
+bool pitchRow(const Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t p = row.cell->effectParameter;
     int32_t x = p >> 4;
     int32_t y = p & 15;
@@ -268,7 +268,7 @@ bool pitchRow(TrackChannel* channel, const EffectRow& row) {
         if (y != 0) {
             channel->vibratoDepth = static_cast<uint8_t>(y);
         }
-        stepVibrato(channel);
+        stepVibrato(song, channel);
         return true;
     case XmEffect::tonePortamentoVolumeSlide:
         channel->portamentoTarget = channel->notePeriod;
@@ -281,7 +281,7 @@ bool pitchRow(TrackChannel* channel, const EffectRow& row) {
         if (p != 0) {
             channel->volumeSlideMemory = p;
         }
-        stepVibrato(channel);
+        stepVibrato(song, channel);
         return true;
     case XmEffect::extraFinePortamento:
         if (x == static_cast<int32_t>(XmExtraFine::up)) {
@@ -323,7 +323,7 @@ bool pitchTick(Song* song, TrackChannel* channel, const EffectRow& row) {
         stepTonePortamento(song, channel);
         return true;
     case XmEffect::vibrato:
-        stepVibrato(channel);
+        stepVibrato(song, channel);
         advanceVibrato(channel);
         return true;
     case XmEffect::tonePortamentoVolumeSlide:
@@ -332,7 +332,7 @@ bool pitchTick(Song* song, TrackChannel* channel, const EffectRow& row) {
         volumeSlideTick(channel);
         return true;
     case XmEffect::vibratoVolumeSlide:
-        stepVibrato(channel);
+        stepVibrato(song, channel);
         advanceVibrato(channel);
         volumeSlideTick(channel);
         return true;
@@ -501,7 +501,7 @@ bool isTonePortamentoRow(const PatternCell& cell) {
 
 // The flow effects (jump, break, loop, delay, speed) are played by the row itself.
 void effectRow(Song* song, TrackChannel* channel, const EffectRow& row) {
-    pitchRow(channel, row) || volumeRow(song, channel, row) || panningRow(channel, row) ||
+    pitchRow(song, channel, row) || volumeRow(song, channel, row) || panningRow(channel, row) ||
         sampleRow(channel, row) || extendedRow(channel, row);
 }
 
@@ -567,7 +567,7 @@ void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row) {
         break;
     case XmVolume::vibrato:
         channel->vibratoDepth = static_cast<uint8_t>(y);
-        stepVibrato(channel);
+        stepVibrato(song, channel);
         advanceVibrato(channel);
         break;
     case XmVolume::panningLeft:
@@ -616,14 +616,15 @@ void stepTonePortamento(Song* song, TrackChannel* channel) {
     }
 }
 
-void stepVibrato(TrackChannel* channel) {
+void stepVibrato(const Song* song, TrackChannel* channel) {
     int32_t position = channel->vibratoPosition;
     int32_t magnitude = waveformMagnitude(channel->waveformControl, position);
     int32_t delta = ((magnitude * channel->vibratoDepth) >> 5) & ~3;
-    if (position >= 0) {
-        delta = -delta;
-    }
-    channel->periodDelta = delta;
+    // The first half of a cycle lowers the pitch in both frequency modes: a positive period
+    // delta raises the pitch in linear mode but lowers it in Amiga mode.
+    bool lower = position >= 0;
+    bool linear = song->flags & songLinearFrequencies;
+    channel->periodDelta = lower == linear ? -delta : delta;
     channel->flags |= trackFrequency;
 }
 
@@ -631,7 +632,7 @@ void advanceVibrato(TrackChannel* channel) {
     channel->vibratoPosition = advancePosition(channel->vibratoPosition, channel->vibratoSpeed);
 }
 
-void stepAutoVibrato(TrackChannel* channel, const Instrument* instrument) {
+void stepAutoVibrato(const Song* song, TrackChannel* channel, const Instrument* instrument) {
     int32_t position = channel->autoVibratoPosition;
     int32_t value = 0;
     switch (instrument->vibratoType) {
@@ -654,7 +655,8 @@ void stepAutoVibrato(TrackChannel* channel, const Instrument* instrument) {
     if (instrument->vibratoSweep != 0) {
         delta = channel->autoVibratoSweepCount * delta / instrument->vibratoSweep;
     }
-    channel->periodDelta += delta >> 6;
+    // The first half of a cycle raises the pitch, in either frequency mode.
+    channel->periodDelta += (song->flags & songLinearFrequencies) ? delta >> 6 : -(delta >> 6);
     channel->flags |= trackFrequency;
     channel->autoVibratoSweepCount =
         std::min<int32_t>(channel->autoVibratoSweepCount + 1, instrument->vibratoSweep);

@@ -126,8 +126,11 @@ void noteRowPlayed(Song* song) {
 void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
                     bool& jumped) {
     bool tonePortamento = isTonePortamentoRow(cell);
-    if (cell.instrument != 0 && !tonePortamento) {
-        channel->instrument = static_cast<uint8_t>(cell.instrument - 1);
+    // A key off releases the note playing: an instrument number beside it neither selects an
+    // instrument nor restarts its envelopes and fade-out (a released note would sound again).
+    uint8_t instrumentNumber = cell.note == 255 ? 0 : cell.instrument;
+    if (instrumentNumber != 0 && !tonePortamento) {
+        channel->instrument = static_cast<uint8_t>(instrumentNumber - 1);
     }
     bool hasNote = cell.note >= 1 && cell.note <= 254;
     if (hasNote && !tonePortamento) {
@@ -154,8 +157,13 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     }
     channel->periodDelta = 0;
     channel->flags |= trackFrequency | trackVolume;
-    if (cell.instrument != 0) {
+    if (instrumentNumber != 0) {
         triggerInstrument(channel, effect.sample);
+    } else if (cell.note == 255 && cell.instrument != 0 && song->writer != xmWriterModplug) {
+        // FastTracker 2 still takes the sample's volume and panning from it; ModPlug Tracker not.
+        channel->volume = effect.sample->volume;
+        channel->panning = effect.sample->panning;
+        channel->flags |= trackVolume | trackPanning;
     }
     if (cell.volume != 0) {
         volumeColumnRow(song, channel, effect);
@@ -172,7 +180,7 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     stepFadeOut(channel, instrument);
     effectRow(song, channel, effect);
     flowEffectRow(song, channel, cell, row, jumped);
-    stepAutoVibrato(channel, instrument);
+    stepAutoVibrato(song, channel, instrument);
     applyTrackChannel(channel, effect.sample, song);
 }
 
@@ -338,7 +346,7 @@ void playTick(Song* song) {
         effectTick(song, channel, effect);
         // After the effect, so that Kxx fades on its own tick as in FastTracker 2 (vor_mph.xm).
         stepFadeOut(channel, effect.instrument);
-        stepAutoVibrato(channel, effect.instrument);
+        stepAutoVibrato(song, channel, effect.instrument);
         applyTrackChannel(channel, effect.sample, song);
     }
 }

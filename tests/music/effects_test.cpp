@@ -367,6 +367,38 @@ TEST(Effects, Envelopes) {
          {64, 56, 48, 40, 32, 32, 32, 32, 32, 24, 16, 8, 0, 0},
          1,
          sustained},
+        // A key off releases the note playing; an instrument number beside it restarts nothing.
+        {"a key off with an instrument releases from where the envelope is",
+         {cell(49, 1), cell(0), cell(97, 1)},
+         4,
+         volumeEnvelope,
+         {64, 56, 48, 40, 32, 32, 32, 32, 32, 24, 16, 8, 0, 0},
+         1,
+         sustained},
+        {"a key off with an instrument keeps a finished envelope silent",
+         {cell(49, 1), cell(0), cell(97, 1)},
+         4,
+         volumeEnvelope,
+         {64, 48, 32, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+         1,
+         [](xm::Instrument& ins) {
+             ins.volume = xmEnvelope({{0, 64}, {4, 0}});
+         }},
+        {"a key off with an instrument takes the sample's volume",
+         {cell(49, 1, 0x20), cell(97, 1)},
+         2,
+         volume,
+         {16, 16, 64, 64},
+         1,
+         sustained},
+        {"a key off with an instrument keeps the channel volume, ModPlug file",
+         {cell(49, 1, 0x20), cell(97, 1)},
+         2,
+         volume,
+         {16, 16, 16, 16},
+         1,
+         sustained,
+         modplugFile},
         {"a loop repeats for ever",
          {cell(49, 1)},
          16,
@@ -419,24 +451,37 @@ TEST(Effects, SampleOffset) {
     EXPECT_EQ(beyond.mix(0).sample, nullptr);
 }
 
+// Songs in either frequency mode, for the modulators that take one.
+std::unique_ptr<Song> modeSong(bool linear) {
+    auto song = std::make_unique<Song>();
+    song->flags = linear ? songLinearFrequencies : 0;
+    return song;
+}
+
 TEST(Effects, VibratoWaveforms) {
     struct Case {
         uint8_t waveform;
         int8_t position;
         uint8_t depth;
         int32_t delta;
+        bool linear = true;
     };
-    for (Case c : {Case{0, 8, 8, -44}, Case{0, -8, 8, 44}, Case{0, 0, 15, 0}, Case{1, 8, 8, -16},
-                   Case{1, -8, 8, 12}, Case{1, -32, 4, 28}, Case{2, 0, 8, -60}, Case{3, -1, 8, 60},
-                   Case{4, 8, 8, -44},
-                   // The sine peaks at 255, not 256: 8 x depth - 4 deep.
-                   Case{0, 16, 15, -116}, Case{0, -16, 15, 116}, Case{0, 16, 1, -4}}) {
+    for (Case c :
+         {Case{0, 8, 8, -44}, Case{0, -8, 8, 44}, Case{0, 0, 15, 0}, Case{1, 8, 8, -16},
+          Case{1, -8, 8, 12}, Case{1, -32, 4, 28}, Case{2, 0, 8, -60}, Case{3, -1, 8, 60},
+          Case{4, 8, 8, -44},
+          // The sine peaks at 255, not 256: 8 x depth - 4 deep.
+          Case{0, 16, 15, -116}, Case{0, -16, 15, 116}, Case{0, 16, 1, -4},
+          // The first half lowers the pitch in Amiga mode too: there a larger period.
+          Case{0, 8, 8, 44, false}, Case{0, -8, 8, -44, false}, Case{1, 8, 8, 16, false}}) {
+        auto song = modeSong(c.linear);
         TrackChannel t;
         t.waveformControl = c.waveform;
         t.vibratoPosition = c.position;
         t.vibratoDepth = c.depth;
-        stepVibrato(&t);
-        EXPECT_EQ(t.periodDelta, c.delta) << int(c.waveform) << " at " << int(c.position);
+        stepVibrato(song.get(), &t);
+        EXPECT_EQ(t.periodDelta, c.delta)
+            << int(c.waveform) << " at " << int(c.position) << (c.linear ? "" : ", Amiga");
         EXPECT_TRUE(t.flags & trackFrequency);
     }
     TrackChannel t;
@@ -451,13 +496,18 @@ TEST(Effects, AutoVibrato) {
         uint8_t type, depth, sweep, rate;
         int32_t position, sweepCount;
         int32_t delta, nextPosition, nextSweepCount;
+        bool linear = true;
     };
     for (Case c : {Case{1, 16, 0, 8, 0, 0, 16, 8, 0}, Case{1, 16, 0, 8, 128, 0, -16, 136, 0},
                    Case{2, 16, 0, 0, 64, 0, -8, 64, 0}, Case{3, 16, 0, 0, 64, 0, 8, 64, 0},
                    // The sine peaks at 63 and -63, not 64.
                    Case{0, 16, 0, 0, 64, 0, 15, 64, 0}, Case{0, 64, 0, 0, 64, 0, 63, 64, 0},
                    Case{0, 64, 0, 0, 192, 0, -63, 192, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
-                   Case{1, 16, 4, 200, 100, 4, 16, 44, 4}, Case{7, 16, 0, 0, 0, 0, 0, 0, 0}}) {
+                   Case{1, 16, 4, 200, 100, 4, 16, 44, 4}, Case{7, 16, 0, 0, 0, 0, 0, 0, 0},
+                   // The first half raises the pitch in Amiga mode too: there a smaller period.
+                   Case{1, 16, 0, 8, 0, 0, -16, 8, 0, false},
+                   Case{0, 64, 0, 0, 192, 0, 63, 192, 0, false}}) {
+        auto song = modeSong(c.linear);
         Instrument ins;
         ins.vibratoType = c.type;
         ins.vibratoDepth = c.depth;
@@ -466,8 +516,9 @@ TEST(Effects, AutoVibrato) {
         TrackChannel t;
         t.autoVibratoPosition = c.position;
         t.autoVibratoSweepCount = c.sweepCount;
-        stepAutoVibrato(&t, &ins);
-        EXPECT_EQ(t.periodDelta, c.delta) << int(c.type) << " at " << c.position;
+        stepAutoVibrato(song.get(), &t, &ins);
+        EXPECT_EQ(t.periodDelta, c.delta)
+            << int(c.type) << " at " << c.position << (c.linear ? "" : ", Amiga");
         EXPECT_EQ(t.autoVibratoPosition, c.nextPosition) << int(c.type);
         EXPECT_EQ(t.autoVibratoSweepCount, c.nextSweepCount) << int(c.type);
         EXPECT_TRUE(t.flags & trackFrequency);
