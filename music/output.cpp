@@ -31,16 +31,21 @@ void raiseThreadPriority(std::thread& thread) {
     pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
 
+// The ring block the device is playing, from the frames it has played.
+int32_t playedBlock(uint64_t framesPlayed) {
+    const MusicOutput& out = musicOutput;
+    return int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
+}
+
 // How long the thread sleeps after a pass: the 2 ms polling period while a block is due (it is
 // behind), otherwise until the device reaches the next block boundary. Waking every 2 ms
 // regardless costs more than the mixing itself where each wake-up is expensive.
 std::chrono::microseconds nextWake() {
     const MusicOutput& out = musicOutput;
     uint64_t framesPlayed = out.device->bytesPlayed() / 4;
-    auto played = int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
     auto toBoundary = uint64_t(out.blockFrames) - framesPlayed % uint64_t(out.blockFrames);
     auto micros = int64_t(toBoundary * 1000000 / uint64_t(out.rate));
-    if (musicBlockIsDue(out.nextBlock, played, out.blockCount))
+    if (musicBlockIsDue(out.nextBlock, playedBlock(framesPlayed), out.blockCount))
         micros = 0;
     return std::chrono::microseconds(std::max<int64_t>(micros, 2000));
 }
@@ -135,9 +140,7 @@ void musicMixBlock(int32_t n) {
     renderBlock(n);
     // Mixing takes time and the device goes on meanwhile: the block reaches the ring only if the
     // device is still clear of it; otherwise it is lost, and heard stale.
-    auto played = int32_t(out.device->bytesPlayed() / 4 % uint64_t(out.ringFrames) /
-                          uint64_t(out.blockFrames));
-    if (!musicBlockIsWritable(n, played, out.blockCount)) {
+    if (!musicBlockIsWritable(n, playedBlock(out.device->bytesPlayed() / 4), out.blockCount)) {
         out.missedBlocks.fetch_add(1, std::memory_order_relaxed);
         return;
     }
@@ -165,9 +168,8 @@ bool musicMixDueBlock() {
     std::lock_guard<std::mutex> hold(out.mixingExclusion);
     uint64_t framesPlayed = out.device->bytesPlayed() / 4;
     countMissedBlocks(framesPlayed / uint64_t(out.blockFrames));
-    auto played = int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
     int32_t n = out.nextBlock;
-    if (!musicBlockIsDue(n, played, out.blockCount))
+    if (!musicBlockIsDue(n, playedBlock(framesPlayed), out.blockCount))
         return false;
     musicMixBlock(n);
     out.nextBlock = n + 1 == out.blockCount ? 0 : n + 1;

@@ -21,29 +21,9 @@ Segment5State five{&scene5};
 Segment6State six{&scene6};
 Segment7State seven{&scene7};
 
-void loadingShow(float t) {
-    loadingFrame(segmentGl, loading, t);
-}
-void segment1Show(float t) {
-    segment1Frame(segmentGl, one, t);
-}
-void segment2Show(float t) {
-    segment2Frame(segmentGl, two, t);
-}
-void segment3Show(float t) {
-    segment3Frame(segmentGl, three, t);
-}
-void segment4Show(float t) {
-    segment4Frame(segmentGl, four, t);
-}
-void segment5Show(float t) {
-    segment5Frame(segmentGl, five, t);
-}
-void segment6Show(float t) {
-    segment6Frame(segmentGl, six, t);
-}
-void segment7Show(float t) {
-    segment7Frame(segmentGl, seven, t);
+// A segment's frame function over its own state, in the shape the table takes.
+template <auto frame, auto& state> void frameOf(float t) {
+    frame(segmentGl, state, t);
 }
 
 // Most rows load the scene first and start the song before the frame timer; the rows that do
@@ -59,7 +39,7 @@ const Segment segments[] = {
         // thinkPicture stays: segments 1 and 2 draw it. Segment 1 runs with or without song 1.
         .frees = {&loading.loadingPicture},
         .threshold = 3.0f,
-        .frame = loadingShow,
+        .frame = frameOf<loadingFrame, loading>,
     },
     {
         .name = "segment 1",
@@ -74,7 +54,7 @@ const Segment segments[] = {
         .start = SegmentStart::timerThenSong,
         .frees = {&one.titlePicture},
         .threshold = 41.0f,
-        .frame = segment1Show,
+        .frame = frameOf<segment1Frame, one>,
     },
     {
         .name = "segment 2",
@@ -99,7 +79,7 @@ const Segment segments[] = {
                   &two.pimpoPicture, &two.transitionPicture},
         .leaveOrder = LeaveOrder::picturesThenScene,
         .threshold = 21.0f,
-        .frame = segment2Show,
+        .frame = frameOf<segment2Frame, two>,
     },
     {
         .name = "segment 3",
@@ -121,7 +101,7 @@ const Segment segments[] = {
                   &three.greetz1Picture, &three.greetz2Picture, &three.greetz3Picture,
                   &three.greetz5Picture, &three.greetz6Picture, &three.thanksPicture},
         .threshold = 35.0f,
-        .frame = segment3Show,
+        .frame = frameOf<segment3Frame, three>,
     },
     {
         .name = "segment 4",
@@ -136,7 +116,7 @@ const Segment segments[] = {
         .frees = {&four.vsTextPicture, &four.vs1Picture, &four.vs2Picture, &four.vsBack1Picture,
                   &four.vsBack2Picture},
         .threshold = segment4Threshold,
-        .frame = segment4Show,
+        .frame = frameOf<segment4Frame, four>,
     },
     {
         .name = "segment 5",
@@ -156,7 +136,7 @@ const Segment segments[] = {
                   &five.explosionPicture},
         .leaveOrder = LeaveOrder::picturesThenScene,
         .threshold = 35.0f,
-        .frame = segment5Show,
+        .frame = frameOf<segment5Frame, five>,
     },
     {
         .name = "segment 6",
@@ -170,7 +150,7 @@ const Segment segments[] = {
         // The song goes before the picture here; the hand-over then finds no song to free.
         .leaveOrder = LeaveOrder::sceneSongThenPictures,
         .threshold = 13.5f,
-        .frame = segment6Show,
+        .frame = frameOf<segment6Frame, six>,
     },
     {
         .name = "segment 7",
@@ -186,7 +166,7 @@ const Segment segments[] = {
         // Song 7 stays: it plays on through the closing segment until shutdownDemo frees it.
         .frees = {&seven.greets1Picture, &seven.greets2Picture, &seven.ringPicture},
         .threshold = 40.0f,
-        .frame = segment7Show,
+        .frame = frameOf<segment7Frame, seven>,
     },
 };
 
