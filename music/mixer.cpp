@@ -1,6 +1,5 @@
 #include "mixer.h"
 
-#include "output.h"
 #include "song.h"
 
 #include <algorithm>
@@ -161,8 +160,7 @@ void startRampIfNeeded(MixChannel& c, int32_t rampFrames, float rampReciprocal) 
         c.rampFramesLeft = rampFrames;
 }
 
-void mixChannel(float* dest, MixChannel& c, int32_t frames) {
-    const int32_t rampFrames = std::max(musicOutput.rampFrames, 1);
+void mixChannel(float* dest, MixChannel& c, int32_t frames, int32_t rampFrames) {
     const float rampReciprocal = 1.0f / float(rampFrames);
     uint64_t step = (uint64_t{c.step} << 32) | c.stepFraction;
     uint64_t position = fixedPosition(c);
@@ -210,45 +208,34 @@ void setGains(MixChannel& c) {
 
 } // namespace
 
-int32_t mixChannelStart(int32_t index, const Sample* sample) {
-    auto& list = musicOutput.mixChannelList;
-    if (sample == nullptr || index < 0 || index >= int32_t(list.size()))
-        return -1;
-    MixChannel& c = list[size_t(index)];
+void mixChannelStart(MixChannel& c, const Sample* sample, int32_t startOffset) {
+    if (sample == nullptr)
+        return;
     int64_t end = int64_t(sample->loopStart) + sample->loopLength;
     // The interpolation reads the frame after the loop end: refuse data that lacks it.
     if (end > 0 && (sample->loopStart < 0 || sample->loopLength < 0 ||
                     int64_t(sample->data.size()) < end + 2)) {
-        mixChannelStop(index);
-        c.startOffset = 0;
-        return index;
+        mixChannelStop(c);
+        return;
     }
     c.sample = sample;
-    if (c.startOffset < 0 || c.startOffset >= end)
-        c.startOffset = 0;
-    c.position = uint32_t(c.startOffset);
+    if (startOffset < 0 || startOffset >= end)
+        startOffset = 0;
+    c.position = uint32_t(startOffset);
     c.positionFraction = 0;
-    c.startOffset = 0;
     c.direction = 1;
-    return index;
 }
 
-bool mixChannelStop(int32_t index) {
-    auto& list = musicOutput.mixChannelList;
-    if (index < 0 || index >= int32_t(list.size()))
-        return true;
-    MixChannel& c = list[size_t(index)];
+void mixChannelStop(MixChannel& c) {
     c.position = 0;
     c.positionFraction = 0;
     c.sample = nullptr;
-    return true;
 }
 
-bool mixChannelSetFrequency(MixChannel& channel, double frequency) {
+void mixChannelSetFrequency(MixChannel& channel, double frequency, int32_t rate) {
     channel.frequency = int32_t(std::clamp(frequency, -2.0e9, 2.0e9));
-    int64_t rate = musicOutput.rate;
     if (rate <= 0)
-        return true;
+        return;
     // The fraction of a hertz counts too: whole hertz put a note up to 1 Hz off, which a long
     // sample hears as a drift against the other players of the same note.
     double clamped = std::clamp(frequency, 100.0, 705600.0);
@@ -257,13 +244,11 @@ bool mixChannelSetFrequency(MixChannel& channel, double frequency) {
                      uint64_t((clamped - double(whole)) * 4294967296.0 / double(rate));
     channel.step = uint32_t(fixed >> 32);
     channel.stepFraction = uint32_t(fixed);
-    return true;
 }
 
-bool mixChannelSetVolume(MixChannel& channel, float volume) {
+void mixChannelSetVolume(MixChannel& channel, float volume) {
     channel.volume = std::clamp(volume, 0.0f, 255.0f);
     setGains(channel);
-    return true;
 }
 
 void mixChannelFadeIn(MixChannel& channel) {
@@ -272,18 +257,18 @@ void mixChannelFadeIn(MixChannel& channel) {
     channel.rampFramesLeft = 0;
 }
 
-bool mixChannelSetPanning(MixChannel& channel, int32_t panning) {
+void mixChannelSetPanning(MixChannel& channel, int32_t panning) {
     channel.panning = std::clamp(panning, 0, 255);
     setGains(channel);
-    return true;
 }
 
-void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames) {
+void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames, int32_t rampFrames) {
     if (dest == nullptr || frames < 1)
         return;
+    rampFrames = std::max(rampFrames, 1);
     for (MixChannel& c : channels) {
         if (c.sample != nullptr)
-            mixChannel(dest, c, frames);
+            mixChannel(dest, c, frames, rampFrames);
     }
 }
 

@@ -170,8 +170,8 @@ void xmReadPatterns(Song* song, XmInput& in, uint16_t filePatternCount) {
     }
 }
 
-void xmReadEnvelope(XmInput& in, std::array<EnvelopePoint, envelopeMaxPoints>& points) {
-    for (EnvelopePoint& point : points) {
+void xmReadEnvelopePoints(XmInput& in, Envelope& envelope) {
+    for (EnvelopePoint& point : envelope.points) {
         point.x = xmU16(in);
         point.y = std::min<uint16_t>(xmU16(in), 64);
     }
@@ -180,44 +180,44 @@ void xmReadEnvelope(XmInput& in, std::array<EnvelopePoint, envelopeMaxPoints>& p
 // Drops what the envelope cannot follow: too many points, indices past the points, no points.
 // A single point stays on and holds its value, as in the tracker: a key off then fades the note
 // instead of cutting it (drum instruments are saved that way).
-void xmCheckEnvelope(uint8_t& count, uint8_t sustain, uint8_t loopStart, uint8_t loopEnd,
-                     uint8_t& type) {
-    count = std::min<uint8_t>(count, envelopeMaxPoints);
+void xmCheckEnvelope(Envelope& envelope) {
+    uint8_t count = std::min<uint8_t>(envelope.pointCount, envelopeMaxPoints);
+    envelope.pointCount = count;
     if (count < 1) {
-        type = 0;
+        envelope.type = 0;
     }
-    if (sustain >= count) {
-        type &= static_cast<uint8_t>(~envelopeSustain);
+    if (envelope.sustain >= count) {
+        envelope.type &= static_cast<uint8_t>(~envelopeSustain);
     }
-    if (loopStart >= count || loopEnd >= count) {
-        type &= static_cast<uint8_t>(~envelopeLoop);
+    if (envelope.loopStart >= count || envelope.loopEnd >= count) {
+        envelope.type &= static_cast<uint8_t>(~envelopeLoop);
     }
 }
 
 void xmReadInstrumentHeader(XmInput& in, Instrument& instrument) {
+    Envelope& volume = instrument.volumeEnvelope;
+    Envelope& panning = instrument.panningEnvelope;
     xmU32(in); // sample header size, always 40
     xmRead(in, instrument.noteMap.data(), 96);
-    xmReadEnvelope(in, instrument.volumeEnvelope);
-    xmReadEnvelope(in, instrument.panningEnvelope);
-    instrument.volumePointCount = xmU8(in);
-    instrument.panningPointCount = xmU8(in);
-    instrument.volumeSustain = xmU8(in);
-    instrument.volumeLoopStart = xmU8(in);
-    instrument.volumeLoopEnd = xmU8(in);
-    instrument.panningSustain = xmU8(in);
-    instrument.panningLoopStart = xmU8(in);
-    instrument.panningLoopEnd = xmU8(in);
-    instrument.volumeType = xmU8(in);
-    instrument.panningType = xmU8(in);
+    xmReadEnvelopePoints(in, volume);
+    xmReadEnvelopePoints(in, panning);
+    volume.pointCount = xmU8(in);
+    panning.pointCount = xmU8(in);
+    volume.sustain = xmU8(in);
+    volume.loopStart = xmU8(in);
+    volume.loopEnd = xmU8(in);
+    panning.sustain = xmU8(in);
+    panning.loopStart = xmU8(in);
+    panning.loopEnd = xmU8(in);
+    volume.type = xmU8(in);
+    panning.type = xmU8(in);
     instrument.vibratoType = xmU8(in);
     instrument.vibratoSweep = xmU8(in);
     instrument.vibratoDepth = xmU8(in);
     instrument.vibratoRate = xmU8(in);
     instrument.fadeOut = static_cast<uint16_t>(xmU16(in) * 2);
-    xmCheckEnvelope(instrument.volumePointCount, instrument.volumeSustain,
-                    instrument.volumeLoopStart, instrument.volumeLoopEnd, instrument.volumeType);
-    xmCheckEnvelope(instrument.panningPointCount, instrument.panningSustain,
-                    instrument.panningLoopStart, instrument.panningLoopEnd, instrument.panningType);
+    xmCheckEnvelope(volume);
+    xmCheckEnvelope(panning);
 }
 
 // Sample header with the sizes still in the file's units; they are checked against the data.

@@ -297,7 +297,7 @@ TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
         playing.mix(0).currentLeft = 50;
         playing.mix(0).currentRight = 50;
         if (c.oldNoteEnded) {
-            mixChannelStop(0);
+            mixChannelStop(playing.mix(0));
         }
         playing.tick(); // the second note
         EXPECT_EQ(playing.mix(0).currentLeft, c.gainBefore) << c.name;

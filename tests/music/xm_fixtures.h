@@ -5,6 +5,7 @@
 #include "memory_reader.h"
 #include "music.h"
 #include "output.h"
+#include "periods.h"
 #include "song.h"
 #include "xm_file.h"
 

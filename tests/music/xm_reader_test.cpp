@@ -288,16 +288,16 @@ TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
     EXPECT_EQ(a.fadeOut, 0xA00);
     EXPECT_EQ(a.vibratoType, 1);
     EXPECT_EQ(a.vibratoDepth, 8);
-    EXPECT_EQ(a.volumePointCount, 3);
-    EXPECT_EQ(a.volumeType, 7);
-    EXPECT_EQ(a.volumeEnvelope[1].y, 64) << "values above 64 are clamped";
-    EXPECT_EQ(a.panningType, envelopeOn);
+    EXPECT_EQ(a.volumeEnvelope.pointCount, 3);
+    EXPECT_EQ(a.volumeEnvelope.type, 7);
+    EXPECT_EQ(a.volumeEnvelope.points[1].y, 64) << "values above 64 are clamped";
+    EXPECT_EQ(a.panningEnvelope.type, envelopeOn);
     const Instrument& b = song->instruments[1];
-    EXPECT_EQ(b.volumeType, envelopeOn) << "sustain and loop past the points are dropped";
-    EXPECT_EQ(b.panningPointCount, 12);
-    EXPECT_EQ(b.panningType, envelopeOn | envelopeLoop);
+    EXPECT_EQ(b.volumeEnvelope.type, envelopeOn) << "sustain and loop past the points are dropped";
+    EXPECT_EQ(b.panningEnvelope.pointCount, 12);
+    EXPECT_EQ(b.panningEnvelope.type, envelopeOn | envelopeLoop);
     const Instrument& c = song->instruments[2];
-    EXPECT_EQ(c.volumeType, 0) << "an envelope without points is off";
+    EXPECT_EQ(c.volumeEnvelope.type, 0) << "an envelope without points is off";
     const Instrument& empty = song->instruments[3];
     EXPECT_EQ(empty.sampleCount, 0);
     for (Sample* slot : empty.samples) {
