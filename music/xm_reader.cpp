@@ -307,10 +307,16 @@ void xmReadSampleData(Song* song, XmInput& in, Sample& sample, const XmSampleHea
         sample.data[k] = static_cast<int16_t>(values[k]);
     }
     sample.bits = 16;
-    // The neighbour the mixer interpolates toward after the loop's (or the sample's) last frame.
+    // The neighbour the mixer interpolates toward after the loop's (or the sample's) last frame:
+    // where the sample ends, silence (the sample's first frame would follow the note as a spike).
     int32_t end = sample.loopStart + sample.loopLength;
-    sample.data[end] = sample.loopMode == sampleLoopPingPong ? sample.data[end - 1]
-                                                             : sample.data[sample.loopStart];
+    if (sample.loopMode == sampleLoopPingPong) {
+        sample.data[end] = sample.data[end - 1];
+    } else if (sample.loopMode == sampleLoopForward) {
+        sample.data[end] = sample.data[sample.loopStart];
+    } else {
+        sample.data[end] = 0;
+    }
 }
 
 bool xmReadInstrument(Song* song, XmInput& in, int32_t index) {

@@ -208,14 +208,14 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
         uint8_t loopType;
         uint32_t loopLength;
         uint8_t mode;
-        int32_t start, length, seamSource;
+        int32_t start, length, seamSource; // -1: silence, the sample ends there
     };
     std::vector<Case> cases = {
         {"forward", 1, 200, sampleLoopForward, 100, 200, 100},
         {"ping-pong", 2, 200, sampleLoopPingPong, 100, 200, 299},
         {"both bits: ping-pong", 3, 200, sampleLoopPingPong, 100, 200, 299},
-        {"no loop", 0, 200, sampleLoopNone, 0, 500, 0},
-        {"loop of length 0", 1, 0, sampleLoopNone, 0, 500, 0},
+        {"no loop", 0, 200, sampleLoopNone, 0, 500, -1},
+        {"loop of length 0", 1, 0, sampleLoopNone, 0, 500, -1},
     };
     for (const Case& c : cases) {
         xm::Sample s;
@@ -234,7 +234,7 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
         EXPECT_EQ(sample.loopStart, c.start) << c.name;
         EXPECT_EQ(sample.loopLength, c.length) << c.name;
         int32_t end = sample.loopStart + sample.loopLength;
-        EXPECT_EQ(sample.data[end], sample.data[c.seamSource]) << c.name;
+        EXPECT_EQ(sample.data[end], c.seamSource < 0 ? 0 : sample.data[c.seamSource]) << c.name;
     }
 }
 
