@@ -126,6 +126,12 @@ void noteRowPlayed(Song* song) {
     rows[static_cast<size_t>(song->row)] = true;
 }
 
+// A volume column volume, Cxx or an instrument number.
+bool rowSetsVolume(const PatternCell& cell) {
+    return cell.instrument != 0 || (cell.volume >= 0x10 && cell.volume <= 0x50) ||
+           static_cast<XmEffect>(cell.effectType) == XmEffect::setVolume;
+}
+
 void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
                     bool& jumped) {
     bool tonePortamento = isTonePortamentoRow(cell);
@@ -172,13 +178,17 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     if (cell.volume != 0) {
         volumeColumnRow(song, channel, effect);
     }
-    if (cell.note == 255 ||
-        (static_cast<XmEffect>(cell.effectType) == XmEffect::keyOff && cell.effectParameter == 0)) {
+    bool keyOffRow = cell.note == 255 || (static_cast<XmEffect>(cell.effectType) ==
+                                               XmEffect::keyOff &&
+                                           cell.effectParameter == 0);
+    if (keyOffRow) {
         channel->keyOff = true;
     }
     const Instrument* instrument = effect.instrument;
-    if (!(instrument->volumeEnvelope.type & envelopeOn) && channel->keyOff) {
-        channel->volumeEnvelope.output = 0; // no envelope: key off cuts at once
+    // Without an envelope a key off cuts the note at once, unless the row gives it a volume
+    // again: the key off silences it first, the row's volume or instrument then sets a new one.
+    if (!(instrument->volumeEnvelope.type & envelopeOn) && keyOffRow && !rowSetsVolume(cell)) {
+        channel->volumeEnvelope.output = 0;
     }
     stepEnvelopes(channel, instrument);
     stepFadeOut(channel, instrument);
