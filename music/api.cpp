@@ -43,6 +43,11 @@ void stopHeld(Song* song) {
     auto& mixers = musicOutput.mixChannelList;
     for (size_t i = 0; i < song->channels.size() && i < mixers.size(); ++i)
         mixChannelStop(mixers[i]);
+    // Old notes fading out play the song's samples as well.
+    for (MixChannel& m : mixers) {
+        if (m.fadingOut)
+            mixChannelStop(m);
+    }
     song->channels = {};
 }
 

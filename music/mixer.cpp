@@ -166,6 +166,11 @@ void mixChannel(float* dest, MixChannel& c, int32_t frames, int32_t rampFrames) 
     uint64_t position = fixedPosition(c);
     int32_t remaining = frames;
     while (remaining > 0 && c.sample != nullptr) {
+        if (c.fadingOut && c.rampFramesLeft == 0) {
+            c.sample = nullptr;
+            c.fadingOut = false;
+            break;
+        }
         uint64_t delta = c.direction == 2 ? 0 - step : step;
         uint32_t boundary = framesToBoundary(c, position, step);
         int32_t run = int32_t(std::min<uint32_t>(uint32_t(remaining), boundary));
@@ -219,6 +224,7 @@ void mixChannelStart(MixChannel& c, const Sample* sample, int32_t startOffset) {
         return;
     }
     c.sample = sample;
+    c.fadingOut = false;
     if (startOffset < 0 || startOffset >= end)
         startOffset = 0;
     c.position = uint32_t(startOffset);
@@ -230,6 +236,7 @@ void mixChannelStop(MixChannel& c) {
     c.position = 0;
     c.positionFraction = 0;
     c.sample = nullptr;
+    c.fadingOut = false;
 }
 
 void mixChannelSetFrequency(MixChannel& channel, double frequency, int32_t rate) {
@@ -255,6 +262,26 @@ void mixChannelFadeIn(MixChannel& channel) {
     channel.currentLeft = 0;
     channel.currentRight = 0;
     channel.rampFramesLeft = 0;
+}
+
+bool mixChannelSounding(const MixChannel& c) {
+    return c.sample != nullptr &&
+           (c.currentLeft != 0 || c.currentRight != 0 || c.rampFramesLeft != 0);
+}
+
+void mixChannelFadeOut(MixChannel& spare, const MixChannel& voice, int32_t fadeFrames) {
+    int32_t index = spare.index;
+    spare = voice;
+    spare.index = index;
+    spare.fadingOut = true;
+    spare.leftGain = 0;
+    spare.rightGain = 0;
+    spare.rampTargetLeft = 0;
+    spare.rampTargetRight = 0;
+    fadeFrames = std::max(fadeFrames, 1);
+    spare.rampStepLeft = -spare.currentLeft * gainScale / float(fadeFrames);
+    spare.rampStepRight = -spare.currentRight * gainScale / float(fadeFrames);
+    spare.rampFramesLeft = fadeFrames;
 }
 
 void mixChannelSetPanning(MixChannel& channel, int32_t panning) {

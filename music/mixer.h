@@ -28,6 +28,7 @@ struct MixChannel {
     float rampStepLeft = 0; // gain change per frame, 1.0 = gain 255
     float rampStepRight = 0;
     int32_t rampFramesLeft = 0;
+    bool fadingOut = false; // a note's old voice: stops when its ramp reaches silence
 };
 
 // Starts a sample at a frame (frame 0 when it lies past the loop's end); a null sample changes
@@ -39,6 +40,10 @@ void mixChannelSetFrequency(MixChannel& channel, double frequency, int32_t rate)
 void mixChannelSetVolume(MixChannel& channel, float volume);
 // The next gains are reached by a ramp from silence rather than from the gains last applied.
 void mixChannelFadeIn(MixChannel& channel);
+// Whether the channel is heard or about to be (gains or a ramp in progress).
+bool mixChannelSounding(const MixChannel& channel);
+// Moves what voice plays onto spare, which fades it to silence over fadeFrames and then stops.
+void mixChannelFadeOut(MixChannel& spare, const MixChannel& voice, int32_t fadeFrames);
 void mixChannelSetPanning(MixChannel& channel, int32_t panning);
 
 // Adds every channel into frames stereo float frames of dest (left, right interleaved). Gain

@@ -126,6 +126,25 @@ void noteRowPlayed(Song* song) {
     rows[static_cast<size_t>(song->row)] = true;
 }
 
+// How long the old note of a channel takes to fade out under a new one.
+constexpr int32_t noteFadeMicroseconds = 900;
+
+// A free mixing channel above those of every playing song, for a fading old note; the highest
+// first. Null when all are busy: the old note is then cut.
+MixChannel* spareMixChannel() {
+    size_t used = 0;
+    for (const Song* s = playingSongs.next; s != &playingSongs; s = s->next) {
+        used = std::max<size_t>(used, s->channels.size());
+    }
+    auto& list = musicOutput.mixChannelList;
+    for (size_t i = list.size(); i > used; --i) {
+        if (list[i - 1].sample == nullptr) {
+            return &list[i - 1];
+        }
+    }
+    return nullptr;
+}
+
 // A volume column volume, Cxx or an instrument number.
 bool rowSetsVolume(const PatternCell& cell) {
     return cell.instrument != 0 || (cell.volume >= 0x10 && cell.volume <= 0x50) ||
@@ -259,9 +278,16 @@ void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song) 
         channel->flags &= static_cast<uint8_t>(~trackFrequency);
     }
     if (channel->flags & trackTrigger) {
-        // FastTracker 2 fades every new note in from silence (and the old one out on a voice of
-        // its own); with one voice a channel can do the first where no old note sounds.
-        if (song->writer == xmWriterFastTracker2 && mix->sample == nullptr) {
+        // A new note over one still sounding: the old one fades out on a spare mixing channel
+        // instead of a click where one replaces the other. FastTracker 2 also fades every new
+        // note in from silence; other trackers' files start it at the channel's gains.
+        bool sounding = mixChannelSounding(*mix);
+        if (sounding) {
+            if (MixChannel* spare = spareMixChannel()) {
+                mixChannelFadeOut(*spare, *mix, musicOutput.rate * noteFadeMicroseconds / 1000000);
+            }
+        }
+        if (song->writer == xmWriterFastTracker2 && (sounding || mix->sample == nullptr)) {
             mixChannelFadeIn(*mix);
         }
         mixChannelStart(*mix, sample, channel->startOffset);

@@ -271,8 +271,8 @@ TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
     }
 }
 
-// FastTracker 2 fades each new note in from silence; where no old note sounds on the channel the
-// engine does the same for its files. Other files keep the gains the channel last applied.
+// FastTracker 2 fades each new note in from silence (while the old one, if it sounds, fades out
+// on a spare channel). Other files keep the gains the channel last applied.
 TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
     struct Case {
         const char* name;
@@ -283,7 +283,8 @@ TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
     };
     std::vector<Case> cases = {
         {"FastTracker 2, the old note ended", "FastTracker v2.00   ", ' ', true, 0},
-        {"FastTracker 2, the old note sounds", "FastTracker v2.00   ", ' ', false, 50},
+        {"FastTracker 2, the old note sounds", "FastTracker v2.00   ", ' ', false, 0},
+        {"another tracker, the old note sounds", "MilkyTracker", '\0', false, 50},
         {"ModPlug, the old note ended", "FastTracker v2.00   ", '\0', true, 50},
         {"another tracker, the old note ended", "MilkyTracker", '\0', true, 50},
     };
