@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -40,21 +41,29 @@ uint64_t mixSteady(float* out, const int16_t* data, uint64_t position, uint64_t 
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128 gains = _mm_setr_ps(left, right, left, right);
     const __m128 scale = _mm_set1_ps(fractionScale);
+    // The fractions of four positions in a row move on together, modulo 2^32.
+    auto d = uint32_t(delta);
+    auto f0 = uint32_t(position);
+    __m128i fractions = _mm_setr_epi32(int32_t(f0), int32_t(f0 + d), int32_t(f0 + 2 * d),
+                                       int32_t(f0 + 3 * d));
+    const __m128i fractionStep = _mm_set1_epi32(int32_t(4 * d));
+    // A frame and its neighbour in one 32-bit load: the first in the low half.
+    auto framePair = [data](uint64_t p) {
+        int32_t pair;
+        std::memcpy(&pair, data + (p >> 32), sizeof pair);
+        return pair;
+    };
     for (; i + 1 < pairs; i += 2) {
         uint64_t p0 = position;
         uint64_t p1 = p0 + delta;
         uint64_t p2 = p1 + delta;
         uint64_t p3 = p2 + delta;
         position = p3 + delta;
-        const int16_t* f0 = data + (p0 >> 32);
-        const int16_t* f1 = data + (p1 >> 32);
-        const int16_t* f2 = data + (p2 >> 32);
-        const int16_t* f3 = data + (p3 >> 32);
-        __m128 s0 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[0], f1[0], f2[0], f3[0]));
-        __m128 s1 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[1], f1[1], f2[1], f3[1]));
-        __m128i fractions = _mm_setr_epi32(int32_t(uint32_t(p0) >> 1), int32_t(uint32_t(p1) >> 1),
-                                           int32_t(uint32_t(p2) >> 1), int32_t(uint32_t(p3) >> 1));
-        __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(fractions), scale);
+        __m128i both = _mm_setr_epi32(framePair(p0), framePair(p1), framePair(p2), framePair(p3));
+        __m128 s0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(both, 16), 16));
+        __m128 s1 = _mm_cvtepi32_ps(_mm_srai_epi32(both, 16));
+        __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 1)), scale);
+        fractions = _mm_add_epi32(fractions, fractionStep);
         __m128 v = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
         __m128 low = _mm_mul_ps(_mm_unpacklo_ps(v, v), gains);
         __m128 high = _mm_mul_ps(_mm_unpackhi_ps(v, v), gains);
@@ -306,7 +315,19 @@ void convertToPcm16(int16_t* dest, const float* source, int32_t frames) {
     // rounding mode (ties to even) without a library call, so the loop vectorises. Clipping
     // first gives the same result as clipping the rounded value.
     constexpr float roundingBias = 12582912.0f;
-    for (int32_t i = 0; i < 2 * frames; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Eight at a time: clipped, converted in the same rounding mode, packed.
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= 2 * frames; i += 8) {
+        __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i), low), high);
+        __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i + 4), low), high);
+        __m128i packed = _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), packed);
+    }
+#endif
+    for (; i < 2 * frames; ++i) {
         float v = std::clamp(source[i], -32768.0f, 32767.0f);
         v = (v + roundingBias) - roundingBias;
         dest[i] = int16_t(v);
