@@ -57,6 +57,8 @@ uint32_t xmU32(XmInput& in) {
 bool xmSlurp(SongReader* reader, XmInput& in) {
     constexpr int32_t chunk = 1 << 16;
     songReaderSeek(reader, 0, 0);
+    // Room for any usual song at once: growing by copies touched twice its memory.
+    in.bytes.reserve(size_t{4} << 20);
     int64_t size = 0;
     for (;;) {
         if (size + chunk > xmMaxFileBytes) {
@@ -293,18 +295,24 @@ void xmReadSampleData(Song* song, XmInput& in, Sample& sample, const XmSampleHea
     } else {
         xmRead(in, raw, byteCount);
     }
-    std::vector<uint16_t> values(static_cast<size_t>(frames));
-    for (int64_t k = 0; k < frames; ++k) {
-        values[k] = sample.bits == 8 ? static_cast<uint16_t>(raw[k] << 8)
-                                     : static_cast<uint16_t>(raw[2 * k] | (raw[2 * k + 1] << 8));
+    // In place: 8-bit frames widen from the last down, so no byte is overwritten before it is
+    // read; 16-bit frames are put together from their own two bytes.
+    int16_t* data = sample.data.data();
+    if (sample.bits == 8) {
+        for (int64_t k = frames - 1; k >= 0; --k) {
+            data[k] = static_cast<int16_t>(static_cast<uint16_t>(raw[k] << 8));
+        }
+    } else {
+        for (int64_t k = 0; k < frames; ++k) {
+            uint8_t low = raw[2 * k];
+            uint8_t high = raw[2 * k + 1];
+            data[k] = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+        }
     }
     if (song->sampleProvider == nullptr) {
         for (int64_t k = 1; k < frames; ++k) {
-            values[k] = static_cast<uint16_t>(values[k] + values[k - 1]);
+            data[k] = static_cast<int16_t>(static_cast<uint16_t>(data[k] + data[k - 1]));
         }
-    }
-    for (int64_t k = 0; k < frames; ++k) {
-        sample.data[k] = static_cast<int16_t>(values[k]);
     }
     sample.bits = 16;
     // The neighbour the mixer interpolates toward after the loop's (or the sample's) last frame:
