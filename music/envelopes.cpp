@@ -8,7 +8,8 @@ int32_t pointCount(const Envelope& envelope) {
     return envelope.pointCount > envelopeMaxPoints ? envelopeMaxPoints : envelope.pointCount;
 }
 
-int32_t segmentStep(const Envelope& envelope, int32_t j) {
+// 16.16 change per tick from point j to point j + 1.
+int32_t envelopeSlope(const Envelope& envelope, int32_t j) {
     const auto& p = envelope.points;
     int32_t dx = p[j + 1].x - p[j].x;
     if (dx == 0) {
@@ -48,7 +49,7 @@ void stepEnvelope(EnvelopeState& e, const Envelope& envelope, bool keyOff) {
         e.output = points[e.point].y;
         return;
     }
-    e.step = segmentStep(envelope, e.point);
+    e.step = envelopeSlope(envelope, e.point);
     e.value = points[e.point].y * 65536;
     e.point += 1;
     e.output = e.value >> 16;
@@ -72,7 +73,7 @@ void setEnvelopePosition(EnvelopeState& e, const Envelope& envelope, int32_t pos
     }
     e.done = false;
     e.tick = position;
-    e.step = segmentStep(envelope, j);
+    e.step = envelopeSlope(envelope, j);
     e.value = points[j].y * 65536 + (position - points[j].x) * e.step;
     e.point = j + 1;
     e.output = e.value >> 16;

@@ -5,7 +5,6 @@
 #include "song.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 Sample emptySample;
@@ -284,7 +283,8 @@ void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song) 
         bool sounding = mixChannelSounding(*mix);
         if (sounding) {
             if (MixChannel* spare = spareMixChannel()) {
-                mixChannelFadeOut(*spare, *mix, musicOutput.rate * noteFadeMicroseconds / 1000000);
+                auto frames = int64_t{musicOutput.rate} * noteFadeMicroseconds / 1000000;
+                mixChannelFadeOut(*spare, *mix, static_cast<int32_t>(frames));
             }
         }
         if (song->writer == xmWriterFastTracker2 && (sounding || mix->sample == nullptr)) {
