@@ -3,7 +3,7 @@
 set -u
 WINDOWS_BUILD=$1
 . "$(dirname "$0")/wine.sh"
-check=$win/cmake/bin/winmm_device_check.exe
+check=$tree/bin/winmm_device_check.exe
 [ -f "$check" ] || fail "no $check: run scripts/windows"
 timeout 120 "$wine" "$check" >"$work/out.txt" 2>&1
 status=$?
