@@ -14,7 +14,7 @@ namespace pictures {
 namespace {
 
 // Distance kept from the screen's edges, in screen units.
-constexpr float edgeMargin = 0.07f;
+constexpr float edgeMargin = 0.15f;
 
 // What of a card's quad its lettering keeps clear of, in screen units from each side: the part
 // that lies off screen at rest (the slide rests a little past zero) plus the margin.
@@ -35,18 +35,23 @@ Area clearArea(const Image& d, float ndcW, float ndcH, Clear c) {
     return a;
 }
 
-// A dark, soft shadow under everything painted so far, grown round the lettering.
-void shadowUnder(Image& d) {
+// A dark, soft shadow under everything painted so far, grown round the lettering and kept
+// inside the card's area, so that it neither reaches the screen's edge nor bleeds into the
+// texture's other bands.
+void shadowUnder(Image& d, Area a) {
     Mask cover = maskMake(d.w, d.h);
     for (size_t i = 0; i < d.px.size(); ++i)
         cover.v[i] = d.px[i].a;
-    const float grow = 10 * designScale;
+    const float grow = 14 * designScale;
     Mask shadow = maskBlur(maskGrow(cover, grow), grow);
     const Rgb ink{0.0f, 0.01f, 0.05f};
-    const float opacity = 0.6f;
+    const float opacity = 0.75f;
     for (size_t i = 0; i < d.px.size(); ++i) {
+        float x = float(i % size_t(d.w)) + 0.5f, y = float(i / size_t(d.w)) + 0.5f;
+        float inside = std::min({x - a.x, a.x + a.w - x, y - a.y, a.y + a.h - y});
         Pixel& p = d.px[i];
-        float under = (1 - p.a) * std::min(1.0f, shadow.v[i]) * opacity;
+        float under = (1 - p.a) * std::min(1.0f, shadow.v[i]) * opacity *
+                      smoothstep(0.0f, grow, inside);
         p.r += under * ink.r;
         p.g += under * ink.g;
         p.b += under * ink.b;
@@ -78,7 +83,7 @@ Image roleCard(Studio& st, float ndcW, float ndcH, const Role& role, Clear clear
     });
     imageOverMask(d, maskBlur(rule, 14), 0, 0, {0.3f, 0.7f, 1.0f}, 0.8f);
     imageOverMask(d, rule, 0, 0, {0.85f, 0.95f, 1.0f});
-    shadowUnder(d);
+    shadowUnder(d, a);
     return d;
 }
 
@@ -99,7 +104,7 @@ Image madeOf(Studio& st, float ndcW, float ndcH, const std::string& headline,
     body.gloss = 0;
     textBlock(d, st.fonts, body, lines,
               {a.x + a.w * 0.06f, a.y + a.h * 0.36f, a.w * 0.88f, a.h * 0.6f});
-    shadowUnder(d);
+    shadowUnder(d, a);
     return d;
 }
 
@@ -246,7 +251,7 @@ void makePortrait(Studio& st) {
     label.outlineColour = {0.2f, 0.05f, 0};
     textDrawBox(d, st.fonts, label, "the painter",
                 {w * 0.25f, cy + r * 0.9f, w * 0.5f, h - (cy + r * 0.9f)});
-    shadowUnder(d);
+    shadowUnder(d, {0, 0, w, h});
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0.1f, 1);
