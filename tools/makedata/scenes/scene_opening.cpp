@@ -80,6 +80,11 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
         auto where = [=](float t) {
             float a = pi * i + 0.6f * t;
             float lift = 6.5f + 1.2f * std::sin(1.3f * t + pi * i);
+            // The segment shows the twins from 3.5 s to 19.2 s: they come down from high above
+            // the frame and fly up out of it again, so neither moment is seen.
+            lift += 40.0f * (1.0f - smoothstep(3.5f, 6.0f, t));
+            if (t > 18.0f)
+                lift += 10.0f * (t - 18.0f) * (t - 18.0f);
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
         };
         addObject(b, "obj1" + std::to_string(1 + i) + "_twin", true, sphere(1.5f, 28, 14, 0),
