@@ -212,9 +212,8 @@ TEST_F(WholeShow, EndsOnBlack) {
     for (int k = frames - fps / 2; k < frames; ++k) {
         Image last;
         const std::string name = std::to_string(k);
-        ASSERT_TRUE(readPng(framesDir() / ("frame_" + std::string(6 - name.size(), '0') + name +
-                                           ".png"),
-                            last));
+        ASSERT_TRUE(readPng(
+            framesDir() / ("frame_" + std::string(6 - name.size(), '0') + name + ".png"), last));
         EXPECT_LE(*std::max_element(last.rgb.begin(), last.rgb.end()), 16) << "frame " << k;
     }
 }

@@ -97,8 +97,8 @@ Frame readFrame() {
         bool lit = std::max({p[0], p[1], p[2]}) > 24;
         f.lit += lit;
         int x = i % width, y = i / width;
-        f.litInMiddle += lit && x >= width / 4 && x < width * 3 / 4 && y >= height / 4 &&
-                         y < height * 3 / 4;
+        f.litInMiddle +=
+            lit && x >= width / 4 && x < width * 3 / 4 && y >= height / 4 && y < height * 3 / 4;
     }
     return f;
 }

@@ -99,8 +99,8 @@ TEST(ShowScenes, MarbleSkinsArePlainWhereTheSpherePinchesThem) {
             for (int c = 0; c < tex->channels; ++c) {
                 int lo = 255, hi = 0;
                 for (int x = 0; x < tex->width; ++x) {
-                    int v = tex->pixels[(static_cast<size_t>(y) * tex->width + x) * tex->channels +
-                                        c];
+                    int v =
+                        tex->pixels[(static_cast<size_t>(y) * tex->width + x) * tex->channels + c];
                     lo = std::min(lo, v);
                     hi = std::max(hi, v);
                 }
@@ -122,7 +122,8 @@ sg::V3 marbleCentre(const sg::ObjectPlan& pendulum, const sg::OrientationKey& ke
                 ++n;
             }
     sg::V3 local = sum * (1.0f / static_cast<float>(n));
-    sg::Quat turn = sg::quatMul(key.orientation, sg::quatConj(pendulum.rotation.front().orientation));
+    sg::Quat turn =
+        sg::quatMul(key.orientation, sg::quatConj(pendulum.rotation.front().orientation));
     return sg::quatRotate(turn, local) + pivotOf(pendulum);
 }
 

@@ -50,8 +50,8 @@ void shadowUnder(Image& d, Area a) {
         float x = float(i % size_t(d.w)) + 0.5f, y = float(i / size_t(d.w)) + 0.5f;
         float inside = std::min({x - a.x, a.x + a.w - x, y - a.y, a.y + a.h - y});
         Pixel& p = d.px[i];
-        float under = (1 - p.a) * std::min(1.0f, shadow.v[i]) * opacity *
-                      smoothstep(0.0f, grow, inside);
+        float under =
+            (1 - p.a) * std::min(1.0f, shadow.v[i]) * opacity * smoothstep(0.0f, grow, inside);
         p.r += under * ink.r;
         p.g += under * ink.g;
         p.b += under * ink.b;
@@ -122,8 +122,8 @@ void makeTextCards(Studio& st) {
     {
         Image tex = imageMake(512, 512);
         // (0.3, 0.1, 0.8, 0.8) and (0.3, 0.3, 0.8, 0.8)
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"}, {0, 0.1f + m, 0, 0}),
-                  0, 0.6f);
+        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"}, {0, 0.1f + m, 0, 0}), 0,
+                  0.6f);
         bandPlace(tex,
                   roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"}, {0, 0.1f + m, 0.1f + m, 0}),
                   0.6f, 1);

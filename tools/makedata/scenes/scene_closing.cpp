@@ -41,8 +41,8 @@ void cradleFrame(SceneBuilder& b, const std::string& steel) {
     transform(frame, Quat{}, {0.0f, 0.15f, 0.0f});
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sz = -1; sz <= 1; sz += 2) {
-            MeshData post = lathe(
-                {{0.0f, 0.0f}, {postRadius, 0.0f}, {postRadius, barY}, {0.0f, barY}}, 8, 0);
+            MeshData post =
+                lathe({{0.0f, 0.0f}, {postRadius, 0.0f}, {postRadius, barY}, {0.0f, barY}}, 8, 0);
             transform(post, Quat{}, {postX * sx, 0.3f, 1.1f * sz});
             append(frame, post);
         }
@@ -403,18 +403,17 @@ ScenePlan buildIle() {
     // Night at the zenith and a warm horizon. The dome rides with the eye inside the sea's disc,
     // so the sea ends where it meets the dome: below the horizon the dome carries the far sea's
     // colour (as it comes out lit) and its glitter, and the sea seems to go on to the horizon.
-    std::string sky = addTexture(b, paint("ile_sky.jpg", 512, 512, [](float u, float v) {
-                                     const V3 horizon{0.95f, 0.75f, 0.55f};
-                                     const V3 farSea{0.08f, 0.2f, 0.34f};
-                                     if (v < 0.5f) {
-                                         float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 6, 111);
-                                         return lerp(V3{}, horizon, std::pow(v * 2.0f, 2.0f)) *
-                                                (0.85f + 0.3f * cloud);
-                                     }
-                                     float glitter = tileFbm(u * 128.0f, v * 128.0f, 128, 2, 116);
-                                     return lerp(horizon, farSea * (0.7f + 0.6f * glitter),
-                                                 smoothstep(0.5f, 0.507f, v));
-                                 }));
+    std::string sky = addTexture(
+        b, paint("ile_sky.jpg", 512, 512, [](float u, float v) {
+            const V3 horizon{0.95f, 0.75f, 0.55f};
+            const V3 farSea{0.08f, 0.2f, 0.34f};
+            if (v < 0.5f) {
+                float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 6, 111);
+                return lerp(V3{}, horizon, std::pow(v * 2.0f, 2.0f)) * (0.85f + 0.3f * cloud);
+            }
+            float glitter = tileFbm(u * 128.0f, v * 128.0f, 128, 2, 116);
+            return lerp(horizon, farSea * (0.7f + 0.6f * glitter), smoothstep(0.5f, 0.507f, v));
+        }));
     std::string wood =
         addTexture(b, paint("ile_wood.jpg", 64, 64, [](float u, float v) {
                        float g = std::sin(

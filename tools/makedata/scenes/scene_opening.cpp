@@ -120,7 +120,8 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end) 
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
     addObject(b, "obj22_hero", true, sphere(1.3f, 32, 16, 0), {{heroSkin, {0.2f, 0.3f, 0.7f}}},
-              sampleVector(end, b.step, liftOff(39.2f, 12.0f)), spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
+              sampleVector(end, b.step, liftOff(39.2f, 12.0f)),
+              spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
 }
 
 void hallEmitters(SceneBuilder& b, float end) {
@@ -236,9 +237,9 @@ ScenePlan buildScene09() {
     hallMarbles(b, hallSkins(b), end);
     hallColonnadeAndHero(b, stone, end);
     // 23: the hall's wall, standing on the floor inside its rim, so the floor's edge is never seen.
-    MeshData wall = lathe(
-        {{38.0f, -0.1f}, {38.0f, 8.5f}, {37.4f, 8.9f}, {37.4f, 9.4f}, {39.0f, 9.4f}}, 64, 0, 24.0f,
-        2.0f);
+    MeshData wall =
+        lathe({{38.0f, -0.1f}, {38.0f, 8.5f}, {37.4f, 8.9f}, {37.4f, 9.4f}, {39.0f, 9.4f}}, 64, 0,
+              24.0f, 2.0f);
     flip(wall);
     addObject(b, "obj23_wall", false, std::move(wall), {{stone, {0.9f, 0.9f, 0.85f}}}, still({}));
     hallEmitters(b, end);
