@@ -19,7 +19,7 @@ namespace {
 bool openOffline() {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    return musicOpenOutput(44100, offlineAudioDevice, false);
+    return musicOpenOfflineOutput(44100, offlineAudioDevice);
 }
 
 // A looped waveform laid out as the loader leaves it (seam frame, then padding).

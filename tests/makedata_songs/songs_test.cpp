@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 TEST(Songs, EngineReachesCuesOnTime) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+    ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
         testsupport::TempFile file(xm::write(piece.song));
@@ -71,7 +71,7 @@ TEST(Songs, EngineReachesCuesOnTime) {
 TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+    ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
         testsupport::TempFile file(xm::write(piece.song));

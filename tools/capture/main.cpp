@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         return 1;
     // No audio thread: the capture moves the device and mixes the blocks itself.
     musicCloseOutput();
-    if (!musicOpenOutput(audioRate, offlineAudioDevice, false)) {
+    if (!musicOpenOfflineOutput(audioRate, offlineAudioDevice)) {
         std::fprintf(stderr, "capture: cannot open the offline sound output\n");
         return 1;
     }
