@@ -1,6 +1,7 @@
 // The show as one table. The framework (shell.h) walks it: each row's enter step loads its scene
 // and pictures and starts its song and frame timer, its leave step frees them and loads the next
-// row's song. Where a row's order differs from the others, the comment says why.
+// row's song. Where a row's order differs from the others, the comment says why; a row lists
+// what its leave step frees only where that is not its pictures in their order.
 #include "scene.h"
 #include "segment_internal.h"
 
@@ -52,7 +53,6 @@ const Segment segments[] = {
         .pictures = {{"data/texte_1_mask.jpg", "data/texte_1.jpg", &one.titlePicture}},
         .shared = {{&one.thinkPicture, &thinkPicture}},
         .start = SegmentStart::timerThenSong,
-        .frees = {&one.titlePicture},
         .threshold = 41.0f,
         .frame = frameOf<segment1Frame, one>,
     },
@@ -132,8 +132,6 @@ const Segment segments[] = {
                      {"data/explosion.jpg", "NULL", &five.explosionPicture}},
         .enterOrder = EnterOrder::picturesThenScene,
         .start = SegmentStart::songThenTimer,
-        .frees = {&five.zembraPicture, &five.titlePicture, &five.barsPicture,
-                  &five.explosionPicture},
         .leaveOrder = LeaveOrder::picturesThenScene,
         .threshold = 35.0f,
         .frame = frameOf<segment5Frame, five>,
@@ -146,7 +144,6 @@ const Segment segments[] = {
         .timeScale = 30.0f,
         .pictures = {{"data/zembra.jpg", "NULL", &six.zembraPicture}},
         .start = SegmentStart::songThenTimer,
-        .frees = {&six.zembraPicture},
         // The song goes before the picture here; the hand-over then finds no song to free.
         .leaveOrder = LeaveOrder::sceneSongThenPictures,
         .threshold = 13.5f,
@@ -164,7 +161,6 @@ const Segment segments[] = {
         .enterOrder = EnterOrder::picturesThenScene,
         .start = SegmentStart::songThenTimer,
         // Song 7 stays: it plays on through the closing segment until shutdownDemo frees it.
-        .frees = {&seven.greets1Picture, &seven.greets2Picture, &seven.ringPicture},
         .threshold = 40.0f,
         .frame = frameOf<segment7Frame, seven>,
     },

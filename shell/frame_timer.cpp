@@ -1,6 +1,6 @@
 // Frame timer: the duration of the last frame, measured on its clock.
 #include "platform.h"
-#include "shell.h"
+#include "shell_internal.h"
 
 FrameTimer frameTimer;
 

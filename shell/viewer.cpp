@@ -11,11 +11,6 @@ Scene viewerScene;
 
 namespace {
 
-// Like every static scene, destroyed again at exit; harmless when its segment already did.
-struct ViewerSceneAtExit {
-    ~ViewerSceneAtExit() { destroyScene(viewerScene); }
-} viewerSceneAtExit;
-
 void viewerFrame(float t) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     renderScene(viewerScene, t);

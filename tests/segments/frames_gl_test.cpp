@@ -2,7 +2,7 @@
 // and no pictures (texture 0): nothing may crash or raise a GL error.
 #include "scene.h"
 #include "segments.h"
-#include "shell.h"
+#include "shell_internal.h"
 #include "support.h"
 
 #include <GL/freeglut.h>
