@@ -6,7 +6,9 @@
 // show's code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 // A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
@@ -47,6 +49,11 @@ void manualClockAdvance(uint64_t nanoseconds);
 void* pluginLibraryOpen(const std::string& path, std::string& error);
 void* pluginLibrarySymbol(void* library, const char* name);
 void pluginLibraryClose(void* library);
+
+// Reads the file at path into bytes; false (bytes empty) when it cannot be opened or read, or
+// holds more than maxBytes.
+bool readWholeFile(const std::string& path, std::string& bytes,
+                   size_t maxBytes = std::numeric_limits<size_t>::max());
 
 // Hands the memory the allocator holds free back to the system, where the system allows it.
 void heapTrim();

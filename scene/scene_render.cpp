@@ -42,13 +42,21 @@ bool meshArraysComplete(const Mesh& mesh) {
            static_cast<int64_t>(mesh.lastRun) + 1 <= static_cast<int64_t>(mesh.runLengths.size());
 }
 
+GLint maxLights() {
+    static GLint lights = 0;
+    if (lights == 0)
+        glGetIntegerv(GL_MAX_LIGHTS, &lights);
+    return lights;
+}
+
+// Every light an emitter can switch on goes off first, so none is left on by an earlier frame
+// or an earlier scene; this frame's lights then come on again.
 void setLights(Scene& scene, float t) {
-    static GLint maxLights = 0;
-    if (maxLights == 0)
-        glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
+    for (GLint i = 0; i < maxLights(); ++i)
+        glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
     for (int32_t i = 0; i < scene.emitterCount; ++i) {
         // Lights beyond what GL offers are ignored, tracks and all.
-        if (!scene.emitters[i].isLight || i >= maxLights)
+        if (!scene.emitters[i].isLight || i >= maxLights())
             continue;
         Vector3 p = evaluateVectorTrack(scene.emitterPositionTracks[i], t);
         Vector3 c = evaluateVectorTrack(scene.emitterColorTracks[i], t);
@@ -170,10 +178,6 @@ void renderScene(Scene& scene, float seconds) {
     }
     glTranslatef(-eye.x, -eye.y, -eye.z);
     glRotatef(roll, 0.0f, 0.0f, 1.0f);
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_LIGHT2);
-    glDisable(GL_LIGHT3);
     setLights(scene, t);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawObjects(scene, t);

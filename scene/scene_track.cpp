@@ -1,21 +1,11 @@
 #include "scene_track.h"
 
+#include "platform.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return true;
-}
 
 uint32_t readU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -120,21 +110,21 @@ void parseRotationTrack(RotationTrack& track, const uint8_t* data, size_t size) 
 }
 
 void loadVectorTrack(VectorTrack& track, const std::string& prefix) {
-    std::vector<uint8_t> bytes;
-    if (readFile(prefix + ".track", bytes))
-        parseVectorTrack(track, bytes.data(), bytes.size());
+    std::string bytes;
+    if (readWholeFile(prefix + ".track", bytes))
+        parseVectorTrack(track, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void loadScalarTrack(ScalarTrack& track, const std::string& prefix) {
-    std::vector<uint8_t> bytes;
-    if (readFile(prefix + ".track", bytes))
-        parseScalarTrack(track, bytes.data(), bytes.size());
+    std::string bytes;
+    if (readWholeFile(prefix + ".track", bytes))
+        parseScalarTrack(track, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void loadRotationTrack(RotationTrack& track, const std::string& prefix) {
-    std::vector<uint8_t> bytes;
-    if (readFile(prefix + ".track", bytes))
-        parseRotationTrack(track, bytes.data(), bytes.size());
+    std::string bytes;
+    if (readWholeFile(prefix + ".track", bytes))
+        parseRotationTrack(track, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     track.accumulated = {0.0f, 0.0f, 0.0f, 1.0f};
 }
 

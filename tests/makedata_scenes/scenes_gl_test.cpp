@@ -80,13 +80,10 @@ struct Frame {
 };
 
 Frame readFrame() {
-    glFinish();
-    std::vector<unsigned char> px(width * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const std::vector<uint8_t> px = testsupport::readBackRgb(width, height);
     Frame f;
     for (int i = 0; i < width * height; ++i) {
-        const unsigned char* p = &px[4 * i];
+        const unsigned char* p = &px[3 * i];
         f.untouched += p[0] == 255 && p[1] == 0 && p[2] == 255;
         f.lit += std::max({p[0], p[1], p[2]}) > 24;
     }

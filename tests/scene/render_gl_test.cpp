@@ -124,6 +124,26 @@ TEST(RenderScene, LightNumberIsTheEmitterIndex) {
     destroyScene(scene);
 }
 
+TEST(RenderScene, EveryLightASceneSwitchedOnIsOffInTheNextScene) {
+    resetShowState();
+    SceneDir lit;
+    for (int i = 0; i < 6; ++i)
+        lit.emitter(std::string("e").append(std::to_string(i)), i == 5 ? 1 : 0);
+    Scene first;
+    lit.load(first);
+    renderScene(first, 0.0f);
+    ASSERT_TRUE(glIsEnabled(GL_LIGHT5));
+    destroyScene(first);
+
+    SceneDir dark;
+    dark.emitter("e0", 0);
+    Scene second;
+    dark.load(second);
+    renderScene(second, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT5)) << "light 5 of the scene before";
+    destroyScene(second);
+}
+
 TEST(RenderScene, LightsBeyondWhatGLOffersAreIgnored) {
     resetShowState();
     GLint maxLights = 0;
