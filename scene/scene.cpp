@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "scene_record.h"
 
 #include "scene_text.h"
 
@@ -134,6 +134,14 @@ void loadObjects(Scene& scene, const SceneDefinition& definition) {
 
 void clearScene(Scene& scene) {
     scene = Scene{};
+}
+
+void SceneDelete::operator()(Scene* scene) const {
+    delete scene;
+}
+
+SceneHandle sceneCreate() {
+    return SceneHandle(new Scene{});
 }
 
 void loadSceneFromText(Scene& scene, const char* data, size_t size, float geometryScale,

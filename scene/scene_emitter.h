@@ -1,6 +1,7 @@
 // Particle emitters: a camera-facing additive sprite that sheds a fixed ring of particles.
 #pragma once
 
+#include "scene.h"
 #include "scene_math.h"
 
 #include <cstddef>
@@ -59,7 +60,5 @@ void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t);
 // Draws in the current modelview without saving it.
 void drawSprite(const Particle& particle, const Matrix4& billboard);
 
-// The program's one pseudo-random generator (0..32767), shared by emitters and segments.
-int32_t demoRand();
 // The generator's state without drawing from it: lets checks count how many draws were made.
 uint32_t demoRandState();

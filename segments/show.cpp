@@ -13,14 +13,15 @@ namespace {
 uint32_t thinkPicture = 0;
 
 LoadingState loading;
-Scene scene1, scene2, scene3, scene5, scene6, scene7;
-Segment1State one{&scene1};
-Segment2State two{&scene2};
-Segment3State three{&scene3};
+SceneHandle scene1 = sceneCreate(), scene2 = sceneCreate(), scene3 = sceneCreate(),
+            scene5 = sceneCreate(), scene6 = sceneCreate(), scene7 = sceneCreate();
+Segment1State one{scene1.get()};
+Segment2State two{scene2.get()};
+Segment3State three{scene3.get()};
 Segment4State four;
-Segment5State five{&scene5};
-Segment6State six{&scene6};
-Segment7State seven{&scene7};
+Segment5State five{scene5.get()};
+Segment6State six{scene6.get()};
+Segment7State seven{scene7.get()};
 
 // A segment's frame function over its own state, in the shape the table takes.
 template <auto frame, auto& state> void frameOf(float t) {
@@ -45,7 +46,7 @@ const Segment segments[] = {
     {
         .name = "segment 1",
         .song = "data/marb1.xm",
-        .scene = &scene1,
+        .scene = scene1.get(),
         .sceneDirectory = "data/scene09.3ds",
         .timeScale = 39.85f,
         .hiddenObjects = {11, 12},
@@ -59,7 +60,7 @@ const Segment segments[] = {
     {
         .name = "segment 2",
         .song = "data/marb2.xm",
-        .scene = &scene2,
+        .scene = scene2.get(),
         .sceneDirectory = "data/scene2.3ds",
         .timeScale = 40.0f,
         .pictures = {{"data/text1.jpg", "data/text1-mask.jpg", &two.text1Picture},
@@ -84,7 +85,7 @@ const Segment segments[] = {
     {
         .name = "segment 3",
         .song = "data/marb3.xm",
-        .scene = &scene3,
+        .scene = scene3.get(),
         .sceneDirectory = "data/tunnel.3ds",
         .timeScale = 40.0f,
         .pictures = {{"data/think_marbloz.jpg", "NULL", &three.thinkZoomPicture},
@@ -121,7 +122,7 @@ const Segment segments[] = {
     {
         .name = "segment 5",
         .song = "data/marb5.xm",
-        .scene = &scene5,
+        .scene = scene5.get(),
         .sceneDirectory = "data/scene59.3ds",
         .timeScale = 40.0f,
         .hiddenObjects = {segment5ExplosionObject},
@@ -139,7 +140,7 @@ const Segment segments[] = {
     {
         .name = "segment 6",
         .song = "data/marb6.xm",
-        .scene = &scene6,
+        .scene = scene6.get(),
         .sceneDirectory = "data/scene53.3ds",
         .timeScale = 30.0f,
         .pictures = {{"data/zembra.jpg", "NULL", &six.zembraPicture}},
@@ -152,7 +153,7 @@ const Segment segments[] = {
     {
         .name = "segment 7",
         .song = "data/marb7.xm",
-        .scene = &scene7,
+        .scene = scene7.get(),
         .sceneDirectory = "data/ile.3ds",
         .timeScale = 50.0f,
         .pictures = {{"data/greets_1_mask.jpg", "NULL", &seven.greets1Picture},

@@ -1,6 +1,7 @@
 // The shell's own records and steps, visible to its sources and its tests only.
 #pragma once
 
+#include "scene.h"
 #include "shell.h"
 
 #include <array>
@@ -104,7 +105,7 @@ const char* demoSceneArgument(int argc, char** argv);
 
 // The scene directory of `demo DIR`, zero-terminated.
 extern std::array<char, 256> viewerDirectory;
-extern Scene viewerScene;
+extern SceneHandle viewerScene;
 
 extern const Show viewerShow;
 

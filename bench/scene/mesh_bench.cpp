@@ -1,5 +1,5 @@
 // Load time of large smoothed meshes: smoothing must stay far from quadratic.
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_bench_data.h"
 
 #include <benchmark/benchmark.h>

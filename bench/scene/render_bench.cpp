@@ -1,7 +1,7 @@
 // CPU time of renderScene per frame (about 20,000 triangles and 500 particles), and load time
 // of the show's scene directories when data/ is present. Needs a display: run under xvfb-run.
 #include "gfx.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_bench_data.h"
 
 #include <GL/freeglut.h>

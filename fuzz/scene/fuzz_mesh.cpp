@@ -1,5 +1,5 @@
 // Object definitions: parse, smooth, and check every run stays inside the corner arrays.
-#include "scene.h"
+#include "scene_record.h"
 
 #include <cstdlib>
 

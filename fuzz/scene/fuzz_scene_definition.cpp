@@ -1,6 +1,6 @@
 // scene.definition texts. Element files are looked up in an empty folder, so only the
 // definition's own reading is exercised (besides the file lookups).
-#include "scene.h"
+#include "scene_record.h"
 
 #include <cstdlib>
 #include <filesystem>

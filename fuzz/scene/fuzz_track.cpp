@@ -1,5 +1,5 @@
 // Track files of the three kinds, each evaluated over a spread of times, forward and back.
-#include "scene.h"
+#include "scene_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VectorTrack vector;

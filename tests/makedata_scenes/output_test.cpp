@@ -1,6 +1,6 @@
 // The scene part of makedata: the same bytes on every run, and pictures the texture loader takes.
 #include "makedata.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "support.h"
 
 #include <gtest/gtest.h>

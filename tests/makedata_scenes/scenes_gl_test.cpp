@@ -2,7 +2,7 @@
 // length with the segment's visibility script, the way the show plays it.
 #include "gfx.h"
 #include "makedata.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "support.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 // The scene writer's conventions, read back with the demo's own loaders: a mesh turned and moved
 // by its tracks lands where the generator meant it to, and its outside is the drawn front.
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_format.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "fake_textures.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Every segment's frame drawn through the real GL seam under a real context, with empty scenes
 // and no pictures (texture 0): nothing may crash or raise a GL error.
-#include "scene.h"
+#include "scene_record.h"
 #include "segments.h"
 #include "shell_internal.h"
 #include "support.h"

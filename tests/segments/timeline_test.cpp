@@ -1,7 +1,7 @@
 // Each segment's timeline at the moments that matter: strict window bounds, ramp ends, held
 // offsets between ramps, rand draws per frame. Frames are recorded, not drawn.
 #include "recorder.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "segments.h"
 
 #include <GL/gl.h>
