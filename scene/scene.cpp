@@ -78,10 +78,10 @@ void loadCameras(Scene& scene, const SceneDefinition& definition) {
     scene.cameraFovTracks.resize(scene.cameraCount);
     for (int32_t i = 0; i < scene.cameraCount; ++i) {
         const std::string& name = definition.cameras[i];
-        loadVectorTrack(scene.cameraPositionTracks[i], name + ".position");
-        loadVectorTrack(scene.cameraTargetTracks[i], name + ".target");
-        loadScalarTrack(scene.cameraFovTracks[i], name + ".fov");
-        loadScalarTrack(scene.cameraRollTracks[i], name + ".roll");
+        loadTrack(scene.cameraPositionTracks[i], name + ".position");
+        loadTrack(scene.cameraTargetTracks[i], name + ".target");
+        loadTrack(scene.cameraFovTracks[i], name + ".fov");
+        loadTrack(scene.cameraRollTracks[i], name + ".roll");
     }
 }
 
@@ -100,8 +100,8 @@ void loadEmitters(Scene& scene, const SceneDefinition& definition) {
         loadEmitter(scene.emitters[i], entry.name + ".definition", entry.isLight,
                     entry.scale * scene.geometryScale, entry.particleCount, interval,
                     entry.lifetime * scene.timeScale);
-        loadVectorTrack(scene.emitterPositionTracks[i], entry.name + ".position");
-        loadVectorTrack(scene.emitterColorTracks[i], entry.name + ".color");
+        loadTrack(scene.emitterPositionTracks[i], entry.name + ".position");
+        loadTrack(scene.emitterColorTracks[i], entry.name + ".color");
     }
 }
 
@@ -124,9 +124,9 @@ void loadObjects(Scene& scene, const SceneDefinition& definition) {
         const ObjectEntry& entry = definition.objects[i];
         loadMesh(scene.objects[i], entry.name + ".definition", scene.geometryScale,
                  entry.smoothing);
-        loadVectorTrack(scene.objectPositionTracks[i], entry.name + ".position");
+        loadTrack(scene.objectPositionTracks[i], entry.name + ".position");
         recentre(scene.objects[i], scene.objectPositionTracks[i]);
-        loadRotationTrack(scene.objectRotationTracks[i], entry.name + ".rotation");
+        loadTrack(scene.objectRotationTracks[i], entry.name + ".rotation");
     }
 }
 

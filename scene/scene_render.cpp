@@ -58,8 +58,8 @@ void setLights(Scene& scene, float t) {
         // Lights beyond what GL offers are ignored, tracks and all.
         if (!scene.emitters[i].isLight || i >= maxLights())
             continue;
-        Vector3 p = evaluateVectorTrack(scene.emitterPositionTracks[i], t);
-        Vector3 c = evaluateVectorTrack(scene.emitterColorTracks[i], t);
+        Vector3 p = evaluateTrack(scene.emitterPositionTracks[i], t);
+        Vector3 c = evaluateTrack(scene.emitterColorTracks[i], t);
         GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
         const float position[4] = {p.x, p.y, p.z, 0.0f};
         const float ambient[4] = {0.2f, 0.2f, 0.2f, 0.0f};
@@ -76,8 +76,8 @@ void drawObjects(Scene& scene, float t) {
         if (!scene.objectVisible[i])
             continue;
         glPushMatrix();
-        Vector3 p = evaluateVectorTrack(scene.objectPositionTracks[i], t);
-        Quaternion q = evaluateRotationTrack(scene.objectRotationTracks[i], t);
+        Vector3 p = evaluateTrack(scene.objectPositionTracks[i], t);
+        Quaternion q = evaluateTrack(scene.objectRotationTracks[i], t);
         glTranslatef(p.x, p.y, p.z);
         glMultMatrixf(quatToMatrix(q).m.data());
         drawMesh(scene.objects[i]);
@@ -89,8 +89,8 @@ void drawEmitters(Scene& scene, const Matrix4& billboard, float t) {
     for (int32_t i = 0; i < scene.emitterCount; ++i) {
         glPushMatrix();
         Emitter& emitter = scene.emitters[i];
-        emitter.sprite.position = evaluateVectorTrack(scene.emitterPositionTracks[i], t);
-        emitter.sprite.color = evaluateVectorTrack(scene.emitterColorTracks[i], t);
+        emitter.sprite.position = evaluateTrack(scene.emitterPositionTracks[i], t);
+        emitter.sprite.color = evaluateTrack(scene.emitterColorTracks[i], t);
         updateEmitter(emitter, billboard, t);
         glPopMatrix();
     }
@@ -160,12 +160,12 @@ void renderScene(Scene& scene, float seconds) {
     float t = seconds * scene.timeScale;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    float fov = evaluateScalarTrack(scene.cameraFovTracks[0], t);
+    float fov = evaluateTrack(scene.cameraFovTracks[0], t);
     gluPerspective(fov, 1.3333333333333333, static_cast<double>(0.01f), 100.0);
     glMatrixMode(GL_MODELVIEW);
-    Vector3 eye = evaluateVectorTrack(scene.cameraPositionTracks[0], t);
-    Vector3 target = evaluateVectorTrack(scene.cameraTargetTracks[0], t);
-    float roll = evaluateScalarTrack(scene.cameraRollTracks[0], t);
+    Vector3 eye = evaluateTrack(scene.cameraPositionTracks[0], t);
+    Vector3 target = evaluateTrack(scene.cameraTargetTracks[0], t);
+    float roll = evaluateTrack(scene.cameraRollTracks[0], t);
     Vector3 dir = target - eye;
     glLoadIdentity();
     glEnable(GL_LIGHTING);

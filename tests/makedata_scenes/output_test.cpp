@@ -67,7 +67,7 @@ TEST_F(SceneOutput, RotationKeysAreEvenlySpacedWholeFrames) {
             continue;
         std::string element = path.substr(0, path.size() - suffix.size());
         RotationTrack rotation;
-        loadRotationTrack(rotation, element + ".rotation");
+        loadTrack(rotation, element + ".rotation");
         if (rotation.keyCount < 2)
             continue;
         ++tracks;
@@ -79,7 +79,7 @@ TEST_F(SceneOutput, RotationKeysAreEvenlySpacedWholeFrames) {
         EXPECT_EQ(uneven, 0) << path << ": keys not every " << step << " frames";
 
         VectorTrack position;
-        loadVectorTrack(position, element + ".position");
+        loadTrack(position, element + ".position");
         if (position.keyCount < 2)
             continue;
         ASSERT_EQ(position.keyCount, rotation.keyCount) << path;
