@@ -201,7 +201,7 @@ bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
         return false;
     MusicOutput& out = musicOutput;
     out.audioThread = std::thread(audioThread);
-    pthread_setname_np(out.audioThread.native_handle(), "musicAudio");
+    threadSetName(out.audioThread, "musicAudio");
     raiseThreadPriority(out.audioThread);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 
 // A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
 // played since it opened. Whoever owns the ring keeps it alive until close returns.
@@ -54,6 +55,10 @@ void pluginLibraryClose(void* library);
 // holds more than maxBytes.
 bool readWholeFile(const std::string& path, std::string& bytes,
                    size_t maxBytes = std::numeric_limits<size_t>::max());
+
+// Names a thread for debuggers and profilers, in a way that raises no exception; where the system
+// has no such way the thread stays unnamed.
+void threadSetName(std::thread& thread, const char* name);
 
 // Hands the memory the allocator holds free back to the system, where the system allows it.
 void heapTrim();
