@@ -71,12 +71,12 @@ bool readDefinition(SceneText& text, SceneDefinition& definition) {
 }
 
 void loadCameras(Scene& scene, const SceneDefinition& definition) {
-    scene.cameraCount = static_cast<int32_t>(definition.cameras.size());
-    scene.cameraPositionTracks.resize(scene.cameraCount);
-    scene.cameraTargetTracks.resize(scene.cameraCount);
-    scene.cameraRollTracks.resize(scene.cameraCount);
-    scene.cameraFovTracks.resize(scene.cameraCount);
-    for (int32_t i = 0; i < scene.cameraCount; ++i) {
+    const size_t count = definition.cameras.size();
+    scene.cameraPositionTracks.resize(count);
+    scene.cameraTargetTracks.resize(count);
+    scene.cameraRollTracks.resize(count);
+    scene.cameraFovTracks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const std::string& name = definition.cameras[i];
         loadTrack(scene.cameraPositionTracks[i], name + ".position");
         loadTrack(scene.cameraTargetTracks[i], name + ".target");
@@ -86,11 +86,11 @@ void loadCameras(Scene& scene, const SceneDefinition& definition) {
 }
 
 void loadEmitters(Scene& scene, const SceneDefinition& definition) {
-    scene.emitterCount = static_cast<int32_t>(definition.emitters.size());
-    scene.emitters.resize(scene.emitterCount);
-    scene.emitterPositionTracks.resize(scene.emitterCount);
-    scene.emitterColorTracks.resize(scene.emitterCount);
-    for (int32_t i = 0; i < scene.emitterCount; ++i) {
+    const size_t count = definition.emitters.size();
+    scene.emitters.resize(count);
+    scene.emitterPositionTracks.resize(count);
+    scene.emitterColorTracks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const EmitterEntry& entry = definition.emitters[i];
         // A ring of no particles never emits; its interval is left at 0 rather than 0 / 0.
         float interval =
@@ -107,7 +107,7 @@ void loadEmitters(Scene& scene, const SceneDefinition& definition) {
 
 // Stores the mesh relative to the point its position track moves.
 void recentre(Mesh& mesh, const VectorTrack& track) {
-    if (track.keyCount <= 0 || track.keys.empty())
+    if (track.keys.empty())
         return;
     Vector3 pivot{track.keys[0].x, track.keys[0].y, track.keys[0].z};
     for (Vector3& position : mesh.positions)
@@ -115,12 +115,12 @@ void recentre(Mesh& mesh, const VectorTrack& track) {
 }
 
 void loadObjects(Scene& scene, const SceneDefinition& definition) {
-    scene.objectCount = static_cast<int32_t>(definition.objects.size());
-    scene.objects.resize(scene.objectCount);
-    scene.objectVisible.assign(scene.objectCount, 1);
-    scene.objectPositionTracks.resize(scene.objectCount);
-    scene.objectRotationTracks.resize(scene.objectCount);
-    for (int32_t i = 0; i < scene.objectCount; ++i) {
+    const size_t count = definition.objects.size();
+    scene.objects.resize(count);
+    scene.objectVisible.assign(count, 1);
+    scene.objectPositionTracks.resize(count);
+    scene.objectRotationTracks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const ObjectEntry& entry = definition.objects[i];
         loadMesh(scene.objects[i], entry.name + ".definition", scene.geometryScale,
                  entry.smoothing);

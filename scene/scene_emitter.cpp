@@ -65,7 +65,6 @@ void loadEmitter(Emitter& emitter, const std::string& path, int32_t isLight, flo
         particleCount = 0;
     emitter.speed = 2.0f * sizeScale;
     emitter.isLight = isLight;
-    emitter.particleCount = particleCount;
     emitter.emitInterval = emitInterval;
     emitter.lifetime = lifetime;
     // A ring from an earlier load gives its picture references back before it is replaced.
@@ -91,9 +90,7 @@ void destroyEmitter(Emitter& emitter) {
 }
 
 void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t) {
-    int32_t count = emitter.particleCount;
-    if (count > static_cast<int32_t>(emitter.particles.size()))
-        count = static_cast<int32_t>(emitter.particles.size());
+    int32_t count = emitterParticleCount(emitter);
     if (count > 0) {
         if (t - emitter.lastEmitTime > emitter.emitInterval) {
             if (emitter.nextParticle < 0 || emitter.nextParticle >= count)

@@ -25,7 +25,6 @@ struct Particle {
 struct Emitter {
     Particle sprite;
     int32_t isLight = 0;
-    int32_t particleCount = 0;
     float emitInterval = 0.0f;
     int32_t nextParticle = 0;
     std::vector<Particle> particles;
@@ -33,6 +32,10 @@ struct Emitter {
     float speed = 2.0f;
     float lifetime = 5.0f;
 };
+
+inline int32_t emitterParticleCount(const Emitter& emitter) {
+    return static_cast<int32_t>(emitter.particles.size());
+}
 
 // Particle rings larger than this are refused: no scene of the show comes near it.
 constexpr int32_t kMaxParticles = 1 << 16;

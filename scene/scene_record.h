@@ -17,21 +17,29 @@
 struct Scene {
     float geometryScale = 0.0f;
     float timeScale = 0.0f;
-    int32_t emitterCount = 0;
     std::vector<Emitter> emitters;
     std::vector<VectorTrack> emitterPositionTracks;
     std::vector<VectorTrack> emitterColorTracks;
-    int32_t objectCount = 0;
     std::vector<Mesh> objects;
     std::vector<int32_t> objectVisible;
     std::vector<VectorTrack> objectPositionTracks;
     std::vector<RotationTrack> objectRotationTracks;
-    int32_t cameraCount = 0;
     std::vector<VectorTrack> cameraPositionTracks;
     std::vector<VectorTrack> cameraTargetTracks;
     std::vector<ScalarTrack> cameraRollTracks;
     std::vector<ScalarTrack> cameraFovTracks;
 };
+
+// Each group's size comes from its arrays, which the loader keeps the same length.
+inline int32_t sceneCameraCount(const Scene& scene) {
+    return static_cast<int32_t>(scene.cameraPositionTracks.size());
+}
+inline int32_t sceneEmitterCount(const Scene& scene) {
+    return static_cast<int32_t>(scene.emitters.size());
+}
+inline int32_t sceneObjectCount(const Scene& scene) {
+    return static_cast<int32_t>(scene.objects.size());
+}
 
 void clearScene(Scene& scene);
 // loadScene from the text of a scene.definition (element files are still read from disk).

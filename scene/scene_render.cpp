@@ -33,15 +33,6 @@ void setMaterial(const Mesh& mesh, int32_t material) {
     glMaterialfv(GL_FRONT, GL_EMISSION, emission);
 }
 
-bool meshArraysComplete(const Mesh& mesh) {
-    size_t corners = static_cast<size_t>(std::max(mesh.vertexCount, 0));
-    return mesh.positions.size() >= corners &&
-           (mesh.normals.empty() || mesh.normals.size() >= corners) &&
-           (mesh.texCoords.empty() || mesh.texCoords.size() >= corners) &&
-           mesh.runLengths.size() == mesh.runMaterials.size() && mesh.lastRun >= -1 &&
-           static_cast<int64_t>(mesh.lastRun) + 1 <= static_cast<int64_t>(mesh.runLengths.size());
-}
-
 GLint maxLights() {
     static GLint lights = 0;
     if (lights == 0)
@@ -54,7 +45,7 @@ GLint maxLights() {
 void setLights(Scene& scene, float t) {
     for (GLint i = 0; i < maxLights(); ++i)
         glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
-    for (int32_t i = 0; i < scene.emitterCount; ++i) {
+    for (int32_t i = 0; i < sceneEmitterCount(scene); ++i) {
         // Lights beyond what GL offers are ignored, tracks and all.
         if (!scene.emitters[i].isLight || i >= maxLights())
             continue;
@@ -72,7 +63,7 @@ void setLights(Scene& scene, float t) {
 }
 
 void drawObjects(Scene& scene, float t) {
-    for (int32_t i = 0; i < scene.objectCount; ++i) {
+    for (int32_t i = 0; i < sceneObjectCount(scene); ++i) {
         if (!scene.objectVisible[i])
             continue;
         glPushMatrix();
@@ -86,7 +77,7 @@ void drawObjects(Scene& scene, float t) {
 }
 
 void drawEmitters(Scene& scene, const Matrix4& billboard, float t) {
-    for (int32_t i = 0; i < scene.emitterCount; ++i) {
+    for (int32_t i = 0; i < sceneEmitterCount(scene); ++i) {
         glPushMatrix();
         Emitter& emitter = scene.emitters[i];
         emitter.sprite.position = evaluateTrack(scene.emitterPositionTracks[i], t);
@@ -96,29 +87,9 @@ void drawEmitters(Scene& scene, const Matrix4& billboard, float t) {
     }
 }
 
-// Every array of each group must hold its count, or the scene is not drawn at all.
-bool sceneArraysComplete(const Scene& scene) {
-    auto holds = [](const auto& array, int32_t count) {
-        return count >= 0 && array.size() >= static_cast<size_t>(count);
-    };
-    return holds(scene.cameraPositionTracks, scene.cameraCount) &&
-           holds(scene.cameraTargetTracks, scene.cameraCount) &&
-           holds(scene.cameraRollTracks, scene.cameraCount) &&
-           holds(scene.cameraFovTracks, scene.cameraCount) &&
-           holds(scene.emitters, scene.emitterCount) &&
-           holds(scene.emitterPositionTracks, scene.emitterCount) &&
-           holds(scene.emitterColorTracks, scene.emitterCount) &&
-           holds(scene.objects, scene.objectCount) &&
-           holds(scene.objectVisible, scene.objectCount) &&
-           holds(scene.objectPositionTracks, scene.objectCount) &&
-           holds(scene.objectRotationTracks, scene.objectCount);
-}
-
 } // namespace
 
 void drawMesh(const Mesh& mesh) {
-    if (!meshArraysComplete(mesh))
-        return;
     if (!mesh.texCoords.empty()) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords.data());
@@ -135,16 +106,14 @@ void drawMesh(const Mesh& mesh) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
     int64_t first = 0;
-    int64_t corners = mesh.vertexCount;
-    for (int32_t r = 0; r <= mesh.lastRun; ++r) {
+    int64_t corners = meshVertexCount(mesh);
+    for (int32_t r = 0; r <= meshLastRun(mesh); ++r) {
         int32_t material = mesh.runMaterials[r];
         int64_t length = mesh.runLengths[r];
         // Runs never reach past the corner arrays, and name only materials the mesh has.
         if (length < 0 || 3 * (first + length) > corners)
             break;
-        if (material >= 0 && material < mesh.materialCount &&
-            static_cast<size_t>(material) < mesh.materialTextures.size() &&
-            static_cast<size_t>(material) < mesh.materialColors.size()) {
+        if (material >= 0 && material < meshMaterialCount(mesh)) {
             setMaterial(mesh, material);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 3),
                          static_cast<GLsizei>(length * 3));
@@ -155,7 +124,7 @@ void drawMesh(const Mesh& mesh) {
 
 void renderScene(Scene& scene, float seconds) {
     // Without a camera there is no view to draw from.
-    if (scene.cameraCount <= 0 || !sceneArraysComplete(scene))
+    if (sceneCameraCount(scene) <= 0)
         return;
     float t = seconds * scene.timeScale;
     glMatrixMode(GL_PROJECTION);
@@ -171,7 +140,7 @@ void renderScene(Scene& scene, float seconds) {
     glEnable(GL_LIGHTING);
     gluLookAt(0.0, 0.0, 0.0, dir.x, dir.y, dir.z, 0.0, -1.0, 0.0);
     Matrix4 billboard;
-    if (scene.emitterCount > 0) {
+    if (sceneEmitterCount(scene) > 0) {
         Matrix4 view;
         glGetFloatv(GL_MODELVIEW_MATRIX, view.m.data());
         billboard = invertRotation(view);

@@ -68,8 +68,8 @@ Vector3 spline(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float s) {
 // Vector and scalar tracks: through every key, held at the last one.
 template <typename Track> auto evaluateSpline(Track& track, float t) {
     using Value = decltype(value(track.keys[0]));
-    int32_t n = track.keyCount;
-    if (n <= 0 || static_cast<size_t>(n) > track.keys.size())
+    int32_t n = trackKeyCount(track);
+    if (n <= 0)
         return Value{};
     if (n == 1)
         return value(track.keys[0]);
@@ -125,7 +125,6 @@ template <typename Track> void parseTrack(Track& track, const uint8_t* data, siz
     track.keys.resize(count);
     for (int32_t i = 0; i < count; ++i)
         readKey(data + 4 + bytes * static_cast<size_t>(i), track.keys[i]);
-    track.keyCount = count;
 }
 
 template <typename Track> void loadTrack(Track& track, const std::string& prefix) {
@@ -150,8 +149,8 @@ float evaluateTrack(ScalarTrack& track, float t) {
 }
 
 Quaternion evaluateTrack(RotationTrack& track, float t) {
-    int32_t n = track.keyCount;
-    if (n <= 0 || static_cast<size_t>(n) > track.keys.size())
+    int32_t n = trackKeyCount(track);
+    if (n <= 0)
         return {0.0f, 0.0f, 0.0f, 1.0f};
     if (n == 1)
         return track.accumulated;

@@ -28,25 +28,27 @@ struct RotationKey {
 };
 
 struct VectorTrack {
-    int32_t keyCount = 0;
     int32_t cursor = 0;
     std::vector<VectorKey> keys;
 };
 
 struct ScalarTrack {
-    int32_t keyCount = 0;
     int32_t cursor = 0;
     std::vector<ScalarKey> keys;
 };
 
 // Forward-only: evaluate at non-decreasing times.
 struct RotationTrack {
-    int32_t keyCount = 0;
     int32_t cursor = 0;
     int32_t appliedKeys = 0;
     Quaternion accumulated{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<RotationKey> keys;
 };
+
+// Sizes come from the key arrays: a track holds nothing else that counts them.
+template <typename Track> int32_t trackKeyCount(const Track& track) {
+    return static_cast<int32_t>(track.keys.size());
+}
 
 // One reader for the three kinds (VectorTrack, ScalarTrack, RotationTrack): it appends ".track"
 // to the prefix. A missing, short or inconsistent file leaves the track without keys.

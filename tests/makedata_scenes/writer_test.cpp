@@ -78,8 +78,8 @@ void writeAndLoad(const Turn& turn, Written& out) {
     loadTrack(out.position, prefix + ".position");
     loadTrack(out.rotation, prefix + ".rotation");
     fs::remove_all(root);
-    ASSERT_EQ(out.mesh.triangleCount, 1);
-    ASSERT_GT(out.position.keyCount, 1);
+    ASSERT_EQ(meshTriangleCount(out.mesh), 1);
+    ASSERT_GT(trackKeyCount(out.position), 1);
     Vector3 pivot{out.position.keys[0].x, out.position.keys[0].y, out.position.keys[0].z};
     for (Vector3& p : out.mesh.positions)
         p = p - pivot;

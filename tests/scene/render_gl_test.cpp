@@ -61,7 +61,7 @@ TEST(RenderScene, PositiveYIsDrawnBelowTheCentre) {
     dir.object("up", 0.0f, 1.0f);
     Scene scene;
     dir.load(scene);
-    ASSERT_EQ(scene.objectCount, 1);
+    ASSERT_EQ(sceneObjectCount(scene), 1);
     renderScene(scene, 0.0f);
     std::vector<uint8_t> red = readRed();
     EXPECT_GT(litPixels(red, 0, kHeight / 2), 0);
@@ -110,7 +110,7 @@ TEST(RenderScene, LightNumberIsTheEmitterIndex) {
     dir.emitter("e2", 1);
     Scene scene;
     dir.load(scene);
-    ASSERT_EQ(scene.emitterCount, 3);
+    ASSERT_EQ(sceneEmitterCount(scene), 3);
     renderScene(scene, 0.0f);
     EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
@@ -207,7 +207,6 @@ TEST(RenderScene, StateLeftForTheOverlays) {
 TEST(RenderScene, SceneWithoutCamerasDrawsNothing) {
     resetShowState();
     Scene scene;
-    scene.objectCount = 1;
     scene.objectVisible = {1}; // arrays missing: must not be read
     renderScene(scene, 1.0f);
     EXPECT_EQ(litPixels(readRed(), 0, kHeight), 0);

@@ -188,7 +188,7 @@ TEST(TrackFiles, CountsAreCheckedAgainstTheFile) {
     for (const Case& c : cases) {
         VectorTrack track;
         parseTrack(track, c.bytes.data(), c.bytes.size());
-        EXPECT_EQ(track.keyCount, c.keys) << c.what;
+        EXPECT_EQ(trackKeyCount(track), c.keys) << c.what;
         EXPECT_EQ(track.keys.size(), static_cast<size_t>(c.keys)) << c.what;
     }
 }
@@ -199,15 +199,15 @@ TEST(TrackFiles, ReadFromDiskWithTrackSuffix) {
     writeFile(dir / "obj.rotation.track", rotationTrackBytes({{4294967295u, 0, 0, 1, 0}}));
     ScalarTrack fov;
     loadTrack(fov, dir / "cam.fov");
-    EXPECT_EQ(fov.keyCount, 2);
+    EXPECT_EQ(trackKeyCount(fov), 2);
     EXPECT_EQ(fov.keys[1].value, 60.0f);
     RotationTrack rotation;
     loadTrack(rotation, dir / "obj.rotation");
-    ASSERT_EQ(rotation.keyCount, 1);
+    ASSERT_EQ(trackKeyCount(rotation), 1);
     EXPECT_EQ(rotation.keys[0].time, 4294967296.0f);
     RotationTrack missing;
     loadTrack(missing, dir / "nothing");
-    EXPECT_EQ(missing.keyCount, 0);
+    EXPECT_EQ(trackKeyCount(missing), 0);
     EXPECT_EQ(missing.accumulated.w, 1.0f);
 }
 

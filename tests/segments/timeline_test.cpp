@@ -54,7 +54,6 @@ void expectColour(const RecordedQuad& quad, std::array<float, 4> colour) {
 
 Scene sceneWithObjects(int32_t count) {
     Scene scene;
-    scene.objectCount = count;
     scene.objectVisible.assign(static_cast<size_t>(count), 1);
     return scene;
 }
