@@ -98,9 +98,9 @@ void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t) {
             Particle& particle = emitter.particles[emitter.nextParticle];
             particle.birthPosition = emitter.sprite.position;
             const float unit = 1.0f / 32767.0f;
-            particle.velocity.x = (demoRand() * unit - 0.5f) * emitter.speed;
-            particle.velocity.y = (demoRand() * unit - 0.5f) * emitter.speed;
-            particle.velocity.z = (demoRand() * unit - 0.5f) * emitter.speed;
+            particle.velocity.x = (static_cast<float>(demoRand()) * unit - 0.5f) * emitter.speed;
+            particle.velocity.y = (static_cast<float>(demoRand()) * unit - 0.5f) * emitter.speed;
+            particle.velocity.z = (static_cast<float>(demoRand()) * unit - 0.5f) * emitter.speed;
             particle.birthTime = t;
             emitter.lastEmitTime = t;
             emitter.nextParticle = emitter.nextParticle + 1 == count ? 0 : emitter.nextParticle + 1;

@@ -4,8 +4,8 @@
 
 FrameTimer frameTimer;
 
-FrameTimer::FrameTimer(const ClockSource& clock) : clock(&clock) {
-    frequency = clock.frequency;
+FrameTimer::FrameTimer(const ClockSource& source) : clock(&source) {
+    frequency = source.frequency;
     countsPerSecond = static_cast<float>(static_cast<int64_t>(frequency));
 }
 

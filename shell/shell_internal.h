@@ -23,7 +23,7 @@ struct FrameTimer {
     uint64_t countsLastFrame = 0;
 
     // Reads the clock's frequency; the steady clock unless a driver passes another.
-    explicit FrameTimer(const ClockSource& clock = steadyClock);
+    explicit FrameTimer(const ClockSource& source = steadyClock);
     // Back to the nominal 75 frames per second; also sets segmentStartTime from demoTime.
     void start();
     // Measures the frame since the last counter change; secondsPerFrame stays at most 1.0.
