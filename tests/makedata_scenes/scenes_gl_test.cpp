@@ -2,7 +2,7 @@
 // length with the segment's visibility script, the way the show plays it.
 #include "gfx.h"
 #include "makedata.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "support.h"
 
 #include <GL/gl.h>
@@ -86,13 +86,10 @@ struct Frame {
 };
 
 Frame readFrame() {
-    glFinish();
-    std::vector<unsigned char> px(width * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const std::vector<uint8_t> px = testsupport::readBackRgb(width, height);
     Frame f;
     for (int i = 0; i < width * height; ++i) {
-        const unsigned char* p = &px[4 * i];
+        const unsigned char* p = &px[3 * i];
         f.untouched += p[0] == 255 && p[1] == 0 && p[2] == 255;
         bool lit = std::max({p[0], p[1], p[2]}) > 24;
         f.lit += lit;
@@ -109,7 +106,7 @@ void PrintTo(const SceneCase& c, std::ostream* os) {
 
 // A track with one key holds still; one that moves must keep moving to the segment's end.
 bool coversUntil(const VectorTrack& t, float end) {
-    return t.keyCount == 1 || (t.keyCount > 1 && t.keys.back().time >= end);
+    return trackKeyCount(t) == 1 || (trackKeyCount(t) > 1 && t.keys.back().time >= end);
 }
 
 struct GeneratedScenes : testing::TestWithParam<SceneCase> {
@@ -144,15 +141,15 @@ fs::path GeneratedScenes::previous;
 
 TEST_P(GeneratedScenes, LoadsWithEveryPicture) {
     const SceneCase& c = GetParam();
-    ASSERT_EQ(scene.cameraCount, 1);
-    EXPECT_GE(scene.objectCount, c.minObjects);
-    for (int i = 0; i < scene.objectCount; ++i) {
+    ASSERT_EQ(sceneCameraCount(scene), 1);
+    EXPECT_GE(sceneObjectCount(scene), c.minObjects);
+    for (int i = 0; i < sceneObjectCount(scene); ++i) {
         const Mesh& m = scene.objects[i];
-        EXPECT_GT(m.triangleCount, 0) << "object " << i;
+        EXPECT_GT(meshTriangleCount(m), 0) << "object " << i;
         for (uint32_t texture : m.materialTextures)
             EXPECT_NE(texture, 0u) << "object " << i << " has a picture that did not load";
     }
-    for (int i = 0; i < scene.emitterCount; ++i)
+    for (int i = 0; i < sceneEmitterCount(scene); ++i)
         EXPECT_NE(scene.emitters[i].sprite.texture, 0u) << "emitter " << i;
     // The segments load up to ten pictures of their own into the same 50-row table.
     EXPECT_LE(textureRows().size(), 16u);
@@ -163,14 +160,14 @@ TEST_P(GeneratedScenes, TracksLastTheWholeSegment) {
     const float end = c.seconds * c.timeScale;
     EXPECT_TRUE(coversUntil(scene.cameraPositionTracks[0], end));
     EXPECT_TRUE(coversUntil(scene.cameraTargetTracks[0], end));
-    for (int i = 0; i < scene.objectCount; ++i) {
+    for (int i = 0; i < sceneObjectCount(scene); ++i) {
         EXPECT_TRUE(coversUntil(scene.objectPositionTracks[i], end)) << "object " << i;
         const RotationTrack& r = scene.objectRotationTracks[i];
-        if (r.keyCount > 1) {
+        if (trackKeyCount(r) > 1) {
             EXPECT_GE(r.keys.back().time, end) << "object " << i;
         }
     }
-    for (int i = 0; i < scene.emitterCount; ++i) {
+    for (int i = 0; i < sceneEmitterCount(scene); ++i) {
         EXPECT_TRUE(coversUntil(scene.emitterPositionTracks[i], end)) << "emitter " << i;
         EXPECT_TRUE(coversUntil(scene.emitterColorTracks[i], end)) << "emitter " << i;
     }
