@@ -36,12 +36,18 @@ void appendSong(Song* song) {
 
 // songStop's body; the caller holds the mixing exclusion.
 void stopHeld(Song* song) {
+    musicForgetStartingSong(song);
     unlinkSong(song);
     song->playing = false;
     if (song->channels.empty())
         return;
     for (int32_t i = 0; i < int32_t(song->channels.size()); ++i)
         mixChannelStop(i);
+    // The next song's notes on these channels start from silence, not from the gains this one
+    // left: a change of song must not click.
+    auto& mixers = musicOutput.mixChannelList;
+    for (size_t i = 0; i < song->channels.size() && i < mixers.size(); ++i)
+        mixChannelFadeIn(mixers[i]);
     song->channels = {};
 }
 
@@ -134,6 +140,7 @@ bool songPlay(Song* song) {
     }
     appendSong(song);
     song->playing = true;
+    musicStartSongNow(song);
     return true;
 }
 

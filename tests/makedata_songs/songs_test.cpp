@@ -22,13 +22,14 @@ namespace fs = std::filesystem;
 TEST(Songs, EngineReachesCuesOnTime) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
         testsupport::TempFile file(xm::write(piece.song));
         Song* song = songLoad(file.path.c_str(), nullptr);
         ASSERT_NE(song, nullptr);
+        // Played before the output opens, nothing is mixed until the ticks below run.
         ASSERT_TRUE(songPlay(song));
+        ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
         struct Start {
             int order, row;
             double seconds;
@@ -49,6 +50,7 @@ TEST(Songs, EngineReachesCuesOnTime) {
             frames += song->samplesPerTick;
         }
         songFree(song);
+        musicCloseOutput();
         if (turnedBack >= 0) {
             EXPECT_GE(turnedBack, piece.segmentSeconds);
         }
@@ -63,7 +65,6 @@ TEST(Songs, EngineReachesCuesOnTime) {
             EXPECT_NEAR(at, cue.seconds, 0.02) << "cue at " << cue.seconds << " s";
         }
     }
-    musicCloseOutput();
 }
 
 // The engine plays each song through its segment: a sound in every half second (until a
@@ -71,7 +72,6 @@ TEST(Songs, EngineReachesCuesOnTime) {
 TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
         testsupport::TempFile file(xm::write(piece.song));
@@ -95,7 +95,6 @@ TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
                                   << " s";
         }
     }
-    musicCloseOutput();
 }
 
 } // namespace
