@@ -251,6 +251,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "capture: cannot open the offline sound output\n");
         return 1;
     }
+    // One block read first sets the most the device reads at once (a block: playAudio stops at
+    // block boundaries), and with it the start latency the soundtrack makes up for.
+    playAudio(static_cast<uint32_t>(musicBlockFrames()));
+    capture.heard.clear();
     capture.soundFront = -musicStartLatency();
 
     for (int i = 0; i < 10; ++i)
