@@ -68,7 +68,7 @@ TEST(Songs, EngineReachesCuesOnTime) {
 }
 
 // The engine plays each song through its segment: a sound in every half second (until a
-// planned fade), and peaks below full scale.
+// planned fade), and peaks below -1 dBFS (29204), the headroom the mastering leaves.
 TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
@@ -82,7 +82,7 @@ TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
         int peak = 0;
         for (int16_t v : pcm)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
-        EXPECT_LT(peak, 32000);
+        EXPECT_LT(peak, 29204);
         const size_t window = 44100 / 2;
         for (size_t start = 0; start + window <= pcm.size() / 2; start += window) {
             if (static_cast<double>(start + window) / 44100 > piece.quietFrom)

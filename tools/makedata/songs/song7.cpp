@@ -183,7 +183,7 @@ Piece song7() {
     piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{segment7SceneStart, o.entrance, 0}, {piece.segmentSeconds, cadence, 0}};
     piece.quietFrom = piece.segmentSeconds - 1.0;
-    balance(b.song, 1.07);
+    balance(b.song, 1.27);
     piece.song = std::move(b.song);
     return piece;
 }
