@@ -119,8 +119,9 @@ void segmentEnter(const Segment& segment, const Segment* next);
 // 1), update frameTimer, advance demoTime. Returns true once segmentTime is past the threshold.
 bool segmentStep(const Segment& segment, const Segment* next, int32_t& loaded);
 // A segment's leave step without the install: frees what its enter step loaded, in its order,
-// then frees currentSong and loads the next segment's song into it (next null: the closing
-// segment, and the song plays on). A song that does not load prints "Error loading song\n" and
+// then hands currentSong over to play on until the next segment's enter step starts its song,
+// and loads the next segment's song into it (next null: the closing segment, and the song plays
+// on). A song that does not load prints "Error loading song\n" and
 // the show goes on without music.
 void segmentLeave(const Segment& segment, const Segment* next);
 

@@ -9,6 +9,12 @@
 // What the driver passed to demoStart.
 extern ShowObserver showObserver;
 
+// The song of the segment that left, playing on until the next segment's enter step starts its
+// own (or until shutdownDemo): no silence while the next segment loads. handOverSong makes
+// currentSong the outgoing one.
+extern Song* outgoingSong;
+void handOverSong();
+
 // Loads currentSong from fileName; on failure says "Error loading song" and leaves it null, and
 // the show goes on silently.
 void loadCurrentSong(const char* fileName);

@@ -80,6 +80,8 @@ void shutdownDemo() {
     std::fflush(stdout);
     songFree(currentSong);
     currentSong = nullptr;
+    songFree(outgoingSong);
+    outgoingSong = nullptr;
     musicCloseOutput();
     std::exit(0);
 }
