@@ -35,7 +35,9 @@ void raiseThreadPriority(std::thread& thread) {
 // behind), otherwise until the device has read far enough for the next block. Waking every 2 ms
 // regardless costs more than the mixing itself where each wake-up is expensive.
 std::chrono::microseconds nextWake() {
-    const MusicOutput& out = musicOutput;
+    MusicOutput& out = musicOutput;
+    // songPlay moves the writer under the exclusion.
+    std::lock_guard<std::mutex> hold(out.mixingExclusion);
     DevicePosition device = musicDevicePosition();
     int64_t micros = 0;
     if (!musicBlockIsDue(out.writerBlock, device, out.blockFrames, out.blockCount)) {
@@ -52,9 +54,10 @@ void audioThread() {
     MusicOutput& out = musicOutput;
     while (!out.stopRequest.load(std::memory_order_acquire)) {
         musicMixDueBlock();
+        const std::chrono::microseconds wait = nextWake(); // before the wake lock: never both
         // A song started meanwhile wakes the thread at once: its first block is due now.
         std::unique_lock<std::mutex> hold(out.wakeLock);
-        out.wake.wait_for(hold, nextWake(), [&out] { return out.wakeRequest; });
+        out.wake.wait_for(hold, wait, [&out] { return out.wakeRequest; });
         out.wakeRequest = false;
     }
 }
