@@ -41,13 +41,18 @@ void stopHeld(Song* song) {
     song->playing = false;
     if (song->channels.empty())
         return;
-    for (int32_t i = 0; i < int32_t(song->channels.size()); ++i)
-        mixChannelStop(i);
-    // The next song's notes on these channels start from silence, not from the gains this one
-    // left: a change of song must not click.
     auto& mixers = musicOutput.mixChannelList;
-    for (size_t i = 0; i < song->channels.size() && i < mixers.size(); ++i)
+    for (size_t i = 0; i < song->channels.size() && i < mixers.size(); ++i) {
+        mixChannelStop(mixers[i]);
+        // The next song's notes here start from silence, not from the gains this one left: a
+        // change of song must not click.
         mixChannelFadeIn(mixers[i]);
+    }
+    // Old notes fading out play the song's samples as well.
+    for (MixChannel& m : mixers) {
+        if (m.fadingOut)
+            mixChannelStop(m);
+    }
     song->channels = {};
 }
 

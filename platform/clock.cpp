@@ -12,10 +12,8 @@ uint64_t steadyRead() {
 
 std::atomic<uint64_t> manualNow{1};
 
-// One count at every read, as a real counter moves between two reads: a frame timer started and
-// updated in the same step measures almost nothing, as it does live, not its 1/75 s default.
 uint64_t manualRead() {
-    return manualNow.fetch_add(1, std::memory_order_relaxed);
+    return manualNow.load(std::memory_order_relaxed);
 }
 
 } // namespace

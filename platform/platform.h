@@ -43,8 +43,7 @@ struct ClockSource {
 
 // std::chrono::steady_clock in nanoseconds.
 extern const ClockSource steadyClock;
-// A clock that moves when told to, and by one count at each read, in nanoseconds; starts at 1
-// (a counter never reads 0).
+// A clock that only moves when told to, in nanoseconds; starts at 1 (a counter never reads 0).
 extern const ClockSource manualClock;
 void manualClockAdvance(uint64_t nanoseconds);
 

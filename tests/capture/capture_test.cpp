@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -346,6 +347,19 @@ TEST_F(WholeShow, SoundtrackEndsInSilence) {
     EXPECT_LT(peak, quiet) << "the last 50 ms are not silent";
     EXPECT_GT(rmsAt(sound, static_cast<long>(sound.size() / 2) - 2 * rate, rate), 300.0)
         << "the music fades over the last second, not before";
+}
+
+// The iris closes over the island as night falls: the show's last half second is black.
+TEST_F(WholeShow, EndsOnBlack) {
+    const int frames = frameCount(framesDir());
+    ASSERT_GT(frames, fps);
+    for (int k = frames - fps / 2; k < frames; ++k) {
+        Image last;
+        const std::string name = std::to_string(k);
+        ASSERT_TRUE(readPng(
+            framesDir() / ("frame_" + std::string(6 - name.size(), '0') + name + ".png"), last));
+        EXPECT_LE(*std::max_element(last.rgb.begin(), last.rgb.end()), 16) << "frame " << k;
+    }
 }
 
 TEST(CaptureOptions, FromAndToWriteOnlyTheirStretchOfTheShow) {

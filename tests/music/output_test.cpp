@@ -150,8 +150,8 @@ void startLoud(Song* song) {
     MixChannel& m = *song->channels[0].mixChannel;
     mixChannelSetVolume(m, 127);
     mixChannelSetPanning(m, 128);
-    mixChannelSetFrequency(m, 44100);
-    mixChannelStart(0, &loud);
+    mixChannelSetFrequency(m, 44100, musicOutput.rate);
+    mixChannelStart(m, &loud, 0);
 }
 
 TEST_F(OutputTest, SongPlayedBeforeTheOutputOpensIsHeardOneRingIn) {
@@ -173,8 +173,8 @@ void startLoudNegative(Song* song) {
     MixChannel& m = *song->channels[0].mixChannel;
     mixChannelSetVolume(m, 127);
     mixChannelSetPanning(m, 128);
-    mixChannelSetFrequency(m, 44100);
-    mixChannelStart(0, &loudNegative);
+    mixChannelSetFrequency(m, 44100, musicOutput.rate);
+    mixChannelStart(m, &loudNegative, 0);
 }
 
 // However far ahead the writer has mixed, a song is heard one start latency (twice the device's
@@ -300,9 +300,9 @@ void levelPerTick(Song* song) {
     if (song->tick == 0) {
         mixChannelSetVolume(m, 127);
         mixChannelSetPanning(m, 128);
-        mixChannelSetFrequency(m, 44100);
+        mixChannelSetFrequency(m, 44100, musicOutput.rate);
     }
-    mixChannelStart(0, &levels[size_t(song->tick++) % levels.size()]);
+    mixChannelStart(m, &levels[size_t(song->tick++) % levels.size()], 0);
 }
 
 // A device that reads in large steps (a browser's audio callback takes 2048 frames at once) has

@@ -10,10 +10,10 @@ TEST(Clock, SteadyClockNeverGoesBack) {
     EXPECT_EQ(steadyClock.frequency, 1000000000u);
 }
 
-TEST(Clock, ManualClockMovesWhenToldAndByOneCountPerRead) {
+TEST(Clock, ManualClockMovesOnlyWhenTold) {
     uint64_t a = manualClock.read();
     EXPECT_GT(a, 0u) << "a counter that reads 0 is read again forever";
-    EXPECT_EQ(manualClock.read(), a + 1);
+    EXPECT_EQ(manualClock.read(), a);
     manualClockAdvance(manualClock.frequency / 30);
-    EXPECT_EQ(manualClock.read(), a + 2 + 33333333u);
+    EXPECT_EQ(manualClock.read(), a + 33333333u);
 }
