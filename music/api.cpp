@@ -36,13 +36,18 @@ void appendSong(Song* song) {
 
 // songStop's body; the caller holds the mixing exclusion.
 void stopHeld(Song* song) {
+    musicForgetStartingSong(song);
     unlinkSong(song);
     song->playing = false;
     if (song->channels.empty())
         return;
     auto& mixers = musicOutput.mixChannelList;
-    for (size_t i = 0; i < song->channels.size() && i < mixers.size(); ++i)
+    for (size_t i = 0; i < song->channels.size() && i < mixers.size(); ++i) {
         mixChannelStop(mixers[i]);
+        // The next song's notes here start from silence, not from the gains this one left: a
+        // change of song must not click.
+        mixChannelFadeIn(mixers[i]);
+    }
     // Old notes fading out play the song's samples as well.
     for (MixChannel& m : mixers) {
         if (m.fadingOut)
@@ -140,6 +145,7 @@ bool songPlay(Song* song) {
     }
     appendSong(song);
     song->playing = true;
+    musicStartSongNow(song);
     return true;
 }
 

@@ -114,10 +114,15 @@ void musicCloseOutput();
 // block the device position makes due is ticked, mixed and converted.
 bool musicOpenOfflineOutput(int32_t rate, const AudioDevice& device);
 int32_t musicMixDueBlocks();
-// Frames per block and per ring of the open output (0 when closed). A block is heard about one
-// ring after it is mixed.
+// Frames per block and per ring of the open output (0 when closed). A block is mixed about one
+// ring before it is heard.
 int32_t musicBlockFrames();
 int32_t musicRingFrames();
+// Frames from songPlay to the song's first frame being heard, when it is the one song playing
+// (twice the device's read-ahead and one block; 0 when closed). songPlay mixes again what was mixed
+// ahead, so a song starts in step with the picture however far ahead the engine mixes. A song
+// played before the output opens starts with its first lap.
+int32_t musicStartLatency();
 // Blocks the device has played (or must still play) stale because the audio thread fell a whole
 // ring behind, since the output last opened; kept after it closes.
 uint64_t musicMissedBlocks();

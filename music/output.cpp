@@ -31,29 +31,34 @@ void raiseThreadPriority(std::thread& thread) {
     pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
 
-// The ring block the device is playing, from the frames it has played.
-int32_t playedBlock(uint64_t framesPlayed) {
-    const MusicOutput& out = musicOutput;
-    return int32_t(framesPlayed % uint64_t(out.ringFrames) / uint64_t(out.blockFrames));
-}
-
 // How long the thread sleeps after a pass: the 2 ms polling period while a block is due (it is
-// behind), otherwise until the device reaches the next block boundary. Waking every 2 ms
+// behind), otherwise until the device has read far enough for the next block. Waking every 2 ms
 // regardless costs more than the mixing itself where each wake-up is expensive.
 std::chrono::microseconds nextWake() {
-    const MusicOutput& out = musicOutput;
-    uint64_t framesPlayed = out.device->bytesPlayed() / 4;
-    auto toBoundary = uint64_t(out.blockFrames) - framesPlayed % uint64_t(out.blockFrames);
-    auto micros = int64_t(toBoundary * 1000000 / uint64_t(out.rate));
-    if (musicBlockIsDue(out.nextBlock, playedBlock(framesPlayed), out.blockCount))
-        micros = 0;
+    MusicOutput& out = musicOutput;
+    // songPlay moves the writer under the exclusion.
+    std::lock_guard<std::mutex> hold(out.mixingExclusion);
+    DevicePosition device = musicDevicePosition();
+    int64_t micros = 0;
+    if (!musicBlockIsDue(out.writerBlock, device, out.blockFrames, out.blockCount)) {
+        // Due once the slot's previous lap has been read.
+        uint64_t dueAt =
+            (out.writerBlock - uint64_t(out.blockCount) + 1) * uint64_t(out.blockFrames);
+        uint64_t frames = dueAt > device.framesRead ? dueAt - device.framesRead : 0;
+        micros = int64_t(frames * 1000000 / uint64_t(out.rate));
+    }
     return std::chrono::microseconds(std::max<int64_t>(micros, 2000));
 }
 
 void audioThread() {
-    while (!musicOutput.stopRequest.load(std::memory_order_acquire)) {
+    MusicOutput& out = musicOutput;
+    while (!out.stopRequest.load(std::memory_order_acquire)) {
         musicMixDueBlock();
-        std::this_thread::sleep_for(nextWake());
+        const std::chrono::microseconds wait = nextWake(); // before the wake lock: never both
+        // A song started meanwhile wakes the thread at once: its first block is due now.
+        std::unique_lock<std::mutex> hold(out.wakeLock);
+        out.wake.wait_for(hold, wait, [&out] { return out.wakeRequest; });
+        out.wakeRequest = false;
     }
 }
 
@@ -119,46 +124,97 @@ int32_t musicRampFramesFor(int32_t rate) {
     return int32_t(int64_t(rate) * 128 / 44100);
 }
 
-bool musicBlockIsWritable(int32_t block, int32_t played, int32_t blockCount) {
-    // The device may be reading past the block it reports, into the next one (a callback copies
-    // up to a block's worth after the count it last reported); with two blocks only the one it
-    // plays is out of bounds.
-    int32_t after = played + 1 == blockCount ? 0 : played + 1;
-    return block != played && (blockCount < 3 || block != after);
+DevicePosition musicDevicePosition() {
+    const MusicOutput& out = musicOutput;
+    return {out.device->bytesPlayed() / 4, out.device->readAheadFrames()};
 }
 
-bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount) {
-    int32_t before = played == 0 ? blockCount - 1 : played - 1;
-    return musicBlockIsWritable(next, played, blockCount) &&
-           (next <= before || (before == 0 && next != 1));
+bool musicBlockIsWritable(uint64_t block, DevicePosition device, int32_t blockFrames,
+                          int32_t blockCount) {
+    auto frames = uint64_t(blockFrames);
+    return block * frames >= device.framesRead + device.readAhead &&
+           block < device.framesRead / frames + uint64_t(blockCount);
 }
 
-void musicMixBlock(int32_t n) {
+uint64_t musicFirstWritableBlock(DevicePosition device, int32_t blockFrames) {
+    auto frames = uint64_t(blockFrames);
+    return (device.framesRead + device.readAhead + frames - 1) / frames;
+}
+
+bool musicBlockIsDue(uint64_t block, DevicePosition device, int32_t blockFrames,
+                     int32_t blockCount) {
+    return block < musicFirstWritableBlock(device, blockFrames) ||
+           musicBlockIsWritable(block, device, blockFrames, blockCount);
+}
+
+namespace {
+
+// Block b's share of the mix made before a song started over it: whole, fading, then gone.
+void keepEarlierMix(uint64_t block, float* mix, const int16_t* ring) {
+    const MusicOutput& out = musicOutput;
+    const uint64_t first = block * uint64_t(out.blockFrames);
+    const float step = 1.0f / float(std::max(out.fadeFrames, 1));
+    for (int32_t i = 0; i < out.blockFrames; ++i) {
+        uint64_t frame = first + uint64_t(i);
+        if (frame >= out.keptUntil)
+            return;
+        float gain = 1.0f;
+        if (frame >= out.fadeFrom)
+            gain = std::max(0.0f, 1.0f - float(frame - out.fadeFrom + 1) * step);
+        mix[2 * i] = float(ring[2 * i]) * gain;
+        mix[2 * i + 1] = float(ring[2 * i + 1]) * gain;
+    }
+}
+
+// Mixes device block b into its ring slot under the exclusion the caller holds: ticks,
+// mixChannels, PCM.
+void mixBlock(uint64_t b) {
     MusicOutput& out = musicOutput;
-    float* block = out.mixBuffer + 2 * int64_t(n) * out.blockFrames;
-    std::fill(block, block + 2 * out.blockFrames, 0.0f);
+    const auto n = int32_t(b % uint64_t(out.blockCount));
+    float* mix = out.mixBuffer + 2 * int64_t(n) * out.blockFrames;
+    int16_t* ring = out.outputRing.data() + 2 * int64_t(n) * out.blockFrames;
+    std::fill(mix, mix + 2 * out.blockFrames, 0.0f);
+    keepEarlierMix(b, mix, ring);
+    if (out.startingSong != nullptr) {
+        // Silent until its start frame (later when the writer got here late); frames count from
+        // its first tick.
+        uint64_t from = b * uint64_t(out.blockFrames);
+        auto wait = int32_t(out.startFrame > from ? std::min<uint64_t>(out.startFrame - from,
+                                                                       uint64_t(out.blockFrames))
+                                                  : 0);
+        out.startingSong->samplesLeftInTick = wait;
+        out.startingSong->framesMixed = -wait;
+        out.startingSong = nullptr;
+    }
     renderBlock(n);
     // Mixing takes time and the device goes on meanwhile: the block reaches the ring only if the
     // device is still clear of it; otherwise it is lost, and heard stale.
-    if (!musicBlockIsWritable(n, playedBlock(out.device->bytesPlayed() / 4), out.blockCount)) {
+    if (!musicBlockIsWritable(b, musicDevicePosition(), out.blockFrames, out.blockCount)) {
         out.missedBlocks.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    convertToPcm16(out.outputRing.data() + 2 * int64_t(n) * out.blockFrames, block,
-                   out.blockFrames);
+    convertToPcm16(ring, mix, out.blockFrames);
 }
 
-// A writer more than a ring behind the device skips whole laps: every block of a skipped lap
-// plays stale.
-void countMissedBlocks(uint64_t playingBlock) {
+// One pass of the writer under the exclusion: a writer behind the device skips to the first
+// block it may write (the ones it skips play stale), then mixes the next block if it is due.
+bool mixDueBlockHeld() {
     MusicOutput& out = musicOutput;
-    const auto lap = uint64_t(out.blockCount);
-    if (playingBlock < out.writerBlock + lap)
-        return;
-    uint64_t skipped = ((playingBlock - out.writerBlock - lap) / lap + 1) * lap;
-    out.writerBlock += skipped;
-    out.missedBlocks.fetch_add(skipped, std::memory_order_relaxed);
+    DevicePosition device = musicDevicePosition();
+    uint64_t first = musicFirstWritableBlock(device, out.blockFrames);
+    if (out.writerBlock < first) {
+        out.missedBlocks.fetch_add(first - out.writerBlock, std::memory_order_relaxed);
+        out.writerBlock = first;
+    }
+    if (!musicBlockIsWritable(out.writerBlock, device, out.blockFrames, out.blockCount))
+        return false;
+    mixBlock(out.writerBlock);
+    ++out.writerBlock;
+    out.nextBlock = int32_t(out.writerBlock % uint64_t(out.blockCount));
+    return true;
 }
+
+} // namespace
 
 bool musicMixDueBlock() {
     MusicOutput& out = musicOutput;
@@ -166,15 +222,51 @@ bool musicMixDueBlock() {
         return false;
     // Decided under the exclusion: a writer that had to wait for it may have fallen behind.
     std::lock_guard<std::mutex> hold(out.mixingExclusion);
-    uint64_t framesPlayed = out.device->bytesPlayed() / 4;
-    countMissedBlocks(framesPlayed / uint64_t(out.blockFrames));
-    int32_t n = out.nextBlock;
-    if (!musicBlockIsDue(n, playedBlock(framesPlayed), out.blockCount))
-        return false;
-    musicMixBlock(n);
-    out.nextBlock = n + 1 == out.blockCount ? 0 : n + 1;
-    ++out.writerBlock;
-    return true;
+    return mixDueBlockHeld();
+}
+
+void musicStartSongNow(Song* song) {
+    MusicOutput& out = musicOutput;
+    if (out.device == nullptr || out.blockCount < 1)
+        return;
+    for (Song* other = playingSongs.next; other != &playingSongs; other = other->next) {
+        if (other != song && other->playing)
+            return;
+    }
+    // The device may read its read-ahead before the writer looks again, and as much again while
+    // it writes: the song starts past both, a fixed latency after now.
+    DevicePosition device = musicDevicePosition();
+    device.framesRead += device.readAhead;
+    const uint64_t start = device.framesRead + device.readAhead + uint64_t(out.blockFrames);
+    // Never the block the device has reached, even at its first frame: the writer comes to it
+    // only after the device's next read.
+    uint64_t first = std::max(musicFirstWritableBlock(device, out.blockFrames),
+                              device.framesRead / uint64_t(out.blockFrames) + 1);
+    if (first < out.writerBlock) {
+        // What was mixed ahead (the song before, or silence) plays on until the start and fades
+        // out under the new song, so a change of song neither stops the sound nor clicks.
+        out.keptUntil = out.writerBlock * uint64_t(out.blockFrames);
+        out.fadeFrom = start;
+        out.writerBlock = first;
+        out.nextBlock = int32_t(first % uint64_t(out.blockCount));
+    }
+    out.startingSong = song;
+    out.startFrame = start;
+    {
+        std::lock_guard<std::mutex> hold(out.wakeLock);
+        out.wakeRequest = true;
+    }
+    out.wake.notify_one();
+}
+
+void musicForgetStartingSong(Song* song) {
+    if (musicOutput.startingSong == song)
+        musicOutput.startingSong = nullptr;
+}
+
+int32_t musicStartLatency() {
+    const MusicOutput& out = musicOutput;
+    return out.device != nullptr ? out.blockFrames + 2 * int32_t(out.device->readAheadFrames()) : 0;
 }
 
 int32_t musicMixDueBlocks() {
@@ -239,16 +331,26 @@ bool musicOpenOfflineOutput(int32_t rate, const AudioDevice& device) {
         out.mixChannelList[size_t(i)].index = i;
     rebindPlayingSongs();
 
+    out.writerBlock = uint64_t(out.blockCount);
     out.nextBlock = 0;
-    out.writerBlock = 0;
+    out.keptUntil = 0;
+    out.fadeFrom = 0;
+    out.startingSong = nullptr;
+    out.fadeFrames = 2 * out.rampFrames;
     out.missedBlocks.store(0, std::memory_order_relaxed);
     out.stopRequest.store(false);
+    out.wakeRequest = false;
     return true;
 }
 
 void musicCloseOutput() {
     MusicOutput& out = musicOutput;
     out.stopRequest.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> hold(out.wakeLock);
+        out.wakeRequest = true;
+    }
+    out.wake.notify_one();
     if (out.audioThread.joinable())
         out.audioThread.join(); // the thread finishes its block, then sees the request
     if (out.device == nullptr)

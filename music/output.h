@@ -6,12 +6,15 @@
 #include "platform.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 inline constexpr int32_t mixChannelCount = 256;
+
+struct Song;
 
 struct MusicOutput {
     int32_t rate = 0;
@@ -24,22 +27,33 @@ struct MusicOutput {
     float* mixBuffer = nullptr;             // ringFrames stereo float frames, 16-byte aligned
     std::vector<MixChannel> mixChannelList; // all channels, in index order; empty when closed
     const AudioDevice* device = nullptr;    // the device opened, null when closed
-    int32_t nextBlock = 0;
-    // The device block (counted from open) whose slot nextBlock is: its mix is heard one ring
-    // later, so the device playing beyond writerBlock + blockCount - 1 hears stale sound.
+    int32_t nextBlock = 0;                  // the ring slot of writerBlock
+    // The device block (counted from open) in which the next block mixed is heard. It starts a
+    // lap in: the device plays the silence the ring opened with first.
     uint64_t writerBlock = 0;
+    // After a song started over sound mixed ahead: that earlier mix stays in the frames (counted
+    // from open) below keptUntil, whole until fadeFrom and fading out over fadeFrames after it.
+    uint64_t keptUntil = 0;
+    uint64_t fadeFrom = 0;
+    int32_t fadeFrames = 0;
+    // The song started last, until the writer first mixes it: heard from startFrame.
+    Song* startingSong = nullptr;
+    uint64_t startFrame = 0;
     std::atomic<uint64_t> missedBlocks{0}; // blocks heard stale since open
     // Held by the audio thread for one block, and by songFree/songPlay/songStop for their body.
     std::mutex mixingExclusion;
     std::atomic<bool> stopRequest{false};
     std::thread audioThread;
+    // Wakes the audio thread before its time: a song started, or the output closing.
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    bool wakeRequest = false;
 
     ~MusicOutput(); // closes the output: no exit leaves the thread or the device running
 };
 
 extern MusicOutput musicOutput;
 
-struct Song;
 struct Sample;
 
 // Kept by the API: whether all five file callbacks are set, the buffer length in milliseconds,
@@ -56,13 +70,31 @@ int32_t musicBlockFramesFor(int32_t rate);
 int64_t musicRingFramesFor(int32_t rate, int32_t bufferMilliseconds);
 int32_t musicRampFramesFor(int32_t rate);
 
-// The block-selection rule: whether block next is due while the device plays block played; and
-// whether the writer may write a block at all (never where the device reads).
-bool musicBlockIsDue(int32_t next, int32_t played, int32_t blockCount);
-bool musicBlockIsWritable(int32_t block, int32_t played, int32_t blockCount);
+// Where the device is: the frames it has counted since open, and how far past them it may be
+// reading.
+struct DevicePosition {
+    uint64_t framesRead = 0;
+    uint32_t readAhead = 0;
+};
+DevicePosition musicDevicePosition();
+
+// The block rules, in device blocks counted from open (block b is heard from frame b x
+// blockFrames). Writable: none of it is where the device reads or has yet to read this lap,
+// and its slot's previous lap has been read. Due: writable, or the writer is behind the device
+// and must skip to the first writable block.
+bool musicBlockIsWritable(uint64_t block, DevicePosition device, int32_t blockFrames,
+                          int32_t blockCount);
+bool musicBlockIsDue(uint64_t block, DevicePosition device, int32_t blockFrames,
+                     int32_t blockCount);
+uint64_t musicFirstWritableBlock(DevicePosition device, int32_t blockFrames);
 
 // Mixes the next block when the device position makes it due; takes the exclusion itself.
 bool musicMixDueBlock();
 
-// Mixes block n of the ring under the exclusion the caller holds: ticks, mixChannels, PCM.
-void musicMixBlock(int32_t n);
+// Starts a song just put into playingSongs a fixed latency from now (twice the device's
+// read-ahead and one block): the writer goes back to the first block it may write and mixes
+// again from there what it had mixed ahead, and the audio thread wakes to do it. Only when it is
+// the one song playing: the others' mix ahead cannot be made again. Runs under the caller's
+// exclusion, as musicForgetStartingSong does when a song stops.
+void musicStartSongNow(Song* song);
+void musicForgetStartingSong(Song* song);

@@ -8,6 +8,7 @@ namespace {
 
 DeviceRing sdlRing;
 SDL_AudioDeviceID sdlDevice = 0;
+uint32_t sdlCallbackFrames = 0;
 
 void sdlCallback(void*, Uint8* stream, int len) {
     ringRead(sdlRing, stream, static_cast<uint32_t>(len));
@@ -25,7 +26,12 @@ bool sdlOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
     want.freq = rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 512; // about 12 ms at 44100 Hz: shorter than one mixing block
+    // About 12 ms at 44100 Hz, shorter than one mixing block; an eighth of a small ring at most,
+    // so that the writer finds room beside each copy even in a ring of two blocks.
+    Uint16 samples = 512;
+    while (samples > 64 && samples * 8u > ringBytes / 4)
+        samples /= 2;
+    want.samples = samples;
     want.callback = sdlCallback;
     SDL_AudioSpec have{};
     sdlDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -33,6 +39,7 @@ bool sdlOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    sdlCallbackFrames = have.samples;
     SDL_PauseAudioDevice(sdlDevice, 0);
     return true;
 }
@@ -50,7 +57,12 @@ void sdlClose() {
     ringStart(sdlRing, nullptr, 0);
 }
 
+// A callback copies its whole buffer before it counts it.
+uint32_t sdlReadAheadFrames() {
+    return sdlCallbackFrames;
+}
+
 } // namespace
 
-const AudioDevice sdlAudioDevice{sdlOpen, sdlBytesPlayed, sdlClose};
+const AudioDevice sdlAudioDevice{sdlOpen, sdlBytesPlayed, sdlClose, sdlReadAheadFrames};
 const AudioDevice& systemAudioDevice = sdlAudioDevice;

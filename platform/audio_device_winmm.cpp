@@ -16,6 +16,7 @@ WAVEHDR winmmHeader{};
 std::mutex winmmPositionLock;
 // The device counts in 32 bits (about 6.7 hours at 44100 Hz); carried on in 64 here.
 uint64_t winmmPosition = 0;
+uint32_t winmmAheadFrames = 0;
 
 void winmmShut() {
     waveOutReset(winmmOut); // stops playing and hands the header back
@@ -38,6 +39,9 @@ bool winmmOpen(int rate, const int16_t* ring, uint32_t ringBytes) {
         winmmOut = nullptr;
         return false;
     }
+    // The driver copies from the buffer ahead of the position it reports, by an amount it does
+    // not tell; 20 ms covers the usual period of the system's mixer.
+    winmmAheadFrames = static_cast<uint32_t>(rate / 50);
     winmmHeader = WAVEHDR{};
     winmmHeader.lpData = reinterpret_cast<LPSTR>(const_cast<int16_t*>(ring));
     winmmHeader.dwBufferLength = ringBytes & ~3u;
@@ -86,7 +90,11 @@ void winmmClose() {
     winmmPosition = 0;
 }
 
+uint32_t winmmReadAheadFrames() {
+    return winmmAheadFrames;
+}
+
 } // namespace
 
-const AudioDevice winmmAudioDevice{winmmOpen, winmmBytesPlayed, winmmClose};
+const AudioDevice winmmAudioDevice{winmmOpen, winmmBytesPlayed, winmmClose, winmmReadAheadFrames};
 const AudioDevice& systemAudioDevice = winmmAudioDevice;

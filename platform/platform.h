@@ -14,10 +14,13 @@
 
 // A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
 // played since it opened. Whoever owns the ring keeps it alive until close returns.
+// readAheadFrames: how far past the frames it has counted the device may be reading at any
+// moment (one callback's copy, a driver's buffer), known once it is open; the writer keeps out.
 struct AudioDevice {
     bool (*open)(int rate, const int16_t* ring, uint32_t ringBytes);
     uint64_t (*bytesPlayed)();
     void (*close)();
+    uint32_t (*readAheadFrames)();
 };
 
 // The system's sound output; each system's build has one of these two.
@@ -28,6 +31,7 @@ extern const AudioDevice winmmAudioDevice;
 // A device with no sound card behind it: the caller moves the play position with
 // offlineAudioPlay, which also hands out the frames that a speaker would have received.
 extern const AudioDevice offlineAudioDevice;
+// It reports as its read-ahead the most frames one offlineAudioPlay has read since it opened.
 void offlineAudioPlay(int16_t* out, uint32_t frames);
 
 // The system's own device, the one the show plays on (the tools pass the offline one).

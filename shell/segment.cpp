@@ -13,6 +13,7 @@
 float demoTime = 0.0f;
 float segmentStartTime = 0.0f;
 Song* currentSong = nullptr;
+Song* outgoingSong = nullptr;
 ShowObserver showObserver;
 
 namespace {
@@ -175,6 +176,9 @@ void segmentEnter(const Segment& segment, const Segment* next) {
         sceneSetObjectVisible(*segment.scene, object, false);
     for (const SharedPicture& picture : segment.shared)
         *picture.into = *picture.from;
+    // The song before has played on through the loads; it goes as this segment starts.
+    songFree(outgoingSong);
+    outgoingSong = nullptr;
     switch (segment.start) {
     case SegmentStart::timerThenSong:
         frameTimer.start();
@@ -223,8 +227,7 @@ void segmentLeave(const Segment& segment, const Segment* next) {
         break;
     case LeaveOrder::sceneSongThenPictures:
         destroyScene(segment);
-        songFree(currentSong);
-        currentSong = nullptr;
+        handOverSong();
         freePictures(segment);
         break;
     }
@@ -232,10 +235,18 @@ void segmentLeave(const Segment& segment, const Segment* next) {
     // The loading segment has loaded its successor's song already.
     if (next == nullptr || segment.start == SegmentStart::timerThenNextSong)
         return;
-    songFree(currentSong);
+    handOverSong();
     // Without its song the next segment still runs, silently: the leaving segment's
     // callbacks must not stay installed over its freed assets.
     loadCurrentSong(next->song);
+}
+
+void handOverSong() {
+    if (currentSong == nullptr)
+        return;
+    songFree(outgoingSong);
+    outgoingSong = currentSong;
+    currentSong = nullptr;
 }
 
 void loadCurrentSong(const char* fileName) {

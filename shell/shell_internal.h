@@ -58,8 +58,9 @@ void segmentEnter(const Segment& segment, const Segment* next);
 // 1), update frameTimer, advance demoTime. Returns true once segmentTime is past the threshold.
 bool segmentAdvance(const Segment& segment, const Segment* next, int32_t& loaded);
 // A segment's leave step without the install: frees what its enter step loaded, in its order,
-// then frees currentSong and loads the next segment's song into it (next null: the closing
-// segment, and the song plays on). A song that does not load prints "Error loading song\n" and
+// then hands currentSong over to play on until the next segment's enter step starts its song,
+// and loads the next segment's song into it (next null: the closing segment, and the song plays
+// on). A song that does not load prints "Error loading song\n" and
 // the show goes on without music.
 void segmentLeave(const Segment& segment, const Segment* next);
 
@@ -73,6 +74,12 @@ void showDestroyScenes();
 
 // What the driver passed to demoStart.
 extern ShowObserver showObserver;
+
+// The song of the segment that left, playing on until the next segment's enter step starts its
+// own (or until shutdownDemo): no silence while the next segment loads. handOverSong makes
+// currentSong the outgoing one.
+extern Song* outgoingSong;
+void handOverSong();
 
 // Loads currentSong from fileName; on failure says "Error loading song" and leaves it null, and
 // the show goes on silently.

@@ -66,6 +66,8 @@ void shutdownDemo() {
     std::fflush(stdout);
     songFree(currentSong);
     currentSong = nullptr;
+    songFree(outgoingSong);
+    outgoingSong = nullptr;
     musicCloseOutput(); // the audio thread ends here
     showDestroyScenes();
     // The GL textures still listed went with the context when the loop returned.

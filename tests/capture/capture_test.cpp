@@ -205,6 +205,150 @@ TEST_F(WholeShow, SoundtrackIsSilentUntilTheFirstSongStarts) {
     EXPECT_GT(rms(3.2, 6.0), 100.0);
 }
 
+// The soundtrack against the songs rendered alone: where each is heard, how the joins sound, how
+// the show ends. At 4 frames a second a song change is a quarter of a second after the song
+// before stops being the segment's: the hardest case for the joins.
+constexpr int rate = 44100;
+constexpr int blockFrames = 884;                         // the engine's block at 44100 Hz
+const double quiet = 32768 * std::pow(10.0, -50.0 / 20); // -50 dBFS
+
+struct SongStart {
+    std::string file; // data/marbN.xm
+    double at = 0;    // video time of the segment's first frame
+    double seconds = 0;
+};
+
+std::vector<SongStart> songStarts(const std::string& timelineText) {
+    std::vector<SongStart> starts;
+    const std::vector<TimelineLine> timeline = parseTimeline(timelineText);
+    for (const Segment& segment : demoShow)
+        for (const TimelineLine& line : timeline)
+            if (segment.song != nullptr && line.name == segment.name)
+                starts.push_back(
+                    {segment.song, static_cast<double>(line.frame) / fps, segment.threshold});
+    return starts;
+}
+
+// The song rendered alone from its start, as xmrender plays it.
+std::vector<int16_t> solo(const std::string& song, double seconds) {
+    testsupport::TempDir dir{"capture_solo"};
+    const fs::path wav = dir.path / "solo.wav";
+    const std::string file = std::string(SHOW_DATA) + "/" + fs::path(song).filename().string();
+    const ProgramRun run = runProgram(std::string(XMRENDER_PATH) + " " + file + " " + wav.string() +
+                                      " --loop --seconds " + std::to_string(seconds));
+    EXPECT_EQ(run.status, 0) << run.out;
+    return readWav(wav);
+}
+
+// Loudness every millisecond (mean magnitude of both sides) from frame `from`, `count` values.
+std::vector<double> loudness(const std::vector<int16_t>& pcm, long from, int count) {
+    constexpr int hop = rate / 1000;
+    std::vector<double> curve(static_cast<size_t>(count), 0.0);
+    for (int i = 0; i < count; ++i)
+        for (long f = from + i * hop; f < from + (i + 1) * hop; ++f)
+            if (f >= 0 && static_cast<size_t>(2 * f + 1) < pcm.size())
+                curve[static_cast<size_t>(i)] += std::abs(pcm[2 * f]) + std::abs(pcm[2 * f + 1]);
+    return curve;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b, size_t at) {
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ma += a[i];
+        mb += b[at + i];
+    }
+    ma /= a.size();
+    mb /= a.size();
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[at + i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[at + i] - mb) * (b[at + i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+double rmsAt(const std::vector<int16_t>& pcm, long from, long frames) {
+    double sum = 0;
+    for (long f = from; f < from + frames; ++f)
+        if (f >= 0 && static_cast<size_t>(2 * f + 1) < pcm.size())
+            sum += double(pcm[2 * f]) * pcm[2 * f] + double(pcm[2 * f + 1]) * pcm[2 * f + 1];
+    return std::sqrt(sum / (2.0 * frames));
+}
+
+int largestStep(const std::vector<int16_t>& pcm, long from, long to) {
+    int step = 0;
+    for (long f = std::max(from, 1L); f < to && static_cast<size_t>(2 * f + 1) < pcm.size(); ++f)
+        for (int side = 0; side < 2; ++side)
+            step = std::max(step, std::abs(pcm[2 * f + side] - pcm[2 * f - 2 + side]));
+    return step;
+}
+
+// Each song's own opening, matched by its loudness over its first 1.5 s, is heard within one
+// block of its segment's first frame, and no later at the end of the show than at its start.
+TEST_F(WholeShow, EachSongIsHeardFromItsSegmentsFirstFrame) {
+    const std::vector<int16_t> sound = readWav(framesDir() / "soundtrack.wav");
+    const std::vector<SongStart> starts = songStarts(show->result.out);
+    ASSERT_EQ(starts.size(), 7u) << show->result.out;
+    std::vector<double> lateBy;
+    for (const SongStart& start : starts) {
+        SCOPED_TRACE(start.file);
+        const std::vector<double> own = loudness(solo(start.file, 2.0), 0, 1500);
+        const long searched = std::lround((start.at - 0.3) * rate);
+        const std::vector<double> heard = loudness(sound, searched, 1500 + 600);
+        size_t best = 0;
+        for (size_t lag = 1; lag <= 600; ++lag)
+            if (correlation(own, heard, lag) > correlation(own, heard, best))
+                best = lag;
+        EXPECT_GT(correlation(own, heard, best), 0.8) << "the song's opening is not heard";
+        const double late = static_cast<double>(searched) / rate + best / 1000.0 - start.at;
+        EXPECT_LE(std::abs(late), double(blockFrames) / rate) << "heard " << late << " s late";
+        lateBy.push_back(late);
+    }
+    EXPECT_LE(lateBy.back(), lateBy.front() + 0.002);
+}
+
+// Around every cut the sound goes on (a stretch under -50 dBFS is at most 10 ms, unless the
+// songs themselves are silent there), and no sample steps further than the songs' own do.
+TEST_F(WholeShow, SongChangesNeitherStopTheSoundNorClick) {
+    const std::vector<int16_t> sound = readWav(framesDir() / "soundtrack.wav");
+    const std::vector<SongStart> starts = songStarts(show->result.out);
+    ASSERT_EQ(starts.size(), 7u) << show->result.out;
+    constexpr long ms = rate / 1000;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        const SongStart& before = starts[i - 1];
+        const SongStart& after = starts[i];
+        SCOPED_TRACE(after.file);
+        const std::vector<int16_t> outgoing = solo(before.file, after.at - before.at + 0.6);
+        const std::vector<int16_t> incoming = solo(after.file, 0.6);
+        const long cut = std::lround(after.at * rate);
+        const long beforeStart = std::lround(before.at * rate);
+        int longest = 0, run = 0;
+        for (long f = cut - rate / 2; f < cut + rate / 2; f += ms) {
+            const bool silent = rmsAt(sound, f, ms) < quiet;
+            const bool songSilent = f < cut ? rmsAt(outgoing, f - beforeStart, ms) < quiet
+                                            : rmsAt(incoming, f - cut, ms) < quiet;
+            run = silent && !songSilent ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, 10) << "ms of silence at the cut";
+        const int own = std::max(largestStep(outgoing, 0, static_cast<long>(outgoing.size() / 2)),
+                                 largestStep(incoming, 0, static_cast<long>(incoming.size() / 2)));
+        EXPECT_LE(largestStep(sound, cut - 10 * ms, cut + 10 * ms), own);
+    }
+}
+
+TEST_F(WholeShow, SoundtrackEndsInSilence) {
+    const std::vector<int16_t> sound = readWav(framesDir() / "soundtrack.wav");
+    ASSERT_GT(sound.size(), size_t{2 * rate});
+    int peak = 0;
+    for (size_t i = sound.size() - 2 * (rate / 20); i < sound.size(); ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(sound[i])));
+    EXPECT_LT(peak, quiet) << "the last 50 ms are not silent";
+    EXPECT_GT(rmsAt(sound, static_cast<long>(sound.size() / 2) - 2 * rate, rate), 300.0)
+        << "the music fades over the last second, not before";
+}
+
 // The iris closes over the island as night falls: the show's last half second is black.
 TEST_F(WholeShow, EndsOnBlack) {
     const int frames = frameCount(framesDir());

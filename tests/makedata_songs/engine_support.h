@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-
 namespace songtest {
 
-// Plays `song` from its start for `seconds` and returns what the speaker hears (stereo frames).
+// Plays `song` from its start for `seconds` and returns what the speaker hears (stereo frames),
+// as xmrender does: played before the offline output opens, the song starts with its first lap.
 inline std::vector<int16_t> render(Song* song, double seconds, int32_t rate = 44100) {
     std::vector<int16_t> out;
     songPlay(song);
+    if (!musicOpenOfflineOutput(rate, offlineAudioDevice))
+        return out;
     const auto block = static_cast<uint32_t>(musicBlockFrames());
     const auto skip = static_cast<uint64_t>(musicRingFrames());
     const auto frames = static_cast<uint64_t>(seconds * rate);
@@ -29,6 +31,7 @@ inline std::vector<int16_t> render(Song* song, double seconds, int32_t rate = 44
     }
     out.resize(static_cast<size_t>(frames * 2));
     songStop(song);
+    musicCloseOutput();
     return out;
 }
 

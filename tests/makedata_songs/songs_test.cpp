@@ -39,7 +39,9 @@ TEST_F(Songs, EngineReachesCuesOnTime) {
         SCOPED_TRACE(piece.file);
         Song* song = load(piece);
         ASSERT_NE(song, nullptr);
+        // Played before the output opens, nothing is mixed until the ticks below run.
         ASSERT_TRUE(songPlay(song));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
         struct Start {
             int order, row;
             double seconds;
@@ -60,6 +62,7 @@ TEST_F(Songs, EngineReachesCuesOnTime) {
             frames += song->samplesPerTick;
         }
         songFree(song);
+        musicCloseOutput();
         if (turnedBack >= 0) {
             EXPECT_GE(turnedBack, piece.segmentSeconds);
         }
@@ -77,7 +80,7 @@ TEST_F(Songs, EngineReachesCuesOnTime) {
 }
 
 // The engine plays each song through its segment: a sound in every half second (until a
-// planned fade), and peaks below full scale.
+// planned fade), and peaks below -1 dBFS (29204), the headroom the mastering leaves.
 TEST_F(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
@@ -88,7 +91,7 @@ TEST_F(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
         int peak = 0;
         for (int16_t v : pcm)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
-        EXPECT_LT(peak, 32000);
+        EXPECT_LT(peak, 29204);
         const size_t window = 44100 / 2;
         for (size_t start = 0; start + window <= pcm.size() / 2; start += window) {
             if (static_cast<double>(start + window) / 44100 > piece.quietFrom)

@@ -74,13 +74,19 @@ struct OfflineOutput : ::testing::Test {
         musicSetBufferLength(200);
     }
     MixChannel& channel(int i) { return musicOutput.mixChannelList[size_t(i)]; }
+    // Plays the song from the first lap of a fresh output, each block mixed as the device plays.
+    static void playFromFirstLap(Song* song) {
+        musicCloseOutput();
+        ASSERT_TRUE(songPlay(song));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+    }
 };
 
-// Plays frames of the offline device a block at most at a time, mixing every block that
-// became due after each, as the audio thread would; returns what was heard.
-inline std::vector<int16_t> playAndMix(uint32_t frames) {
+// Plays frames of the offline device `step` frames (default a block) at most at a time, mixing
+// every block that became due after each, as the audio thread would; returns what was heard.
+inline std::vector<int16_t> playAndMix(uint32_t frames, uint32_t step = 0) {
     std::vector<int16_t> heard(size_t(frames) * 2);
-    auto block = uint32_t(musicOutput.blockFrames);
+    auto block = step > 0 ? step : uint32_t(musicOutput.blockFrames);
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = std::min(block, frames - done);
         offlineAudioPlay(heard.data() + 2 * done, n);

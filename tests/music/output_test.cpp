@@ -52,30 +52,37 @@ TEST(OutputGeometry, CloseWithoutOpenReturns) {
     EXPECT_EQ(musicRingFrames(), 0);
 }
 
-TEST(BlockSelection, MixesTheBlockJustPlayedAndCatchesUpAfterTheWrap) {
+// Blocks are counted from open; a ring of 10 blocks of 884 frames unless said.
+TEST(BlockSelection, WritesWhereTheDeviceHasReadAndIsNotReading) {
     struct Case {
-        int32_t next, played;
-        bool due;
+        uint64_t block, framesRead;
+        uint32_t readAhead;
+        int32_t blockCount;
+        bool writable;
+        uint64_t firstWritable;
     } cases[] = {
-        {0, 0, false}, // block 0 plays once as silence
-        {0, 1, true},
-        {1, 1, false},
-        {1, 2, true},
-        {2, 2, false},
-        {5, 9, true},
-        {9, 0, true}, // the last block, once the device wrapped
-        {0, 0, false},
-        {8, 0, true},
-        {7, 1, true}, // still catching up just after the wrap
-        {3, 2, false},
-        {8, 2, false},
-        // Never the block after the one played: the device may be reading into it already.
-        {1, 0, false},
-        {2, 1, false},
-        {0, 9, false},
+        {10, 0, 0, 10, false, 0},   // the first lap plays the silence the ring opened with
+        {10, 883, 0, 10, false, 1}, // slot 0 not yet read to its end
+        {10, 884, 0, 10, true, 1},
+        {11, 884, 0, 10, false, 1},
+        {19, 10 * 884 - 1, 0, 10, false, 10},
+        {19, 10 * 884, 0, 10, true, 10},
+        {3, 2 * 884 + 500, 0, 10, true, 3},    // a writer gone back to the device
+        {3, 2 * 884 + 500, 512, 10, false, 4}, // ... that the device is reading into
+        {4, 2 * 884 + 500, 512, 10, true, 4},
+        // After one read of 2048 frames across the wrap: the writer goes on at once.
+        {18, 12 * 884 + 300, 0, 10, true, 13},
+        // Two blocks: room only while the device's read stays inside the block it plays.
+        {3, 2 * 884 + 100, 128, 2, true, 3},
+        {3, 2 * 884 + 800, 128, 2, false, 4},
+        {4, 2 * 884 + 100, 128, 2, false, 3},
     };
-    for (const Case& k : cases)
-        EXPECT_EQ(musicBlockIsDue(k.next, k.played, 10), k.due) << k.next << " " << k.played;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.block << " at " << k.framesRead << "+" << k.readAhead);
+        const DevicePosition device{k.framesRead, k.readAhead};
+        EXPECT_EQ(musicBlockIsWritable(k.block, device, 884, k.blockCount), k.writable);
+        EXPECT_EQ(musicFirstWritableBlock(device, 884), k.firstWritable);
+    }
 }
 
 struct OutputTest : OfflineOutput {};
@@ -107,7 +114,7 @@ void countTick(Song*) {
 
 TEST_F(OutputTest, SlowTempoCarriesTheTickCountAcrossBlocks) {
     Song* song = makeSong(4, countTick, 0);
-    ASSERT_TRUE(songPlay(song));
+    playFromFirstLap(song);
     song->samplesPerTick = 2000; // longer than a block of 884 frames
     ticks = 0;
     struct Step {
@@ -126,7 +133,7 @@ TEST_F(OutputTest, SlowTempoCarriesTheTickCountAcrossBlocks) {
 
 TEST_F(OutputTest, TicksLandOnExactFramesInsideABlock) {
     Song* song = makeSong(1, countTick, 0);
-    ASSERT_TRUE(songPlay(song));
+    playFromFirstLap(song);
     song->samplesPerTick = 300;
     ticks = 0;
     playAndMix(884); // one block: ticks at frames 0, 300 and 600
@@ -147,9 +154,9 @@ void startLoud(Song* song) {
     mixChannelStart(m, &loud, 0);
 }
 
-TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
+TEST_F(OutputTest, SongPlayedBeforeTheOutputOpensIsHeardOneRingIn) {
     Song* song = makeSong(1, startLoud, 0);
-    ASSERT_TRUE(songPlay(song));
+    playFromFirstLap(song);
     song->samplesPerTick = 882;
     std::vector<int16_t> lap = playAndMix(uint32_t(musicOutput.ringFrames));
     EXPECT_TRUE(std::all_of(lap.begin(), lap.end(), [](int16_t v) { return v == 0; }));
@@ -157,6 +164,58 @@ TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
     EXPECT_EQ(next[0], 0);          // the ramp starts from silence
     EXPECT_EQ(next[2 * 500], 4961); // 20000 x (127 x 127/255)/255, the ramp done
     songFree(song);
+}
+
+Sample loudNegative = support::constantSample(4000, -20000, sampleLoopForward);
+void startLoudNegative(Song* song) {
+    if (song->tick++ > 0)
+        return;
+    MixChannel& m = *song->channels[0].mixChannel;
+    mixChannelSetVolume(m, 127);
+    mixChannelSetPanning(m, 128);
+    mixChannelSetFrequency(m, 44100, musicOutput.rate);
+    mixChannelStart(m, &loudNegative, 0);
+}
+
+// However far ahead the writer has mixed, a song is heard one start latency (twice the device's
+// read-ahead and one block) after songPlay, wherever in a block the device is and however it
+// reads; the sound mixed ahead before it plays on until then and fades out under it.
+TEST_F(OutputTest, SongStartsOneLatencyAfterSongPlayOverAFadingEarlierMix) {
+    struct Case {
+        uint32_t into; // device frames played before songPlay
+        uint32_t step; // frames per read: the device's read-ahead
+    } cases[] = {{3 * 8840 + 300, 884},
+                 {3 * 8840, 884},
+                 {3 * 8840 + 883, 100},
+                 {3 * 8840 + 5000, 512},
+                 {3 * 8840 + 100, 2048}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.into << " by " << k.step);
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        Song* before = makeSong(1, startLoud, 0);
+        ASSERT_TRUE(songPlay(before));
+        before->samplesPerTick = 882;
+        playAndMix(k.into, k.step);
+        ASSERT_TRUE(songFree(before)); // its sound mixed ahead stays in the ring
+        Song* after = makeSong(1, startLoudNegative, 0);
+        ASSERT_TRUE(songPlay(after));
+        after->samplesPerTick = 882;
+        const auto latency = uint32_t(musicStartLatency());
+        EXPECT_EQ(latency, 884 + 2 * k.step);
+        const uint64_t missed = musicMissedBlocks();
+        std::vector<int16_t> heard = playAndMix(latency + 2000, k.step);
+        EXPECT_EQ(musicMissedBlocks(), missed);
+        // The earlier song until the start, then it fades out in a few milliseconds while the
+        // new one ramps in from its first frame: no gap and no click.
+        for (uint32_t i = 0; i < latency; ++i)
+            ASSERT_EQ(heard[2 * i], 4961) << i;
+        EXPECT_LT(heard[2 * latency], 4961);
+        EXPECT_GT(heard[2 * latency], 4900);
+        for (uint32_t i = latency; i < latency + 2000; ++i)
+            ASSERT_LE(std::abs(heard[2 * i] - heard[2 * i - 2]), 64) << i << ": a click";
+        EXPECT_EQ(heard[2 * (latency + 300)], -4961) << "the earlier song gone within 7 ms";
+        songFree(after);
+    }
 }
 
 // A second song playing at once (here one that only ticks) changes nothing of what the first
@@ -198,15 +257,14 @@ TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
     songFree(song);
 }
 
-// A writer that stalls for less than a ring less one block loses nothing: its block is heard a
-// ring after it is mixed. Stalled longer, the block it would write next is the one the device
-// reads or is about to read, so it waits and that lap plays stale; each whole lap it falls
-// behind is a lap of stale blocks, counted once.
-TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
+// A writer that stalls loses only the blocks the device reached, or may be reading, before it
+// woke up: they play stale, and it goes on from the first block it may still write instead of
+// waiting a lap.
+TEST_F(OutputTest, MissedBlocksAreTheOnesTheDeviceReachedFirst) {
     struct Case {
         double stalledBlocks; // device blocks played with no mixing
-        int missedLaps;
-    } cases[] = {{0.5, 0}, {18.5, 0}, {19.5, 1}, {20.5, 1}, {38.9, 1}, {39.9, 2}, {62.0, 3}};
+        int missed;
+    } cases[] = {{0.5, 0}, {18.5, 0}, {19.5, 1}, {20.5, 2}, {38.9, 20}, {39.9, 21}, {62.0, 43}};
     for (const Case& k : cases) {
         ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
         const auto block = uint32_t(musicOutput.blockFrames);
@@ -214,11 +272,16 @@ TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
         ASSERT_EQ(lap, 20);
         playAndMix(3 * block * uint32_t(lap)); // steady playing first
         EXPECT_EQ(musicMissedBlocks(), 0u);
-        std::vector<int16_t> stalled(2 * size_t(k.stalledBlocks * block));
-        offlineAudioPlay(stalled.data(), uint32_t(stalled.size() / 2));
+        // The device reads a block at a time, and may read the next one before the writer looks.
+        std::vector<int16_t> stalled(2 * size_t(block));
+        for (auto left = uint32_t(k.stalledBlocks * block); left > 0;) {
+            uint32_t n = std::min(left, block);
+            offlineAudioPlay(stalled.data(), n);
+            left -= n;
+        }
         musicMixDueBlocks(); // the writer wakes up
         playAndMix(2 * block * uint32_t(lap));
-        EXPECT_EQ(musicMissedBlocks(), uint64_t(k.missedLaps * lap)) << k.stalledBlocks;
+        EXPECT_EQ(musicMissedBlocks(), uint64_t(k.missed)) << k.stalledBlocks;
     }
 }
 
@@ -242,17 +305,36 @@ void levelPerTick(Song* song) {
     mixChannelStart(m, &levels[size_t(song->tick++) % levels.size()], 0);
 }
 
+// A device that reads in large steps (a browser's audio callback takes 2048 frames at once) has
+// every block mixed in time, lap after lap, and hears what one reading a block at a time hears.
+TEST_F(OutputTest, LargeReadsMissNoBlockAfterTheWrap) {
+    std::vector<std::vector<int16_t>> heard;
+    for (uint32_t step : {884u, 2048u}) {
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        Song* song = makeSong(1, levelPerTick, 0);
+        playFromFirstLap(song);
+        song->samplesPerTick = 884;
+        heard.push_back(playAndMix(10 * uint32_t(musicOutput.ringFrames), step));
+        EXPECT_EQ(musicMissedBlocks(), 0u) << step;
+        songFree(song);
+    }
+    EXPECT_EQ(heard[0], heard[1]);
+}
+
 // The audio thread falls a whole ring behind while the device plays on, then wakes up with the
-// device inside the block it was about to write: it must not write there. What is heard stays
+// device inside the block it was about to write: it must not write there, nor where the device
+// is about to read. What is heard stays
 // whole blocks, stale or new (and ThreadSanitizer sees no write where the device reads).
 TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
+    // Played first, the song starts with the ring's first lap: nothing is mixed before the
+    // device moves, so its tick length is set in time.
+    Song* song = makeSong(1, levelPerTick, 0);
+    ASSERT_TRUE(songPlay(song));
     ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice));
     const auto block = uint32_t(musicOutput.blockFrames);
     const auto count = uint32_t(musicOutput.blockCount);
-    Song* song = makeSong(1, levelPerTick, 0);
-    ASSERT_TRUE(songPlay(song));
     std::vector<int16_t> heard;
     // The device at about real speed, half a block at a time.
     auto play = [&](uint32_t frames) {
@@ -274,7 +356,7 @@ TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
     // is the one just played.
     for (int i = 0; i < 2000; ++i) {
         std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
-        if (musicOutput.writerBlock >= 3 * count)
+        if (musicOutput.writerBlock >= 4 * count)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

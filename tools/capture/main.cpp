@@ -11,6 +11,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -31,7 +32,13 @@ struct Capture {
     CaptureOptions options;
     CaptureSink sink;
     std::vector<uint8_t> pixels; // the last frame read back
-    std::vector<int16_t> audio;  // this step's share of the soundtrack
+    // The soundtrack is the device's output delayed by the engine's start latency, so that a
+    // song started by a step's idle call is heard from that step's first sound frame. heard holds
+    // what the device played and is not yet written; soundFront is its first frame's place in the
+    // soundtrack (negative: the latency's frames before the soundtrack's start).
+    std::vector<int16_t> heard;
+    int64_t soundFront = 0;
+    int64_t dropBefore = 0; // frames of the soundtrack before this are not written
     // The segment installed since the last step ran, named on the timeline at its first step.
     const char* installed = nullptr;
     long step = 0; // steps run, written or not
@@ -105,10 +112,10 @@ bool finish() {
 }
 
 // Plays `frames` of the offline device, mixing every block as soon as the device has passed
-// it, exactly as the audio thread does at its block boundaries.
-void playAudio(uint32_t frames, std::vector<int16_t>& out) {
+// it, exactly as the audio thread does at its block boundaries, and keeps what is heard.
+void playAudio(uint32_t frames) {
     const uint32_t block = static_cast<uint32_t>(musicBlockFrames());
-    out.clear();
+    std::vector<int16_t>& out = capture.heard;
     while (frames > 0) {
         uint32_t position = static_cast<uint32_t>(offlineAudioDevice.bytesPlayed() / 4 % block);
         uint32_t n = std::min(frames, block - position);
@@ -118,14 +125,29 @@ void playAudio(uint32_t frames, std::vector<int16_t>& out) {
         musicMixDueBlocks();
         frames -= n;
     }
+    if (capture.soundFront < capture.dropBefore) {
+        auto drop = static_cast<size_t>(
+            std::min<int64_t>(capture.dropBefore - capture.soundFront, int64_t(out.size() / 2)));
+        out.erase(out.begin(), out.begin() + static_cast<long>(2 * drop));
+        capture.soundFront += static_cast<int64_t>(drop);
+    }
 }
 
-uint32_t audioFramesOfStep(long step) {
-    auto edge = [](long k) {
-        return static_cast<uint64_t>(
-            std::llround(static_cast<double>(k) * audioRate / capture.options.fps));
-    };
-    return static_cast<uint32_t>(edge(step + 1) - edge(step));
+// Writes the soundtrack heard so far, up to frame `until` of it.
+bool writeHeard(int64_t until) {
+    std::vector<int16_t>& heard = capture.heard;
+    auto n = static_cast<size_t>(
+        std::clamp<int64_t>(until - capture.soundFront, 0, int64_t(heard.size() / 2)));
+    if (!sinkWriteAudio(capture.sink, heard.data(), static_cast<uint32_t>(n)))
+        return false;
+    heard.erase(heard.begin(), heard.begin() + static_cast<long>(2 * n));
+    capture.soundFront += static_cast<int64_t>(n);
+    return true;
+}
+
+// The soundtrack's frame at which step k starts.
+int64_t soundOfStep(long k) {
+    return std::llround(static_cast<double>(k) * audioRate / capture.options.fps);
 }
 
 enum class Step { ran, idleless, ended, failed };
@@ -138,11 +160,22 @@ Step runStep() {
     manualClockAdvance(ns);
 
     if (capture.installed != nullptr) {
-        // A segment's timer starts at the demoTime its first idle call finds.
+        // A segment's timer starts at the demoTime its first idle call finds; the step's frame is
+        // seen, and its sound heard, from its video time.
         std::fprintf(stderr, "\r\033[K"); // the timeline line replaces the progress bar
-        std::printf("%-10s first frame %6ld  show time %8.3f s\n", capture.installed, k,
-                    static_cast<double>(demoTime));
+        std::printf("%-10s first frame %6ld  show time %8.3f s  video time %8.3f s\n",
+                    capture.installed, k, static_cast<double>(demoTime),
+                    static_cast<double>(k) / capture.options.fps);
         std::fflush(stdout);
+        // The closing step ends the program in its idle call: the sound of the steps written
+        // before it is completed first, while the output still plays.
+        if (std::strcmp(capture.installed, "closing") == 0 && capture.written > 0) {
+            const int64_t heardUntil =
+                capture.soundFront + static_cast<int64_t>(capture.heard.size() / 2);
+            playAudio(static_cast<uint32_t>(std::max<int64_t>(soundOfStep(k) - heardUntil, 0)));
+            if (!writeHeard(soundOfStep(k)))
+                return Step::failed;
+        }
         capture.installed = nullptr;
     }
     const bool idled = demoRunIdle();
@@ -151,21 +184,26 @@ Step runStep() {
         return Step::ended;
     glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
 
-    playAudio(audioFramesOfStep(k), capture.audio);
+    playAudio(static_cast<uint32_t>(soundOfStep(k + 1) - soundOfStep(k)));
     const double shown = demoTime;
     const bool past = capture.options.to >= 0 && shown > capture.options.to;
-    if (!past && shown >= capture.options.from) {
+    if (past) {
+        // The sound of the last step written, which lags the device by the start latency.
+        if (capture.written > 0 && !writeHeard(soundOfStep(k)))
+            return Step::failed;
+        return Step::ended;
+    }
+    if (shown >= capture.options.from) {
         if (!sinkWriteFrame(capture.sink, capture.pixels.data(), capture.written) ||
-            !sinkWriteAudio(capture.sink, capture.audio.data(),
-                            static_cast<uint32_t>(capture.audio.size() / 2))) {
+            !writeHeard(soundOfStep(k + 1))) {
             return Step::failed;
         }
         ++capture.written;
+    } else {
+        capture.dropBefore = soundOfStep(k + 1);
     }
     ++capture.step;
     progress(false);
-    if (past)
-        return Step::ended;
     return idled ? Step::ran : Step::idleless;
 }
 
@@ -210,10 +248,11 @@ int main(int argc, char** argv) {
                               .observer = {segmentInstalled, frameDrawn}};
     if (!demoStart(demoArgc, demoArgs.data(), demoShow, offline))
         return 1;
-    // Live output is heard about one ring after it is mixed; start the soundtrack that much
-    // later so each song starts with the frame whose enter step started it.
-    std::vector<int16_t> preroll;
-    playAudio(static_cast<uint32_t>(musicRingFrames() - musicBlockFrames() / 2), preroll);
+    // One block read first sets the most the device reads at once (a block: playAudio stops at
+    // block boundaries), and with it the start latency the soundtrack makes up for.
+    playAudio(static_cast<uint32_t>(musicBlockFrames()));
+    capture.heard.clear();
+    capture.soundFront = -musicStartLatency();
 
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive

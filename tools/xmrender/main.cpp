@@ -144,8 +144,9 @@ int64_t render(FILE* wav, uint32_t frames, Song* song, const Options& options) {
     while (written < frames) {
         offlineAudioPlay(heard.data(), block);
         musicMixDueBlocks();
-        // The block just mixed is heard one ring later, so its rows sound from then on.
-        double heardAt = (double(played) + block - double(skip)) / options.rate;
+        // The block just mixed fills the slot just played: heard one ring later, which is where
+        // the WAV (that skips the first ring) has it. The rows begun in it sound from then.
+        double heardAt = double(played) / options.rate;
         SongPosition now;
         songGetPosition(song, now);
         // Song frame f is heard at frame f of the WAV: the first block mixed is heard after the
@@ -177,15 +178,10 @@ int main(int argc, char** argv) {
 
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    if (!musicOpenOfflineOutput(options.rate, offlineAudioDevice)) {
-        std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
-        return 1;
-    }
     Song* song = songLoad(options.song, nullptr);
     if (song == nullptr) {
         std::fprintf(stderr, "xmrender: cannot load '%s': missing, unreadable or not an XM song\n",
                      options.song);
-        musicCloseOutput();
         return 1;
     }
     FILE* wav = std::fopen(options.wav, "wb");
@@ -193,7 +189,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xmrender: cannot write '%s': %s\n", options.wav,
                      std::strerror(errno));
         songFree(song);
-        musicCloseOutput();
         return 1;
     }
 
@@ -207,7 +202,15 @@ int main(int argc, char** argv) {
         bool muted = std::find(options.mute.begin(), options.mute.end(), c) != options.mute.end();
         songSetChannelMuted(song, c, muted || (!options.solo.empty() && !soloed));
     }
+    // Played before the output opens, the song starts with the ring's first lap and each block is
+    // mixed (and traced) as the device plays.
     songPlay(song);
+    if (!musicOpenOfflineOutput(options.rate, offlineAudioDevice)) {
+        std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
+        std::fclose(wav);
+        songFree(song);
+        return 1;
+    }
     std::vector<uint8_t> header = wavHeader(options.rate, frames);
     bool ok = std::fwrite(header.data(), 1, header.size(), wav) == header.size() &&
               render(wav, frames, song, options);

@@ -115,8 +115,9 @@ void padChord(xm::Pattern& p, int firstCh, int row, Voicing& v, const std::vecto
 void bassBar(xm::Pattern& p, int ch, int row, const std::string& rhythm, int root, int ins, int vol,
              int speed, Hand& hand);
 
-// Scales every volume the song sets (volume column, Cxx, sample volumes) so the seven songs
-// play equally loud; a volume already at 64 stays there.
+// Scales every volume the song sets (volume column, Cxx, sample volumes): each song is raised
+// until its peaks reach about -1.5 dBFS. A volume already at 64 stays there, which evens out the
+// loudest notes a little.
 void balance(xm::Song& song, double gain);
 
 // The instrument bank shared by the songs.

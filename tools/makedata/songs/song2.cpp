@@ -170,7 +170,7 @@ Piece song2() {
     const auto& w = segment2CreditWindows;
     piece.cues = {{w[0], 1, 0}, {w[1], 1, 16}, {w[2], 2, 0, 0},           {w[3], 2, 0, 1},
                   {w[4], 3, 0}, {w[5], 3, 16}, {segment2Transition, 4, 0}};
-    balance(b.song, 1.1);
+    balance(b.song, 1.55);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -181,7 +181,7 @@ Piece song5() {
         piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
     piece.cues.push_back({segment5Explosion, explosionRow / 64, explosionRow % 64});
     piece.cues.push_back({segment5Fade, fadeRow / 64, fadeRow % 64});
-    balance(b.song, 0.87);
+    balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;
 }

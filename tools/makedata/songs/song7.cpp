@@ -106,6 +106,20 @@ void approach(Finale& o) {
         put(p, r, snare, bank::snareKey - (r - 40) / 2, o.kit, vSet(30 + (r - 40) * 3));
 }
 
+// The show ends at 40 s: the whole song fades out over its last second (a global volume slide on
+// a free effect column of each row), so the soundtrack ends in silence.
+void fadeOut(xm::Pattern& p, int fromRow) {
+    for (int r = fromRow; r < p.rows; ++r) {
+        for (int c = 0; c < p.channels; ++c) {
+            const xm::Cell& cell = xm::at(p, r, c);
+            if (cell.effect == 0 && cell.param == 0) {
+                effect(p, r, c, XmEffect::globalVolumeSlide, 0x02);
+                break;
+            }
+        }
+    }
+}
+
 // 40 s: home. The last chord rings while the music slows down and fades.
 void home(Finale& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
@@ -159,6 +173,8 @@ Piece song7() {
         band(o, i);
     const int cadence = b.order() + 2;
     approach(o);
+    // Rows of 0.125 s, four slides of 2 a row: from 64 to silence over rows 39..46.
+    fadeOut(b.at(b.song.orders[static_cast<size_t>(b.order())]), 39);
     home(o);
     b.song.restart = o.entrance;
 
@@ -166,7 +182,8 @@ Piece song7() {
     piece.file = "marb7.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{segment7SceneStart, o.entrance, 0}, {piece.segmentSeconds, cadence, 0}};
-    balance(b.song, 1.07);
+    piece.quietFrom = piece.segmentSeconds - 1.0;
+    balance(b.song, 1.27);
     piece.song = std::move(b.song);
     return piece;
 }
