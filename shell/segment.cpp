@@ -8,6 +8,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cmath>
 #include <cstdio>
 
 float demoTime = 0.0f;
@@ -24,12 +25,17 @@ size_t current = 0;
 int32_t currentLoaded = 0;
 void (*installedIdle)() = nullptr;
 
+// The window's size as the last reshape gave it.
+int windowWidth = 0;
+int windowHeight = 0;
+
 void setIdle(void (*idle)()) {
     installedIdle = idle;
     glutIdleFunc(idle);
 }
 
 void swapFrame() {
+    demoClearBars();
     if (showObserver.frameDrawn)
         showObserver.frameDrawn();
     glutSwapBuffers();
@@ -108,8 +114,41 @@ float showLength(Show show) {
     return seconds;
 }
 
+PictureArea demoPictureArea(int windowWidth, int windowHeight) {
+    PictureArea area{0, 0, windowWidth, windowHeight};
+    if (windowWidth * 3 > windowHeight * 4) {
+        area.width = static_cast<int>(std::lround(windowHeight * 4.0 / 3.0));
+        area.x = (windowWidth - area.width) / 2;
+    } else {
+        area.height = static_cast<int>(std::lround(windowWidth * 3.0 / 4.0));
+        area.y = (windowHeight - area.height) / 2;
+    }
+    return area;
+}
+
+void demoClearBars() {
+    const PictureArea p = demoPictureArea(windowWidth, windowHeight);
+    if (p.width == windowWidth && p.height == windowHeight)
+        return;
+    // Left and right of the picture, or below and above it.
+    const PictureArea bars[2] = {
+        p.x > 0 ? PictureArea{0, 0, p.x, windowHeight} : PictureArea{0, 0, windowWidth, p.y},
+        p.x > 0 ? PictureArea{p.x + p.width, 0, windowWidth - p.x - p.width, windowHeight}
+                : PictureArea{0, p.y + p.height, windowWidth, windowHeight - p.y - p.height}};
+    for (const PictureArea& bar : bars) {
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glScissor(p.x, p.y, p.width, p.height);
+}
+
 void onReshape(int width, int height) {
-    glViewport(0, 0, width, height);
+    windowWidth = width;
+    windowHeight = height;
+    const PictureArea p = demoPictureArea(width, height);
+    glViewport(p.x, p.y, p.width, p.height);
+    glScissor(p.x, p.y, p.width, p.height);
+    glEnable(GL_SCISSOR_TEST);
 }
 
 void onSpecialKey(int, int, int) {}

@@ -104,7 +104,24 @@ using Show = std::span<const Segment>;
 // The sum of the thresholds: how long a show runs, give or take one frame per segment.
 float showLength(Show show);
 
+// The show is composed for 4:3. In a window of another shape its picture is the largest 4:3
+// rectangle centred in the window, with black bars beside it or above and below: nothing is
+// stretched.
+struct PictureArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+PictureArea demoPictureArea(int windowWidth, int windowHeight);
+// Clears the bars around the picture to black; nothing when the picture fills the window. Every
+// frame does it before its swap: a frame may keep the last one's colour buffer, and the back
+// buffer's bars are not kept by every system.
+void demoClearBars();
+
 // The callbacks every segment shares.
+// The viewport and the scissor box go to the picture area, so the segments' clears and drawing
+// stay inside it.
 void onReshape(int width, int height);
 void onSpecialKey(int key, int x, int y);
 void onKeyboard(unsigned char key, int x, int y); // Escape ends the program
@@ -160,7 +177,7 @@ bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers = {
 // on failure.
 bool demoOpenSound(const AudioDevice& device);
 // glutInit (which takes GLUT's own options out of argc/argv) and the window: full screen, or
-// demoWindow's size when it has one.
+// demoWindow's size when it has one, multisampled as demoWindow.samples says.
 void demoOpenWindow(int& argc, char** argv);
 // The viewer for exactly one argument that fits viewerDirectory, the show otherwise.
 void demoInstallFirstSegment(int argc, char** argv, Show show);
@@ -175,7 +192,11 @@ void initGlState();
 struct DemoWindow {
     int width = 0;
     int height = 0;
+    // Multisampling: the samples asked for, 0 for none, or demoAutoSamples for 4 where the GL
+    // renders in hardware and none on a software renderer (there it costs more than it shows).
+    int samples = -1;
 };
+inline constexpr int demoAutoSamples = -1;
 extern DemoWindow demoWindow;
 
 // --help or -h: prints the usage, status 0. DEMO_WINDOW that is not WxH, or a scene directory
@@ -185,6 +206,12 @@ bool demoReadCommandLine(int argc, char** argv, int& status);
 void demoPrintUsage(FILE* out);
 // "WxH" (or "WXH") with sides from 16x16 to 7680x4320; false and nothing set otherwise.
 bool demoParseWindowSize(const char* text, int& width, int& height);
+// DEMO_MULTISAMPLE's value: "0" (off), "2" to "16" samples, or "auto"; false and nothing set
+// otherwise.
+bool demoParseSamples(const char* text, int& samples);
+// Whether GL_RENDERER names a software renderer (Mesa's llvmpipe, softpipe or swrast,
+// SwiftShader, Windows' own GDI renderer).
+bool demoSoftwareRenderer(const char* renderer);
 // The one argument left once GLUT's own options are set aside, or null (none, or several).
 const char* demoSceneArgument(int argc, char** argv);
 // The line after "Error upon initialization": how to play without a sound device.

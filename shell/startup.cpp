@@ -27,12 +27,43 @@ void onWindowClose() {
 
 } // namespace
 
+namespace {
+
+// A window with samples for multisampling where the GL offers that many (none otherwise); its
+// GLUT window number.
+int createWindow(int samples) {
+    unsigned int mode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
+    if (samples > 0) {
+        glutSetOption(GLUT_MULTISAMPLE, samples);
+        glutInitDisplayMode(mode | GLUT_MULTISAMPLE);
+        if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE))
+            mode |= GLUT_MULTISAMPLE;
+    }
+    glutInitDisplayMode(mode);
+    return glutCreateWindow("Linux does it better ;)");
+}
+
+bool windowMultisampled() {
+    GLint buffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+    return buffers > 0;
+}
+
+} // namespace
+
 void demoOpenWindow(int& argc, char** argv) {
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     bool windowed = demoWindow.width > 0;
     glutInitWindowSize(windowed ? demoWindow.width : 640, windowed ? demoWindow.height : 480);
-    glutCreateWindow("Linux does it better ;)");
+    const bool automatic = demoWindow.samples == demoAutoSamples;
+    int window = createWindow(automatic ? 4 : demoWindow.samples);
+    // Only a context tells the renderer. A software one pays for a multisampled window even with
+    // multisampling switched off, so it gets a plain one instead.
+    if (automatic && windowMultisampled() &&
+        demoSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+        glutDestroyWindow(window);
+        window = createWindow(0);
+    }
     // Closed by the window manager, the program takes Escape's way out; GLUT's own would exit
     // with the audio thread and the device still using the song and the ring.
     glutCloseFunc(onWindowClose);
