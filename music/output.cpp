@@ -239,7 +239,7 @@ bool musicOpenOutput(int32_t rate, const AudioDevice& device, bool startThread) 
     out.stopRequest.store(false);
     if (startThread) {
         out.audioThread = std::thread(audioThread);
-        pthread_setname_np(out.audioThread.native_handle(), "musicAudio");
+        threadSetName(out.audioThread, "musicAudio");
         raiseThreadPriority(out.audioThread);
     }
     return true;

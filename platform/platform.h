@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 // A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
 // played since it opened. Whoever owns the ring keeps it alive until close returns.
@@ -47,6 +48,10 @@ void manualClockAdvance(uint64_t nanoseconds);
 void* pluginLibraryOpen(const std::string& path, std::string& error);
 void* pluginLibrarySymbol(void* library, const char* name);
 void pluginLibraryClose(void* library);
+
+// Names a thread for debuggers and profilers, in a way that raises no exception; where the system
+// has no such way the thread stays unnamed.
+void threadSetName(std::thread& thread, const char* name);
 
 // Hands the memory the allocator holds free back to the system, where the system allows it.
 void heapTrim();
