@@ -85,8 +85,8 @@ bool demoParseSamples(const char* text, int& samples) {
 bool demoSoftwareRenderer(const char* renderer) {
     if (!renderer)
         return false;
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer",
-                             "SwiftShader", "GDI Generic"})
+    for (const char* name :
+         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "GDI Generic"})
         if (std::strstr(renderer, name))
             return true;
     return false;

@@ -1,11 +1,11 @@
 // demo with a stopwatch: the same start-up and main loop, plus one line on standard error per
 // segment: "fps", its name, the frames it drew, the seconds between its first and last frame, its
 // frame rate and the processor time the program took per frame in milliseconds (all its threads,
-// Mesa's rendering threads too), separated by tabs. On a machine shared with others the frame
+// Mesa's rendering threads too), separated by tabs. A segment's first frame carries its loading,
+// so its rate runs from its first frame to its last. On a machine shared with others the frame
 // rate follows their load; the processor time much less.
 // SHOW_FPS_SEGMENTS=FIRST-LAST plays only that stretch of the show's table (0 is the loading
-// segment, 7 the last), for a quicker look at a few segments; they start without their song. The first frame of a segment carries its
-// loading, so a segment's rate runs from its first frame to its last.
+// segment, 7 the last), for a quicker look at a few segments; they start without their song.
 #include "segments.h"
 #include "shell.h"
 

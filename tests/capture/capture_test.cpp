@@ -318,7 +318,8 @@ bool blackOutside(const Image& b, int x, int y, int w, int h) {
     for (int row = 0; row < b.height; ++row)
         for (int col = 0; col < b.width; ++col)
             if ((row < y || row >= y + h || col < x || col >= x + w) &&
-                (b.rgb[(size_t(row) * b.width + col) * 3] | b.rgb[(size_t(row) * b.width + col) * 3 + 1] |
+                (b.rgb[(size_t(row) * b.width + col) * 3] |
+                 b.rgb[(size_t(row) * b.width + col) * 3 + 1] |
                  b.rgb[(size_t(row) * b.width + col) * 3 + 2]))
                 return false;
     return true;

@@ -199,11 +199,16 @@ TEST_F(ReadCommandLine, MultisamplingComesFromTheEnvironment) {
         int samples;
     };
     const Case cases[] = {
-        {nullptr, true, demoAutoSamples}, {"", true, demoAutoSamples},
-        {"auto", true, demoAutoSamples},  {"0", true, 0},
-        {"4", true, 4},                   {"16", true, 16},
-        {"1", false, 0},                  {"17", false, 0},
-        {"-4", false, 0},                 {"4x", false, 0},
+        {nullptr, true, demoAutoSamples},
+        {"", true, demoAutoSamples},
+        {"auto", true, demoAutoSamples},
+        {"0", true, 0},
+        {"4", true, 4},
+        {"16", true, 16},
+        {"1", false, 0},
+        {"17", false, 0},
+        {"-4", false, 0},
+        {"4x", false, 0},
         {"on", false, 0},
     };
     for (const Case& c : cases) {

@@ -229,14 +229,14 @@ void settleDrawFactor() {
 bool showDataHere() {
     std::error_code error;
     if (!std::filesystem::is_directory("data", error)) {
-        std::fprintf(stderr, "capture: no data/ in %s: the show's songs, pictures and scenes are "
-                             "missing\n",
+        std::fprintf(stderr,
+                     "capture: no data/ in %s: the show's songs, pictures and scenes are "
+                     "missing\n",
                      std::filesystem::current_path(error).c_str());
     } else {
         for (const Segment& segment : demoShow) {
             if ((segment.song && std::filesystem::exists(segment.song, error)) ||
-                (segment.sceneDirectory &&
-                 std::filesystem::exists(segment.sceneDirectory, error)))
+                (segment.sceneDirectory && std::filesystem::exists(segment.sceneDirectory, error)))
                 return true;
             for (const SegmentPicture& picture : segment.pictures)
                 if (std::filesystem::exists(picture.colourFile, error))
