@@ -135,11 +135,13 @@ void demoClearBars() {
         p.x > 0 ? PictureArea{0, 0, p.x, windowHeight} : PictureArea{0, 0, windowWidth, p.y},
         p.x > 0 ? PictureArea{p.x + p.width, 0, windowWidth - p.x - p.width, windowHeight}
                 : PictureArea{0, p.y + p.height, windowWidth, windowHeight - p.y - p.height}};
+    // Only here: a scissor left on would cost Mesa's software renderer its fast clears.
+    glEnable(GL_SCISSOR_TEST);
     for (const PictureArea& bar : bars) {
         glScissor(bar.x, bar.y, bar.width, bar.height);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glScissor(p.x, p.y, p.width, p.height);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void onReshape(int width, int height) {
@@ -147,8 +149,6 @@ void onReshape(int width, int height) {
     windowHeight = height;
     const PictureArea p = demoPictureArea(width, height);
     glViewport(p.x, p.y, p.width, p.height);
-    glScissor(p.x, p.y, p.width, p.height);
-    glEnable(GL_SCISSOR_TEST);
 }
 
 void onSpecialKey(int, int, int) {}

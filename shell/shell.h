@@ -114,14 +114,13 @@ struct PictureArea {
     int height = 0;
 };
 PictureArea demoPictureArea(int windowWidth, int windowHeight);
-// Clears the bars around the picture to black; nothing when the picture fills the window. Every
-// frame does it before its swap: a frame may keep the last one's colour buffer, and the back
-// buffer's bars are not kept by every system.
+// Clears the bars around the picture (to the clear colour, black in the show); nothing when the
+// picture fills the window. Every frame does it before its swap: a frame may keep the last one's
+// colour buffer, and the back buffer's bars are not kept by every system.
 void demoClearBars();
 
 // The callbacks every segment shares.
-// The viewport and the scissor box go to the picture area, so the segments' clears and drawing
-// stay inside it.
+// The viewport goes to the picture area, so everything drawn stays inside it.
 void onReshape(int width, int height);
 void onSpecialKey(int key, int x, int y);
 void onKeyboard(unsigned char key, int x, int y); // Escape ends the program

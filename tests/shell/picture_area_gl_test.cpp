@@ -23,18 +23,13 @@ std::string rowColours(const std::vector<uint8_t>& rgb) {
     return rows;
 }
 
-TEST(PictureArea, FramesDrawAndClearOnlyInsideItAndTheBarsAreBlack) {
+TEST(PictureArea, FramesDrawOnlyInsideItAndTheBarsAreBlack) {
     testsupport::openGlWindow(size, size);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     onReshape(size, size);
 
-    // A segment's clear and a full-screen overlay reach the picture only.
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_EQ(rowColours(testsupport::readBackRgb(size, size)),
-              "bbbb" + std::string(24, 'r') + "bbbb");
+    // A full-screen overlay covers the picture only.
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -48,9 +43,7 @@ TEST(PictureArea, FramesDrawAndClearOnlyInsideItAndTheBarsAreBlack) {
     demoClearBars();
     EXPECT_EQ(rowColours(testsupport::readBackRgb(size, size)),
               "...." + std::string(24, 'g') + "....");
-    GLint scissor[4] = {};
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    EXPECT_EQ((std::vector<GLint>(scissor, scissor + 4)), (std::vector<GLint>{0, 4, 32, 24}));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the scissor is for the bars alone";
 }
 
 } // namespace
