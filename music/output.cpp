@@ -82,7 +82,7 @@ void renderBlock(int32_t n) {
             frames = std::min(frames, song->samplesLeftInTick);
         }
         float* dest = out.mixBuffer + 2 * (int64_t(n) * out.blockFrames + done);
-        mixChannels(dest, out.mixChannelList, frames);
+        mixChannels(dest, out.mixChannelList, frames, out.rampFrames);
         for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
             if (!song->playing)
                 continue;

@@ -164,12 +164,12 @@ TEST_F(SongLifecycle, FreeSilencesTheSongsChannelsOnly) {
     Song* song = makeSong(2, nullptr, 100);
     ASSERT_TRUE(songPlay(song));
     for (int i = 0; i < 3; ++i)
-        mixChannelStart(i, &s);
+        mixChannelStart(channel(i), &s, 0);
     EXPECT_TRUE(songFree(song));
     EXPECT_EQ(channel(0).sample, nullptr);
     EXPECT_EQ(channel(1).sample, nullptr);
     EXPECT_EQ(channel(2).sample, &s); // not the song's channel
-    mixChannelStop(2);
+    mixChannelStop(channel(2));
     EXPECT_EQ(support::listLength(), 0);
 }
 
@@ -196,9 +196,10 @@ TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
             // The main thread may drive channels only under the exclusion, as the API does.
             std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
             for (TrackChannel& t : song->channels) {
-                mixChannelSetFrequency(*t.mixChannel, 20000 + 1000 * t.mixChannelIndex);
+                mixChannelSetFrequency(*t.mixChannel, 20000 + 1000 * t.mixChannelIndex,
+                                       musicOutput.rate);
                 mixChannelSetVolume(*t.mixChannel, 64);
-                mixChannelStart(t.mixChannelIndex, &s);
+                mixChannelStart(*t.mixChannel, &s, 0);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(rounds % 7));
