@@ -3,7 +3,10 @@
 #include "gfx.h"
 #include "scene_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -117,6 +120,34 @@ void expandCorners(Mesh& mesh, const MeshFile& file) {
     }
 }
 
+bool isFinite(Vector3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The box's centre and the farthest corner from it (corners that are not finite draw nothing).
+void computeBounds(Mesh& mesh) {
+    constexpr float huge = std::numeric_limits<float>::max();
+    Vector3 low{huge, huge, huge}, high{-huge, -huge, -huge};
+    for (const Vector3& p : mesh.positions) {
+        if (!isFinite(p))
+            continue;
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    if (low.x > high.x)
+        return;
+    const Vector3 centre{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f};
+    float radius2 = 0.0f;
+    for (const Vector3& p : mesh.positions) {
+        if (!isFinite(p))
+            continue;
+        const Vector3 d = p - centre;
+        radius2 = std::max(radius2, d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    mesh.boundsCentre = centre;
+    mesh.boundsRadius = std::sqrt(radius2);
+}
+
 // Exact bit patterns as the key, with +0 and -0 made one: they compare equal as floats.
 struct PositionKey {
     uint32_t bits[3];
@@ -185,6 +216,7 @@ void parseMesh(Mesh& mesh, const char* data, size_t size, float geometryScale, i
     takeTextures(mesh, file.materials);
     buildRuns(mesh, file.triangles);
     expandCorners(mesh, file);
+    computeBounds(mesh);
     computeNormals(mesh, smoothing);
 }
 

@@ -23,6 +23,10 @@ struct Mesh {
     std::vector<Vector3> materialColors;
     std::vector<int32_t> runLengths;
     std::vector<int32_t> runMaterials;
+    // A sphere around every corner, in the mesh's own coordinates: what the renderer orders
+    // objects by.
+    Vector3 boundsCentre;
+    float boundsRadius = 0.0f;
 };
 
 // A mesh's sizes, from its arrays: three corners per triangle, one run per entry of runLengths.

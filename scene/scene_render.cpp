@@ -4,6 +4,10 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,22 @@ GLint maxLights() {
     return lights;
 }
 
+// Calls draw(first, length, material) for each run drawMesh draws: runs never reach past the
+// corner arrays, and name only materials the mesh has.
+template <typename Draw> void forEachDrawnRun(const Mesh& mesh, Draw draw) {
+    int64_t first = 0;
+    int64_t corners = meshVertexCount(mesh);
+    for (int32_t r = 0; r <= meshLastRun(mesh); ++r) {
+        int32_t material = mesh.runMaterials[r];
+        int64_t length = mesh.runLengths[r];
+        if (length < 0 || 3 * (first + length) > corners)
+            break;
+        if (material >= 0 && material < meshMaterialCount(mesh))
+            draw(first, length, material);
+        first += length;
+    }
+}
+
 // Every light an emitter can switch on goes off first, so none is left on by an earlier frame
 // or an earlier scene; this frame's lights then come on again.
 void setLights(Scene& scene, float t) {
@@ -62,18 +82,84 @@ void setLights(Scene& scene, float t) {
     }
 }
 
-void drawObjects(Scene& scene, float t) {
+// The sprites drawn next are textured as the last run drawn in index order left texturing; the
+// order by distance must not change that.
+void leaveTexturingAsInIndexOrder(const Scene& scene) {
+    for (int32_t i = sceneObjectCount(scene) - 1; i >= 0; --i) {
+        const Mesh& mesh = scene.objects[i];
+        if (!scene.objectVisible[i])
+            continue;
+        int32_t last = -1;
+        forEachDrawnRun(mesh, [&](int64_t, int64_t, int32_t material) { last = material; });
+        if (last < 0)
+            continue;
+        if (mesh.materialTextures[last] != 0)
+            glEnable(GL_TEXTURE_2D);
+        else
+            glDisable(GL_TEXTURE_2D);
+        return;
+    }
+}
+
+// A visible object placed for this frame, and how far from the eye it reaches.
+struct PlacedObject {
+    int32_t index = 0;
+    Vector3 position;
+    Matrix4 rotation;
+    bool holdsEye = false;
+    float reach = 0.0f; // how far from the eye it reaches; for one that holds the eye, its radius
+};
+
+// Kept between frames so that placing the objects allocates nothing.
+std::vector<PlacedObject> placedObjects;
+
+// The world point w as the view sees it before its own rotation: turned by the roll about Z,
+// then taken relative to the eye.
+Vector3 fromEye(Vector3 w, Vector3 eye, float roll) {
+    const float r = roll * 3.14159265358979f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return Vector3{w.x * c - w.y * s, w.x * s + w.y * c, w.z} - eye;
+}
+
+// Every object is opaque and depth-tested, so the order they are drawn in changes no pixel
+// (but where two surfaces lie at exactly the same depth). Nearest first lets the software
+// renderer skip shading the hidden parts of what comes after: objects go by how far from the
+// eye their bounding sphere reaches, so the sky and the floor that hold everything come last.
+void drawObjects(Scene& scene, Vector3 eye, float roll, float t) {
+    placedObjects.clear();
     for (int32_t i = 0; i < sceneObjectCount(scene); ++i) {
         if (!scene.objectVisible[i])
             continue;
+        PlacedObject placed{i, evaluateTrack(scene.objectPositionTracks[i], t),
+                            quatToMatrix(evaluateTrack(scene.objectRotationTracks[i], t))};
+        const Mesh& mesh = scene.objects[i];
+        const std::array<float, 16>& m = placed.rotation.m;
+        const Vector3 c = mesh.boundsCentre;
+        const Vector3 centre = placed.position + Vector3{m[0] * c.x + m[4] * c.y + m[8] * c.z,
+                                                         m[1] * c.x + m[5] * c.y + m[9] * c.z,
+                                                         m[2] * c.x + m[6] * c.y + m[10] * c.z};
+        const Vector3 d = fromEye(centre, eye, roll);
+        const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        // What holds the eye (a sky, a floor, the tunnel round it) comes after everything else,
+        // the smaller first.
+        placed.holdsEye = distance < mesh.boundsRadius;
+        placed.reach = placed.holdsEye ? mesh.boundsRadius : distance + mesh.boundsRadius;
+        if (!std::isfinite(placed.reach))
+            placed.reach = std::numeric_limits<float>::max();
+        placedObjects.push_back(placed);
+    }
+    std::stable_sort(placedObjects.begin(), placedObjects.end(),
+                     [](const PlacedObject& a, const PlacedObject& b) {
+                         return a.holdsEye != b.holdsEye ? b.holdsEye : a.reach < b.reach;
+                     });
+    for (const PlacedObject& placed : placedObjects) {
         glPushMatrix();
-        Vector3 p = evaluateTrack(scene.objectPositionTracks[i], t);
-        Quaternion q = evaluateTrack(scene.objectRotationTracks[i], t);
-        glTranslatef(p.x, p.y, p.z);
-        glMultMatrixf(quatToMatrix(q).m.data());
-        drawMesh(scene.objects[i]);
+        glTranslatef(placed.position.x, placed.position.y, placed.position.z);
+        glMultMatrixf(placed.rotation.m.data());
+        drawMesh(scene.objects[placed.index]);
         glPopMatrix();
     }
+    leaveTexturingAsInIndexOrder(scene);
 }
 
 void drawEmitters(Scene& scene, const Matrix4& billboard, float t) {
@@ -105,21 +191,10 @@ void drawMesh(const Mesh& mesh) {
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
-    int64_t first = 0;
-    int64_t corners = meshVertexCount(mesh);
-    for (int32_t r = 0; r <= meshLastRun(mesh); ++r) {
-        int32_t material = mesh.runMaterials[r];
-        int64_t length = mesh.runLengths[r];
-        // Runs never reach past the corner arrays, and name only materials the mesh has.
-        if (length < 0 || 3 * (first + length) > corners)
-            break;
-        if (material >= 0 && material < meshMaterialCount(mesh)) {
-            setMaterial(mesh, material);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 3),
-                         static_cast<GLsizei>(length * 3));
-        }
-        first += length;
-    }
+    forEachDrawnRun(mesh, [&](int64_t first, int64_t length, int32_t material) {
+        setMaterial(mesh, material);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 3), static_cast<GLsizei>(length * 3));
+    });
 }
 
 void renderScene(Scene& scene, float seconds) {
@@ -149,7 +224,7 @@ void renderScene(Scene& scene, float seconds) {
     glRotatef(roll, 0.0f, 0.0f, 1.0f);
     setLights(scene, t);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawObjects(scene, t);
+    drawObjects(scene, eye, roll, t);
     glDisable(GL_LIGHTING);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);

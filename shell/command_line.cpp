@@ -17,7 +17,7 @@ bool isGlutOption(const char* arg, bool& takesValue) {
            !std::strcmp(arg, "-sync");
 }
 
-bool parseSide(const char* begin, const char* end, int low, int high, int& value) {
+bool parseNumber(const char* begin, const char* end, int low, int high, int& value) {
     if (begin == end || end - begin > 5)
         return false;
     value = 0;
@@ -43,7 +43,11 @@ void demoPrintUsage(FILE* out) {
         "GLUT's own options (-display, -geometry, -sync, ...) may come first.\n"
         "Environment:\n"
         "  DEMO_WINDOW=WxH         a window of that size (for instance 1280x720) instead of\n"
-        "                          the full screen\n"
+        "                          the full screen; the picture keeps its 4:3 shape, with\n"
+        "                          black bars on a window of another shape\n"
+        "  DEMO_MULTISAMPLE=N      smooth edges with N samples a pixel (2 to 16), or 0 for\n"
+        "                          none; unset or auto: 4 where the GL renders in hardware,\n"
+        "                          none on a software renderer such as Mesa's llvmpipe\n"
         "%s",
         systemEnvironmentUsage);
 }
@@ -55,11 +59,35 @@ bool demoParseWindowSize(const char* text, int& width, int& height) {
     if (!x)
         return false;
     int w = 0, h = 0;
-    if (!parseSide(text, x, 16, 7680, w) || !parseSide(x + 1, x + std::strlen(x), 16, 4320, h))
+    if (!parseNumber(text, x, 16, 7680, w) || !parseNumber(x + 1, x + std::strlen(x), 16, 4320, h))
         return false;
     width = w;
     height = h;
     return true;
+}
+
+bool demoParseSamples(const char* text, int& samples) {
+    if (!text)
+        return false;
+    if (!std::strcmp(text, "auto")) {
+        samples = demoAutoSamples;
+        return true;
+    }
+    int n = 0;
+    if (!parseNumber(text, text + std::strlen(text), 0, 16, n) || n == 1)
+        return false;
+    samples = n;
+    return true;
+}
+
+bool demoSoftwareRenderer(const char* renderer) {
+    if (!renderer)
+        return false;
+    for (const char* name :
+         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "GDI Generic"})
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
 }
 
 const char* demoSceneArgument(int argc, char** argv) {
@@ -93,6 +121,15 @@ bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status)
                          "demo: DEMO_WINDOW=%s is not a window size: give WxH, for instance "
                          "1280x720 (16x16 to 7680x4320), or leave it unset for the full screen\n",
                          size);
+            return false;
+        }
+    }
+    if (const char* samples = std::getenv("DEMO_MULTISAMPLE"); samples && *samples) {
+        if (!demoParseSamples(samples, window.samples)) {
+            std::fprintf(stderr,
+                         "demo: DEMO_MULTISAMPLE=%s is not a sample count: give 0 (none), 2 to "
+                         "16, or auto\n",
+                         samples);
             return false;
         }
     }

@@ -8,6 +8,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cmath>
 #include <cstdio>
 
 float demoTime = 0.0f;
@@ -28,12 +29,17 @@ void (*installedIdle)() = nullptr;
 // entered or left and no frame drawn after the way out was taken.
 bool quitRequested = false;
 
+// The window's size as the last reshape gave it.
+int windowWidth = 0;
+int windowHeight = 0;
+
 void setIdle(void (*idle)()) {
     installedIdle = idle;
     glutIdleFunc(idle);
 }
 
 void swapFrame() {
+    demoClearBars();
     if (showObserver.frameDrawn)
         showObserver.frameDrawn();
     glutSwapBuffers();
@@ -119,8 +125,41 @@ float showLength(Show show) {
     return seconds;
 }
 
+PictureArea demoPictureArea(int windowWidth, int windowHeight) {
+    PictureArea area{0, 0, windowWidth, windowHeight};
+    if (windowWidth * 3 > windowHeight * 4) {
+        area.width = static_cast<int>(std::lround(windowHeight * 4.0 / 3.0));
+        area.x = (windowWidth - area.width) / 2;
+    } else {
+        area.height = static_cast<int>(std::lround(windowWidth * 3.0 / 4.0));
+        area.y = (windowHeight - area.height) / 2;
+    }
+    return area;
+}
+
+void demoClearBars() {
+    const PictureArea p = demoPictureArea(windowWidth, windowHeight);
+    if (p.width == windowWidth && p.height == windowHeight)
+        return;
+    // Left and right of the picture, or below and above it.
+    const PictureArea bars[2] = {
+        p.x > 0 ? PictureArea{0, 0, p.x, windowHeight} : PictureArea{0, 0, windowWidth, p.y},
+        p.x > 0 ? PictureArea{p.x + p.width, 0, windowWidth - p.x - p.width, windowHeight}
+                : PictureArea{0, p.y + p.height, windowWidth, windowHeight - p.y - p.height}};
+    // Only here: a scissor left on would cost Mesa's software renderer its fast clears.
+    glEnable(GL_SCISSOR_TEST);
+    for (const PictureArea& bar : bars) {
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void onReshape(int width, int height) {
-    glViewport(0, 0, width, height);
+    windowWidth = width;
+    windowHeight = height;
+    const PictureArea p = demoPictureArea(width, height);
+    glViewport(p.x, p.y, p.width, p.height);
 }
 
 void onSpecialKey(int, int, int) {}

@@ -82,7 +82,11 @@ extern float demoTime;
 struct DemoWindow {
     int width = 0;
     int height = 0;
+    // Multisampling: the samples asked for, 0 for none, or demoAutoSamples for 4 where the GL
+    // renders in hardware and none on a software renderer (there it costs more than it shows).
+    int samples = -1;
 };
+inline constexpr int demoAutoSamples = -1;
 
 // What a driver that runs the loop itself (the offline capture) is told, instead of GLUT's main
 // loop calling the idle callback.
@@ -104,7 +108,8 @@ struct DemoDrivers {
 
 // --help or -h: prints the usage, status 0. DEMO_WINDOW that is not WxH, or a scene directory
 // argument without scene.definition: says so on standard error, non-zero status. Either way
-// false (the program ends with status). Otherwise true, with window set from DEMO_WINDOW.
+// false (the program ends with status). Otherwise true, with window set from DEMO_WINDOW and
+// DEMO_MULTISAMPLE.
 bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status);
 // The line after "Error upon initialization": how to play without a sound device.
 void demoPrintSoundHint();

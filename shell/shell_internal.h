@@ -43,7 +43,23 @@ extern Song* currentSong;      // the one song in use, or null
 // The current segment's local time: demoTime - segmentStartTime.
 float segmentTime();
 
+// The show is composed for 4:3. In a window of another shape its picture is the largest 4:3
+// rectangle centred in the window, with black bars beside it or above and below: nothing is
+// stretched.
+struct PictureArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+PictureArea demoPictureArea(int windowWidth, int windowHeight);
+// Clears the bars around the picture (to the clear colour, black in the show); nothing when the
+// picture fills the window. Every frame does it before its swap: a frame may keep the last one's
+// colour buffer, and the back buffer's bars are not kept by every system.
+void demoClearBars();
+
 // The callbacks every segment shares.
+// The viewport goes to the picture area, so everything drawn stays inside it.
 void onReshape(int width, int height);
 void onSpecialKey(int key, int x, int y);
 void onKeyboard(unsigned char key, int x, int y); // Escape ends the show
@@ -104,6 +120,12 @@ void initGlState();
 void demoPrintUsage(FILE* out);
 // "WxH" (or "WXH") with sides from 16x16 to 7680x4320; false and nothing set otherwise.
 bool demoParseWindowSize(const char* text, int& width, int& height);
+// DEMO_MULTISAMPLE's value: "0" (off), "2" to "16" samples, or "auto"; false and nothing set
+// otherwise.
+bool demoParseSamples(const char* text, int& samples);
+// Whether GL_RENDERER names a software renderer (Mesa's llvmpipe, softpipe or swrast,
+// SwiftShader, Windows' own GDI renderer).
+bool demoSoftwareRenderer(const char* renderer);
 // The one argument left once GLUT's own options are set aside, or null (none, or several).
 const char* demoSceneArgument(int argc, char** argv);
 

@@ -15,15 +15,46 @@ bool demoOpenSound(const DemoDrivers& drivers) {
                                : musicOpenOfflineOutput(44100, *drivers.audio);
 }
 
+namespace {
+
+// A window with samples for multisampling where the GL offers that many (none otherwise); its
+// GLUT window number.
+int createWindow(int samples) {
+    unsigned int mode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
+    if (samples > 0) {
+        glutSetOption(GLUT_MULTISAMPLE, samples);
+        glutInitDisplayMode(mode | GLUT_MULTISAMPLE);
+        if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE))
+            mode |= GLUT_MULTISAMPLE;
+    }
+    glutInitDisplayMode(mode);
+    return glutCreateWindow("Linux does it better ;)");
+}
+
+bool windowMultisampled() {
+    GLint buffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+    return buffers > 0;
+}
+
+} // namespace
+
 void demoOpenWindow(int& argc, char** argv, DemoWindow window) {
     glutInit(&argc, argv);
     // Closed by the window manager, the window ends the loop as Escape does, and main tears
     // down in order; GLUT's own way out would exit with the audio thread still mixing.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     bool windowed = window.width > 0;
     glutInitWindowSize(windowed ? window.width : 640, windowed ? window.height : 480);
-    glutCreateWindow("Linux does it better ;)");
+    const bool automatic = window.samples == demoAutoSamples;
+    int created = createWindow(automatic ? 4 : window.samples);
+    // Only a context tells the renderer. A software one pays for a multisampled window even with
+    // multisampling switched off, so it gets a plain one instead.
+    if (automatic && windowMultisampled() &&
+        demoSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+        glutDestroyWindow(created);
+        createWindow(0);
+    }
     glutCloseFunc(demoQuit);
     glutSetCursor(GLUT_CURSOR_NONE);
     if (!windowed)

@@ -94,9 +94,15 @@ std::vector<TimelineLine> parseTimeline(const std::string& text) {
 
 // Runs capture with the given arguments in a fresh directory that sees the generated content
 // as data/.
+// What the run's directory holds as data/: the generated content, nothing, or an empty folder.
+enum class Data { show, none, empty };
+
 struct CaptureRun {
-    explicit CaptureRun(const std::string& args) {
-        fs::create_directory_symlink(SHOW_DATA, dir.path / "data");
+    explicit CaptureRun(const std::string& args, Data data = Data::show) {
+        if (data == Data::show)
+            fs::create_directory_symlink(SHOW_DATA, dir.path / "data");
+        if (data == Data::empty)
+            fs::create_directory(dir.path / "data");
         unsetenv("DISPLAY"); // the capture finds a display of its own
         result = runProgram("cd " + dir.path.string() + " && " CAPTURE_PATH " " + args + " 2>" +
                             (dir.path / "stderr.txt").string());
@@ -425,6 +431,121 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         EXPECT_EQ(run.result.status, 2);
         EXPECT_NE(run.err().find(k.message), std::string::npos) << run.err();
         EXPECT_FALSE(fs::exists(run.dir.path / "out"));
+    }
+}
+
+// The one frame a run at two frames a second writes around show time `at`, at the given size
+// and supersampling.
+Image captureMoment(double at, int width, int height, int supersample = 2) {
+    CaptureRun run("moment --fps 2 --from " + std::to_string(at - 0.2) + " --to " +
+                   std::to_string(at + 0.2) + " --size " + std::to_string(width) + "x" +
+                   std::to_string(height) + " --supersample " + std::to_string(supersample));
+    Image image;
+    EXPECT_EQ(run.result.status, 0) << run.err();
+    EXPECT_TRUE(readPng(run.dir.path / "moment" / "frame_000000.png", image)) << run.err();
+    return image;
+}
+
+// How a's pixels differ from b's from (x, y) on, over a's whole size: the largest difference of
+// a channel, the mean, and the share of channels that differ by more than 16.
+struct Difference {
+    int largest = 0;
+    double mean = 0.0;
+    double shareOver16 = 0.0;
+};
+
+Difference compareImages(const Image& a, const Image& b, int x, int y) {
+    Difference d;
+    long over = 0;
+    for (int row = 0; row < a.height; ++row)
+        for (int col = 0; col < a.width * 3; ++col) {
+            const int here = a.rgb[size_t(row) * a.width * 3 + col];
+            const int there = b.rgb[size_t(row + y) * b.width * 3 + x * 3 + col];
+            const int difference = std::abs(here - there);
+            d.largest = std::max(d.largest, difference);
+            d.mean += difference;
+            over += difference > 16;
+        }
+    d.mean /= static_cast<double>(a.rgb.size());
+    d.shareOver16 = static_cast<double>(over) / static_cast<double>(a.rgb.size());
+    return d;
+}
+
+// Outside the w x h rectangle at (x, y), b is black.
+bool blackOutside(const Image& b, int x, int y, int w, int h) {
+    for (int row = 0; row < b.height; ++row)
+        for (int col = 0; col < b.width; ++col)
+            if ((row < y || row >= y + h || col < x || col >= x + w) &&
+                (b.rgb[(size_t(row) * b.width + col) * 3] |
+                 b.rgb[(size_t(row) * b.width + col) * 3 + 1] |
+                 b.rgb[(size_t(row) * b.width + col) * 3 + 2]))
+                return false;
+    return true;
+}
+
+TEST(CaptureOptions, AnotherShapeKeepsThePictureAndAddsBlackBars) {
+    // Six seconds in: segment 1's marbles under a sliding title band.
+    const double at = 6.0;
+    const Image picture = captureMoment(at, 960, 720);
+    ASSERT_EQ(picture.width, 960);
+    ASSERT_GT(meanBrightness(picture), 2.0);
+    struct Case {
+        int width, height, x, y;
+    };
+    const Case cases[] = {{1280, 720, 160, 0}, {1200, 720, 120, 0}, {960, 1000, 0, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Image framed = captureMoment(at, c.width, c.height);
+        ASSERT_EQ(framed.width, c.width);
+        // The same picture, but for a few edge pixels: moved by whole pixels, the corners round
+        // to their fixed-point grid differently.
+        const Difference d = compareImages(picture, framed, c.x, c.y);
+        EXPECT_LT(d.mean, 0.05);
+        EXPECT_LT(d.shareOver16, 0.001);
+        EXPECT_TRUE(blackOutside(framed, c.x, c.y, 960, 720));
+    }
+}
+
+TEST(CaptureOptions, SupersamplingAveragesAFrameDrawnLarger) {
+    const double at = 6.0;
+    const Image smooth = captureMoment(at, 160, 120);
+    const Image large = captureMoment(at, 320, 240, 1);
+    const Image plain = captureMoment(at, 160, 120, 1);
+    ASSERT_EQ(large.width, 320);
+    Image averaged{160, 120, std::vector<uint8_t>(smooth.rgb.size())};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160 * 3; ++x) {
+            const size_t at2 = size_t(2 * y) * 320 * 3 + size_t(x / 3) * 6 + x % 3;
+            const int sum = large.rgb[at2] + large.rgb[at2 + 3] + large.rgb[at2 + 320 * 3] +
+                            large.rgb[at2 + 320 * 3 + 3];
+            averaged.rgb[size_t(y) * 160 * 3 + x] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+    EXPECT_EQ(compareImages(averaged, smooth, 0, 0).largest, 0);
+    EXPECT_GT(compareImages(plain, smooth, 0, 0).largest, 64) << "--supersample 1 draws the same";
+}
+
+TEST(CaptureOptions, WithoutTheShowsDataItSaysSoAndWritesNothing) {
+    struct Case {
+        Data data;
+        const char* args;
+        const char* message;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {Data::none, "out --to 1", "no data/ in ", "makedata data"},
+        {Data::empty, "out.mp4 --to 1", "data/ holds none of the show's", "makedata data"},
+        {Data::none, "out --to 1 --scene data/ile.3ds", "data/ile.3ds is not a scene directory",
+         "scene.definition"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CaptureRun run(c.args, c.data);
+        EXPECT_EQ(run.result.status, 1);
+        EXPECT_NE(run.err().find(c.message), std::string::npos) << run.err();
+        EXPECT_NE(run.err().find(c.advice), std::string::npos) << run.err();
+        EXPECT_EQ(run.result.out, "") << "nothing of the show ran";
+        EXPECT_FALSE(fs::exists(run.dir.path / "out"));
+        EXPECT_FALSE(fs::exists(run.dir.path / "out.mp4"));
     }
 }
 

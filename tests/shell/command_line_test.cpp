@@ -86,10 +86,12 @@ class ReadCommandLine : public testing::Test {
         // Damaged, but there: the viewer shows what loads.
         std::ofstream(dir / "scene" / "scene.definition") << "not a scene\n";
         unsetenv("DEMO_WINDOW");
+        unsetenv("DEMO_MULTISAMPLE");
     }
     void TearDown() override {
         fs::remove_all(dir);
         unsetenv("DEMO_WINDOW");
+        unsetenv("DEMO_MULTISAMPLE");
     }
     bool read(std::vector<std::string> args, int& status) {
         args.insert(args.begin(), "demo");
@@ -139,6 +141,7 @@ TEST_F(ReadCommandLine, SettlesWhatRunsBeforeAnythingOpens) {
         if (c.status == 0) {
             EXPECT_NE(out.find("usage: demo"), std::string::npos);
             EXPECT_NE(out.find("DEMO_WINDOW"), std::string::npos);
+            EXPECT_NE(out.find("DEMO_MULTISAMPLE"), std::string::npos);
             EXPECT_NE(out.find("SDL_AUDIODRIVER=dummy"), std::string::npos);
             EXPECT_NE(out.find("Escape"), std::string::npos);
         } else {
@@ -188,6 +191,67 @@ TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
             EXPECT_NE(err.find("DEMO_WINDOW"), std::string::npos) << err;
         }
     }
+}
+
+TEST_F(ReadCommandLine, MultisamplingComesFromTheEnvironment) {
+    struct Case {
+        const char* value; // null: unset
+        bool runs;
+        int samples;
+    };
+    const Case cases[] = {
+        {nullptr, true, demoAutoSamples},
+        {"", true, demoAutoSamples},
+        {"auto", true, demoAutoSamples},
+        {"0", true, 0},
+        {"4", true, 4},
+        {"16", true, 16},
+        {"1", false, 0},
+        {"17", false, 0},
+        {"-4", false, 0},
+        {"4x", false, 0},
+        {"on", false, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("DEMO_MULTISAMPLE", c.value, 1);
+        else
+            unsetenv("DEMO_MULTISAMPLE");
+        window = DemoWindow{7, 7, 7};
+        int status = -1;
+        testing::internal::CaptureStderr();
+        bool runs = read({}, status);
+        std::string err = testing::internal::GetCapturedStderr();
+        const char* name = c.value ? c.value : "(unset)";
+        EXPECT_EQ(runs, c.runs) << name;
+        if (runs) {
+            EXPECT_EQ(window.samples, c.samples) << name;
+        } else {
+            EXPECT_EQ(status, 2) << name;
+            EXPECT_NE(err.find("DEMO_MULTISAMPLE"), std::string::npos) << err;
+        }
+    }
+}
+
+TEST(SoftwareRenderer, IsToldByItsName) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Google SwiftShader", true},
+        {"GDI Generic", true},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(demoSoftwareRenderer(c.renderer), c.software)
+            << (c.renderer ? c.renderer : "(none)");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 // Every read moves the counter half a second on, so each idle adds exactly 0.5 s.
@@ -63,6 +65,25 @@ TEST(SegmentLeave, BeforeTheClosingSegmentTheSongPlaysOn) {
 TEST(Show, LastsTheSumOfItsThresholds) {
     const Segment show[] = {{.threshold = 3.0f}, {.threshold = 41.0f}, {.threshold = 13.5f}};
     EXPECT_EQ(showLength(show), 57.5f);
+}
+
+TEST(PictureArea, IsTheLargestCentred4By3Rectangle) {
+    struct Case {
+        int width, height;
+        PictureArea area;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}},     {1024, 768, {0, 0, 1024, 768}},
+        {1280, 720, {160, 0, 960, 720}},  {1920, 1200, {160, 0, 1600, 1200}},
+        {1366, 768, {171, 0, 1024, 768}}, {640, 720, {0, 120, 640, 480}},
+        {32, 32, {0, 4, 32, 24}},         {17, 16, {0, 1, 17, 13}},
+    };
+    for (const Case& c : cases) {
+        const PictureArea a = demoPictureArea(c.width, c.height);
+        EXPECT_EQ((std::array{a.x, a.y, a.width, a.height}),
+                  (std::array{c.area.x, c.area.y, c.area.width, c.area.height}))
+            << c.width << "x" << c.height;
+    }
 }
 
 } // namespace

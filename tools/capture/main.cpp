@@ -31,7 +31,9 @@ constexpr const char* xvfbMarker = "CAPTURE_UNDER_XVFB";
 struct Capture {
     CaptureOptions options;
     CaptureSink sink;
-    std::vector<uint8_t> pixels; // the last frame read back
+    int factor = 1;              // the window is the picture size times this, each way
+    std::vector<uint8_t> drawn;  // the last frame as drawn, factor x factor pixels per pixel
+    std::vector<uint8_t> pixels; // the same frame at the picture size
     // The soundtrack is the device's output delayed by the engine's start latency, so that a
     // song started by a step's idle call is heard from that step's first sound frame. heard holds
     // what the device played and is not yet written; soundFront is its first frame's place in the
@@ -56,8 +58,9 @@ void runUnderXvfb(int argc, char** argv) {
     if (std::getenv(xvfbMarker))
         return;
     setenv(xvfbMarker, "1", 1);
-    std::string screen = "-screen 0 " + std::to_string(capture.options.width) + "x" +
-                         std::to_string(capture.options.height) + "x24 -nolisten tcp";
+    const int factor = captureDrawFactor(capture.options);
+    std::string screen = "-screen 0 " + std::to_string(capture.options.width * factor) + "x" +
+                         std::to_string(capture.options.height * factor) + "x24 -nolisten tcp";
     std::vector<char*> args;
     std::string xvfbRun = "xvfb-run", auto_ = "-a", server = "-s";
     // The real path: /proc/self/exe would name xvfb-run's own shell by the time it runs.
@@ -213,11 +216,88 @@ void segmentInstalled(const char* name) {
     capture.installed = name;
 }
 
+// Each output pixel is the rounded mean of its factor x factor block of the drawn frame.
+void averageBlocks(const uint8_t* drawn, int width, int height, int factor, uint8_t* out) {
+    const int drawnRow = width * factor * 3;
+    const int count = factor * factor;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy) {
+                    const uint8_t* row = drawn + (y * factor + dy) * drawnRow + x * factor * 3 + c;
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += row[dx * 3];
+                }
+                *out++ = static_cast<uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+}
+
 void frameDrawn() {
+    const int width = capture.options.width, height = capture.options.height;
+    const int factor = capture.factor;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, capture.options.width, capture.options.height, GL_RGB, GL_UNSIGNED_BYTE,
-                 capture.pixels.data());
+    if (factor == 1) {
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, capture.pixels.data());
+        return;
+    }
+    glReadPixels(0, 0, width * factor, height * factor, GL_RGB, GL_UNSIGNED_BYTE,
+                 capture.drawn.data());
+    averageBlocks(capture.drawn.data(), width, height, factor, capture.pixels.data());
+}
+
+// The window is the picture size times the draw factor under the capture's own Xvfb; under one
+// that a caller started it may be the picture size, and the frames are drawn at that.
+void settleDrawFactor() {
+    const CaptureOptions& options = capture.options;
+    const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    const int factor = captureDrawFactor(options);
+    capture.factor = width == options.width && height == options.height ? 1 : factor;
+    if (width != options.width * capture.factor || height != options.height * capture.factor)
+        std::fprintf(stderr, "capture: the window is %dx%d, not %dx%d\n", width, height,
+                     options.width * capture.factor, options.height * capture.factor);
+    if (capture.factor > 1)
+        capture.drawn.assign(capture.pixels.size() * capture.factor * capture.factor, 0);
+}
+
+// The show reads everything from data/ where it runs. Without it the capture would write
+// frames of nothing, so it stops before the first and says how to make it.
+bool showDataHere() {
+    std::error_code error;
+    if (!std::filesystem::is_directory("data", error)) {
+        std::fprintf(stderr,
+                     "capture: no data/ in %s: the show's songs, pictures and scenes are "
+                     "missing\n",
+                     std::filesystem::current_path(error).c_str());
+    } else {
+        for (const Segment& segment : demoShow) {
+            if ((segment.song && std::filesystem::exists(segment.song, error)) ||
+                (segment.sceneDirectory && std::filesystem::exists(segment.sceneDirectory, error)))
+                return true;
+            for (const SegmentPicture& picture : segment.pictures)
+                if (std::filesystem::exists(picture.colourFile, error))
+                    return true;
+        }
+        std::fprintf(stderr, "capture: data/ holds none of the show's songs, pictures and "
+                             "scenes\n");
+    }
+    std::fprintf(stderr, "capture: make them with `makedata data` (build/bin/makedata), or run "
+                         "./run once in the project root, and start capture in the directory "
+                         "that holds data/\n");
+    return false;
+}
+
+bool sceneHere(const std::string& directory) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::path(directory) / "scene.definition",
+                                         error))
+        return true;
+    std::fprintf(stderr, "capture: %s is not a scene directory: it holds no scene.definition\n",
+                 directory.c_str());
+    return false;
 }
 
 } // namespace
@@ -226,9 +306,11 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!captureParseOptions(argc, argv, capture.options, status))
         return status;
+    const CaptureOptions& options = capture.options;
+    if (options.sceneDir.empty() ? !showDataHere() : !sceneHere(options.sceneDir))
+        return 1;
     runUnderXvfb(argc, argv);
 
-    const CaptureOptions& options = capture.options;
     capture.pixels.assign(static_cast<size_t>(options.width) * options.height * 3, 0);
     if (!sinkOpen(capture.sink, options))
         return 1;
@@ -240,11 +322,12 @@ int main(int argc, char** argv) {
         demoArgs.push_back(scene.data());
     int demoArgc = static_cast<int>(demoArgs.size());
     demoArgs.push_back(nullptr);
-    // No audio thread: the capture moves the device and mixes the blocks itself.
+    // No audio thread: the capture moves the device and mixes the blocks itself. Smooth edges
+    // come from the supersampling; a multisampled window would only cost more.
     const DemoDrivers offline{.audio = &offlineAudioDevice,
                               .soundThread = false,
                               .clock = &manualClock,
-                              .window = {},
+                              .window = {.samples = 0},
                               .observer = {segmentInstalled, frameDrawn}};
     if (!demoStart(demoArgc, demoArgs.data(), demoShow, offline))
         return 1;
@@ -256,12 +339,7 @@ int main(int argc, char** argv) {
 
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive
-    if (glutGet(GLUT_WINDOW_WIDTH) != options.width ||
-        glutGet(GLUT_WINDOW_HEIGHT) != options.height)
-        std::fprintf(stderr, "capture: the window is %dx%d, not %dx%d\n",
-                     glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), options.width,
-                     options.height);
-
+    settleDrawFactor();
     // For the progress bar: the thresholds plus a frame's overshoot at each hand-over.
     const double showSeconds =
         options.sceneDir.empty() ? showLength(demoShow) + demoShow.size() / options.fps : 1200.0;

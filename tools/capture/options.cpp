@@ -10,15 +10,19 @@ namespace {
 void usage(FILE* out) {
     std::fprintf(
         out, "usage: capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR]\n"
+             "               [--supersample N]\n"
              "Runs the show (or, with --scene, the scene viewer) offline with a fixed frame\n"
              "step and writes what it draws and plays, the same on every run.\n"
              "  OUT          a directory (frame_000000.png ... and soundtrack.wav) or a file\n"
              "               ending in .mp4 (H.264 + AAC through ffmpeg)\n"
              "  --fps N      frames per second of show time (default 30)\n"
-             "  --size WxH   picture size (default 640x480, the show's window)\n"
+             "  --size WxH   picture size (default 640x480, the show's window); the picture\n"
+             "               keeps its 4:3 shape, with black bars on a size of another shape\n"
              "  --from S     first show time written, in seconds (default 0)\n"
              "  --to S       last show time written, in seconds (default: the end of the show)\n"
              "  --scene DIR  capture the scene viewer on DIR instead of the show\n"
+             "  --supersample N  smooth edges: draws each frame N times as large each way and\n"
+             "               averages N x N pixels into one (default 2; 1 for none)\n"
              "  --help       show this text\n"
              "The timeline (one line per segment) goes to standard output, progress to\n"
              "standard error. Runs under its own Xvfb, so no display is needed.\n");
@@ -38,6 +42,13 @@ bool fail(const char* message, const char* detail, int& status) {
 
 } // namespace
 
+int captureDrawFactor(const CaptureOptions& options) {
+    int factor = options.supersample;
+    while (factor > 1 && (options.width * factor > 8192 || options.height * factor > 8192))
+        --factor;
+    return factor;
+}
+
 bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& status) {
     std::vector<const char*> positional;
     for (int i = 1; i < argc; ++i) {
@@ -51,7 +62,7 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
         }
         bool takesValue = !std::strcmp(arg, "--fps") || !std::strcmp(arg, "--size") ||
                           !std::strcmp(arg, "--from") || !std::strcmp(arg, "--to") ||
-                          !std::strcmp(arg, "--scene");
+                          !std::strcmp(arg, "--scene") || !std::strcmp(arg, "--supersample");
         if (takesValue && !value)
             return fail("missing value after ", arg, status);
         if (!std::strcmp(arg, "--fps")) {
@@ -72,6 +83,10 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
         } else if (!std::strcmp(arg, "--to")) {
             if (!parseNumber(value, 0, 1e6, options.to))
                 return fail("--to needs seconds of show time, not ", value, status);
+        } else if (!std::strcmp(arg, "--supersample")) {
+            if (!parseNumber(value, 1, 4, number) || number != static_cast<int>(number))
+                return fail("--supersample needs a whole number from 1 to 4, not ", value, status);
+            options.supersample = static_cast<int>(number);
         } else if (!std::strcmp(arg, "--scene")) {
             options.sceneDir = value;
         } else if (arg[0] == '-' && arg[1] != '\0') {

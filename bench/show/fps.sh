@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# fps.sh DATA SHOW_FPS... — the live show's frame rate per segment on Mesa's software renderer,
+# in a 1024x768 window under Xvfb, sound through SDL's dummy driver. Each SHOW_FPS (the
+# show_fps program of one build) plays the whole show REPEAT times (default 2), the programs
+# taking turns, so that a machine shared with others slows them alike; prints every run and,
+# per segment, each program's median frame rate and processor time per frame, and their ratios
+# to the first program's.
+# DEMO_WINDOW (default 1024x768), DEMO_MULTISAMPLE and SHOW_FPS_SEGMENTS (see show_fps.cpp) pass
+# through.
+set -euo pipefail
+data=${1:?usage: fps.sh DATA SHOW_FPS...}
+shift
+[ $# -gt 0 ] || { echo "usage: fps.sh DATA SHOW_FPS..." >&2; exit 2; }
+repeat=${REPEAT:-2}
+window=${DEMO_WINDOW:-1024x768}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ln -s "$(cd "$data" && pwd)" "$work/data"
+programs=()
+for program in "$@"; do programs+=("$(realpath "$program")"); done
+for run in $(seq "$repeat"); do
+  i=0
+  for program in "${programs[@]}"; do
+    i=$((i + 1))
+    (cd "$work" && DEMO_WINDOW=$window SDL_AUDIODRIVER=dummy \
+      xvfb-run -a -s "-screen 0 ${window}x24 -nolisten tcp" "$program") \
+      >/dev/null 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
+    awk -F '\t' -v run="$run" -v p="$i" '$1 == "fps" { OFS = "\t"; print run, p, $2, $3, $4, $5, $6 }' \
+      "$work/err.txt" | tee -a "$work/all.txt"
+  done
+done
+echo
+# Columns of all.txt: run, program, segment, frames, seconds, fps, processor ms per frame.
+awk -F '\t' -v programs=$# '
+  { if (!($3 in order)) { order[$3] = ++count; names[count] = $3 }
+    m = ++n[$3, $2]; fps[$3, $2, m] = $6; cpu[$3, $2, m] = $7 }
+  function median(values, s, p,   m, a, i, j, t) {
+    m = n[s, p]; for (i = 1; i <= m; i++) a[i] = values[s, p, i]
+    for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2 }
+  END {
+    printf "%-10s", "median"; for (p = 1; p <= programs; p++) printf " %16s", "program " p
+    for (p = 2; p <= programs; p++) printf " %14s", p " / 1"
+    printf "\n%-10s", ""; for (p = 1; p <= programs; p++) printf " %6s %9s", "fps", "cpu ms/f"
+    for (p = 2; p <= programs; p++) printf " %6s %7s", "fps", "cpu"
+    printf "\n"
+    for (i = 1; i <= count; i++) { s = names[i]; printf "%-10s", s
+      for (p = 1; p <= programs; p++) printf " %6.1f %9.2f", median(fps, s, p), median(cpu, s, p)
+      for (p = 2; p <= programs; p++)
+        printf " %6.2f %7.2f", median(fps, s, p) / median(fps, s, 1), median(cpu, s, p) / median(cpu, s, 1)
+      printf "\n" } }' "$work/all.txt"
