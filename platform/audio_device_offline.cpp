@@ -28,7 +28,7 @@ void offlineClose() {
 
 } // namespace
 
-const AudioDevice offlineAudioDevice{offlineOpen, offlineBytesPlayed, offlineClose};
+const AudioDevice offlineAudioDevice{offlineOpen, offlineBytesPlayed, offlineClose, nullptr};
 
 void offlineAudioPlay(int16_t* out, uint32_t frames) {
     ringRead(offlineRing, reinterpret_cast<uint8_t*>(out), frames * 4);

@@ -52,5 +52,5 @@ void sdlClose() {
 
 } // namespace
 
-const AudioDevice sdlAudioDevice{sdlOpen, sdlBytesPlayed, sdlClose};
+const AudioDevice sdlAudioDevice{sdlOpen, sdlBytesPlayed, sdlClose, nullptr};
 const AudioDevice& systemAudioDevice = sdlAudioDevice;

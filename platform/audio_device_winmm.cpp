@@ -88,5 +88,5 @@ void winmmClose() {
 
 } // namespace
 
-const AudioDevice winmmAudioDevice{winmmOpen, winmmBytesPlayed, winmmClose};
+const AudioDevice winmmAudioDevice{winmmOpen, winmmBytesPlayed, winmmClose, nullptr};
 const AudioDevice& systemAudioDevice = winmmAudioDevice;

@@ -8,13 +8,18 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 // A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
 // played since it opened. Whoever owns the ring keeps it alive until close returns.
+// A device on a system without threads (the browser) runs the writer that keeps its ring filled
+// itself, from its own callback, before each read: adoptWriter hands it over after open, and
+// close drops it. Null for devices beside which the engine runs a thread of its own.
 struct AudioDevice {
     bool (*open)(int rate, const int16_t* ring, uint32_t ringBytes);
     uint64_t (*bytesPlayed)();
     void (*close)();
+    void (*adoptWriter)(void (*writer)()) = nullptr;
 };
 
 // The system's sound output; each system's build has one of these two.
@@ -22,6 +27,8 @@ struct AudioDevice {
 extern const AudioDevice sdlAudioDevice;
 // Windows: WinMM wave output playing the ring as one looping buffer.
 extern const AudioDevice winmmAudioDevice;
+// The browser: Web Audio, whose callback mixes what is due and then reads the ring.
+extern const AudioDevice webAudioDevice;
 // A device with no sound card behind it: the caller moves the play position with
 // offlineAudioPlay, which also hands out the frames that a speaker would have received.
 extern const AudioDevice offlineAudioDevice;
@@ -47,6 +54,10 @@ void manualClockAdvance(uint64_t nanoseconds);
 void* pluginLibraryOpen(const std::string& path, std::string& error);
 void* pluginLibrarySymbol(void* library, const char* name);
 void pluginLibraryClose(void* library);
+
+// Names the engine's audio thread and raises it to real-time priority where the system grants it
+// (silently kept as it is otherwise).
+void audioThreadPrepare(std::thread& thread);
 
 // Hands the memory the allocator holds free back to the system, where the system allows it.
 void heapTrim();

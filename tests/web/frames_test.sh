@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# frames_test.sh WEB_BUILD CAPTURE — the page started with ?autostart, its clock stepped as
+# capture steps it, shows at one moment in each segment the scene the desktop's capture shows at
+# the same step (within the bounds compare_frames.py checks).
+set -u
+WEB_BUILD=$1 capture=$2
+. "$(dirname "$0")/web.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+fps=5
+# Loading, then one step inside each of the seven segments (about 20, 50, 80, 104, 120, 150
+# and 170 s of show).
+steps=8,100,250,400,520,600,750,850
+cd "$work"
+ln -s "$web/data" data
+"$capture" desktop --fps $fps --size 1024x768 --to 171 >capture.txt 2>&1 ||
+  { cat capture.txt; fail "capture failed"; }
+node --experimental-websocket "$here/page_test.mjs" frames "$site" web $fps $steps ||
+  fail "the page did not give its frames"
+python3 "$here/compare_frames.py" web desktop 6 0.05 || fail "the page's frames differ from capture's"
