@@ -222,8 +222,8 @@ std::array<float, 9> normalMatrix(const Matrix& m) {
     float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
     float det = a * A + b * B + c * C;
     float s = det != 0 ? 1 / det : 0;
-    // Column-major inverse transpose: the cofactor matrix over the determinant.
-    return {A * s, B * s, C * s, D * s, E * s, F * s, G * s, H * s, I * s};
+    // The inverse transpose is the cofactor matrix over the determinant; stored by columns.
+    return {A * s, D * s, G * s, B * s, E * s, H * s, C * s, F * s, I * s};
 }
 
 Vec4 product(const Vec4& a, const Vec4& b) {

@@ -39,20 +39,27 @@ void nextStep() {
 }
 
 // The page counts frames and segments (for its benchmark); a stepped show also keeps frames.
+void keepFrameIfAsked() {
+    if (stepping.shots.count(stepping.step))
+        EM_ASM({ if (Module.keepFrame) Module.keepFrame($0, $1); }, stepping.step, double(demoTime));
+}
+
 void frameDrawn() {
     EM_ASM({ if (Module.frameDrawn) Module.frameDrawn(); });
     if (stepping.fps <= 0)
         return;
-    if (stepping.shots.count(stepping.step))
-        EM_ASM({ if (Module.keepFrame) Module.keepFrame($0, $1); }, stepping.step, double(demoTime));
+    keepFrameIfAsked();
     nextStep();
 }
 
-// A hand-over's step draws nothing: the next segment draws from the step after it.
+// A hand-over's step draws nothing (the next segment draws from the step after it): its frame
+// is the last one drawn, as capture keeps it.
 void segmentInstalled(const char* name) {
     EM_ASM({ if (Module.segmentInstalled) Module.segmentInstalled(UTF8ToString($0)); }, name);
-    if (stepping.fps > 0 && stepping.installed)
+    if (stepping.fps > 0 && stepping.installed) {
+        keepFrameIfAsked();
         nextStep();
+    }
     stepping.installed = true;
 }
 

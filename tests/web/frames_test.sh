@@ -16,4 +16,7 @@ ln -s "$web/data" data
   { cat capture.txt; fail "capture failed"; }
 node --experimental-websocket "$here/page_test.mjs" frames "$site" web $fps $steps ||
   fail "the page did not give its frames"
-python3 "$here/compare_frames.py" web desktop 6 0.05 || fail "the page's frames differ from capture's"
+# SwiftShader and Mesa differ in the last bits of interpolation and filtering (means of 0.02 to
+# 0.3 of 255 here) and along some polygon edges (0.02% of the pixels); a wrong light or texture
+# gives means above 10.
+python3 "$here/compare_frames.py" web desktop 1 0.005 || fail "the page's frames differ from capture's"

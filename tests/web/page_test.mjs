@@ -34,11 +34,15 @@ try {
     await waitFor(() => page.evaluate(`window.marblozFrames && marblozFrames.length >= ${count}`),
                   900, `${count} frames`);
     fs.mkdirSync(out, {recursive: true});
-    const frames = await page.evaluate('marblozFrames');
-    for (const f of frames) {
-      const name = `frame_${String(f.frame).padStart(6, '0')}.png`;
-      fs.writeFileSync(path.join(out, name), Buffer.from(f.png.split(',')[1], 'base64'));
-      console.log(`${name}: show time ${f.time.toFixed(3)} s`);
+    const kept = await page.evaluate('marblozFrames.map((f) => [f.frame, f.time, f.png.length])');
+    for (const [index, [frame, time, length]] of kept.entries()) {
+      // In pieces: one message of megabytes stalls the protocol's socket.
+      let png = '';
+      for (let at = 0; at < length; at += 1 << 18)
+        png += await page.evaluate(`marblozFrames[${index}].png.substr(${at}, ${1 << 18})`);
+      const name = `frame_${String(frame).padStart(6, '0')}.png`;
+      fs.writeFileSync(path.join(out, name), Buffer.from(png.split(',')[1], 'base64'));
+      console.log(`${name}: show time ${time.toFixed(3)} s`);
     }
     fs.writeFileSync(path.join(out, 'console.txt'), lines.join('\n') + '\n');
   } else if (mode == 'sound') {
@@ -46,7 +50,12 @@ try {
     await open(`&record=${seconds}`);
     await waitFor(() => page.evaluate(`window.marblozRecordedFrames && marblozRecordedFrames() >= ${seconds * 44100}`),
                   seconds * 4 + 60, `${seconds} s of sound`);
-    fs.writeFileSync(out, Buffer.from(await page.evaluate('marblozSound()'), 'base64'));
+    await page.evaluate('window.soundText = marblozSound(), 0');
+    const length = await page.evaluate('soundText.length');
+    let text = '';
+    for (let at = 0; at < length; at += 1 << 18)
+      text += await page.evaluate(`soundText.substr(${at}, ${1 << 18})`);
+    fs.writeFileSync(out, Buffer.from(text, 'base64'));
   } else if (mode == 'console') {
     const [seconds, escape] = rest;
     await open('');
