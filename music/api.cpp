@@ -40,8 +40,14 @@ void stopHeld(Song* song) {
     song->playing = false;
     if (song->channels.empty())
         return;
-    for (int32_t i = 0; i < int32_t(song->channels.size()); ++i)
-        mixChannelStop(i);
+    auto& mixers = musicOutput.mixChannelList;
+    for (size_t i = 0; i < song->channels.size() && i < mixers.size(); ++i)
+        mixChannelStop(mixers[i]);
+    // Old notes fading out play the song's samples as well.
+    for (MixChannel& m : mixers) {
+        if (m.fadingOut)
+            mixChannelStop(m);
+    }
     song->channels = {};
 }
 

@@ -1,6 +1,6 @@
 // Effects: the effect column's tick-0 and later-tick actions, the volume column, and the
 // modulators behind them (vibrato, tremolo, tone portamento, tremor, retrigger).
-#include "mixer.h"
+#include "periods.h"
 #include "song.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ void slidePanning(TrackChannel* channel, int32_t amount) {
 }
 
 void volumeSlideTick(TrackChannel* channel) {
-    uint8_t memory = channel->volumeSlideMemory;
+    uint8_t memory = channel->memory.volumeSlide;
     if (memory >> 4) {
         slideVolume(channel, memory >> 4);
     } else if (memory & 15) {
@@ -47,26 +47,35 @@ int32_t waveformMagnitude(int32_t waveform, int32_t position) {
     }
 }
 
-int8_t advancePosition(int32_t position, int32_t speed) {
-    position += speed;
-    if (position > 31) {
-        position -= 64;
+// Moves a vibrato or tremolo on by its speed, within -32..31.
+void advanceOscillator(Oscillator& oscillator) {
+    oscillator.position += oscillator.speed;
+    if (oscillator.position > 31) {
+        oscillator.position -= 64;
     }
-    return static_cast<int8_t>(position);
+}
+
+// Speed x and depth y of 4xy and 7xy, each kept when 0.
+void setOscillator(Oscillator& oscillator, uint8_t parameter) {
+    if (parameter >> 4 != 0) {
+        oscillator.speed = static_cast<uint8_t>(parameter >> 4);
+    }
+    if ((parameter & 15) != 0) {
+        oscillator.depth = static_cast<uint8_t>(parameter & 15);
+    }
 }
 
 // Tremolo swings the output volume around the channel volume without changing it.
 void stepTremolo(TrackChannel* channel) {
-    int32_t delta = (waveformMagnitude(channel->tremoloControl, channel->tremoloPosition) *
-                     channel->tremoloDepth) >>
-                    6;
-    if (channel->tremoloPosition < 0) {
+    Oscillator& t = channel->tremolo;
+    int32_t delta = (waveformMagnitude(t.control, t.position) * t.depth) >> 6;
+    if (t.position < 0) {
         delta = -delta;
     }
     int32_t volume = std::clamp(channel->volume + delta, 0, 64);
     channel->volumeDelta = volume - channel->volume;
     channel->flags |= trackVolume;
-    channel->tremoloPosition = advancePosition(channel->tremoloPosition, channel->tremoloSpeed);
+    advanceOscillator(t);
 }
 
 void retriggerVolume(TrackChannel* channel) {
@@ -127,32 +136,27 @@ bool extendedRow(TrackChannel* channel, const EffectRow& row) {
         channel->glissando = y != 0;
         break;
     case XmExtended::vibratoWaveform:
-        channel->waveformControl = static_cast<uint8_t>((channel->waveformControl & 0xF0) | y);
+        channel->vibrato.control = static_cast<uint8_t>((channel->vibrato.control & 0xF0) | y);
         break;
     case XmExtended::setFinetune:
-        // The shared empty sample stays untouched.
+        // Kept on the channel: the song's samples are never written while it plays.
         if (row.sample != &emptySample) {
-            row.sample->finetune = static_cast<int8_t>(y);
+            channel->finetuneSample = row.sample;
+            channel->finetune = static_cast<int8_t>(y);
         }
         break;
     case XmExtended::tremoloWaveform:
-        channel->tremoloControl = static_cast<uint8_t>(y);
+        channel->tremolo.control = static_cast<uint8_t>(y);
         break;
     case XmExtended::setPanning:
         channel->panning = y * 16;
         channel->flags |= trackPanning;
         break;
     case XmExtended::fineVolumeUp:
-        if (y != 0) {
-            channel->fineVolumeSlideMemory = static_cast<uint8_t>(y);
-        }
-        slideVolume(channel, channel->fineVolumeSlideMemory);
+        slideVolume(channel, effectMemory(channel->memory.fineVolumeSlide, uint8_t(y)));
         break;
     case XmExtended::fineVolumeDown:
-        if (y != 0) {
-            channel->fineVolumeSlideMemory = static_cast<uint8_t>(y);
-        }
-        slideVolume(channel, -channel->fineVolumeSlideMemory);
+        slideVolume(channel, -effectMemory(channel->memory.fineVolumeSlide, uint8_t(y)));
         break;
     case XmExtended::noteDelay:
         channel->volume = row.savedVolume;
@@ -220,7 +224,7 @@ void arpeggioTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     if (song->flags & songLinearFrequencies) {
         channel->periodDelta = offset * 64;
     } else {
-        int32_t finetune = row.sample->finetune;
+        int32_t finetune = channelFinetune(channel, row.sample);
         channel->periodDelta = amigaPeriod(channel->realNote + offset, finetune) -
                                amigaPeriod(channel->realNote, finetune);
     }
@@ -232,8 +236,8 @@ void keyOffTick(Song* song, TrackChannel* channel, const EffectRow& row) {
         return;
     }
     channel->keyOff = true;
-    if (!(row.instrument->volumeType & envelopeOn)) {
-        channel->volumeEnvelopeOutput = 0;
+    if (!(row.instrument->volumeEnvelope.type & envelopeOn)) {
+        channel->volumeEnvelope.output = 0;
         channel->flags |= trackVolume;
     }
 }
@@ -245,55 +249,34 @@ bool pitchRow(const Song* song, TrackChannel* channel, const EffectRow& row) {
     int32_t y = p & 15;
     switch (static_cast<XmEffect>(row.cell->effectType)) {
     case XmEffect::portamentoUp:
-        if (p != 0) {
-            channel->portamentoUpMemory = p;
-        }
+        effectMemory(channel->memory.portamentoUp, p);
         return true;
     case XmEffect::portamentoDown:
-        if (p != 0) {
-            channel->portamentoDownMemory = p;
-        }
+        effectMemory(channel->memory.portamentoDown, p);
         return true;
     case XmEffect::tonePortamento:
-        if (p != 0) {
-            channel->portamentoSpeed = p;
-        }
+        effectMemory(channel->portamentoSpeed, p);
         channel->portamentoTarget = channel->notePeriod;
         dropFlags(channel, trackFrequency | trackTrigger);
         return true;
     case XmEffect::vibrato:
-        if (x != 0) {
-            channel->vibratoSpeed = static_cast<uint8_t>(x);
-        }
-        if (y != 0) {
-            channel->vibratoDepth = static_cast<uint8_t>(y);
-        }
+        setOscillator(channel->vibrato, p);
         stepVibrato(song, channel);
         return true;
     case XmEffect::tonePortamentoVolumeSlide:
         channel->portamentoTarget = channel->notePeriod;
-        if (p != 0) {
-            channel->volumeSlideMemory = p;
-        }
+        effectMemory(channel->memory.volumeSlide, p);
         dropFlags(channel, trackFrequency | trackTrigger);
         return true;
     case XmEffect::vibratoVolumeSlide:
-        if (p != 0) {
-            channel->volumeSlideMemory = p;
-        }
+        effectMemory(channel->memory.volumeSlide, p);
         stepVibrato(song, channel);
         return true;
     case XmEffect::extraFinePortamento:
         if (x == static_cast<int32_t>(XmExtraFine::up)) {
-            if (y != 0) {
-                channel->extraFinePortamentoUpMemory = static_cast<uint8_t>(y);
-            }
-            channel->period -= channel->extraFinePortamentoUpMemory;
+            channel->period -= effectMemory(channel->memory.extraFineUp, uint8_t(y));
         } else if (x == static_cast<int32_t>(XmExtraFine::down)) {
-            if (y != 0) {
-                channel->extraFinePortamentoDownMemory = static_cast<uint8_t>(y);
-            }
-            channel->period += channel->extraFinePortamentoDownMemory;
+            channel->period += effectMemory(channel->memory.extraFineDown, uint8_t(y));
         }
         return true;
     default:
@@ -309,12 +292,12 @@ bool pitchTick(Song* song, TrackChannel* channel, const EffectRow& row) {
         }
         return true;
     case XmEffect::portamentoUp:
-        channel->period = std::max(channel->period - channel->portamentoUpMemory * 4, 56);
+        channel->period = std::max(channel->period - channel->memory.portamentoUp * 4, 56);
         channel->periodDelta = 0;
         channel->flags |= trackFrequency;
         return true;
     case XmEffect::portamentoDown:
-        channel->period += channel->portamentoDownMemory * 4;
+        channel->period += channel->memory.portamentoDown * 4;
         channel->periodDelta = 0;
         channel->flags |= trackFrequency;
         return true;
@@ -349,17 +332,10 @@ bool volumeRow(Song* song, TrackChannel* channel, const EffectRow& row) {
     int32_t y = p & 15;
     switch (static_cast<XmEffect>(row.cell->effectType)) {
     case XmEffect::tremolo:
-        if (x != 0) {
-            channel->tremoloSpeed = static_cast<uint8_t>(x);
-        }
-        if (y != 0) {
-            channel->tremoloDepth = static_cast<uint8_t>(y);
-        }
+        setOscillator(channel->tremolo, p);
         return true;
     case XmEffect::volumeSlide:
-        if (p != 0) {
-            channel->volumeSlideMemory = p;
-        }
+        effectMemory(channel->memory.volumeSlide, p);
         return true;
     case XmEffect::setVolume:
         channel->volume = std::min<int32_t>(p, 64);
@@ -370,13 +346,11 @@ bool volumeRow(Song* song, TrackChannel* channel, const EffectRow& row) {
         channel->flags |= trackVolume;
         return true;
     case XmEffect::globalVolumeSlide:
-        if (p != 0) {
-            song->globalVolumeSlideMemory = p;
-        }
+        effectMemory(song->globalVolumeSlideMemory, p);
         return true;
     case XmEffect::setEnvelopePosition:
-        if (row.instrument->volumeType & envelopeOn) {
-            setEnvelopePosition(channel, row.instrument, p);
+        if (row.instrument->volumeEnvelope.type & envelopeOn) {
+            setEnvelopePosition(channel->volumeEnvelope, row.instrument->volumeEnvelope, p);
         }
         return true;
     case XmEffect::tremor:
@@ -428,7 +402,7 @@ bool panningRow(TrackChannel* channel, const EffectRow& row) {
         return true;
     case XmEffect::panningSlide:
         if (p != 0) {
-            channel->panningSlideMemory = p;
+            channel->memory.panningSlide = p;
             channel->flags |= trackPanning;
         }
         return true;
@@ -441,7 +415,7 @@ bool panningTick(TrackChannel* channel, const EffectRow& row) {
     if (static_cast<XmEffect>(row.cell->effectType) != XmEffect::panningSlide) {
         return false;
     }
-    uint8_t memory = channel->panningSlideMemory;
+    uint8_t memory = channel->memory.panningSlide;
     if (memory >> 4) {
         slidePanning(channel, memory >> 4);
     } else if (memory & 15) {
@@ -456,15 +430,12 @@ bool sampleRow(TrackChannel* channel, const EffectRow& row) {
     uint8_t p = row.cell->effectParameter;
     switch (static_cast<XmEffect>(row.cell->effectType)) {
     case XmEffect::sampleOffset: {
-        if (p != 0) {
-            channel->sampleOffsetMemory = p;
-        }
-        int32_t offset = channel->sampleOffsetMemory * 256;
+        int32_t offset = effectMemory(channel->memory.sampleOffset, p) * 256;
         if (offset >= row.sample->loopStart + row.sample->loopLength) {
             dropFlags(channel, trackTrigger);
             channel->flags |= trackStop;
         } else if (channel->mixChannel != nullptr) {
-            channel->mixChannel->startOffset = offset;
+            channel->startOffset = offset;
         }
         return true;
     }
@@ -528,10 +499,10 @@ void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const E
         slideVolume(channel, y);
         break;
     case XmVolume::vibratoSpeed:
-        channel->vibratoSpeed = static_cast<uint8_t>(y);
+        channel->vibrato.speed = static_cast<uint8_t>(y);
         break;
     case XmVolume::vibrato:
-        channel->vibratoDepth = static_cast<uint8_t>(y);
+        channel->vibrato.depth = static_cast<uint8_t>(y);
         break;
     case XmVolume::setPanning:
         channel->panning = y * 16;
@@ -566,7 +537,7 @@ void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row) {
         slideVolume(channel, y);
         break;
     case XmVolume::vibrato:
-        channel->vibratoDepth = static_cast<uint8_t>(y);
+        channel->vibrato.depth = static_cast<uint8_t>(y);
         stepVibrato(song, channel);
         advanceVibrato(channel);
         break;
@@ -603,7 +574,8 @@ void stepTonePortamento(Song* song, TrackChannel* channel) {
     } else {
         int32_t best = channel->period;
         int32_t bestDistance = INT32_MAX;
-        int32_t finetune = channel->sample != nullptr ? channel->sample->finetune : 0;
+        int32_t finetune =
+            channel->sample != nullptr ? channelFinetune(channel, channel->sample) : 0;
         for (int32_t note = 0; note < 120; ++note) {
             int32_t candidate = amigaPeriod(note, finetune);
             int32_t distance = std::abs(candidate - channel->period);
@@ -617,9 +589,9 @@ void stepTonePortamento(Song* song, TrackChannel* channel) {
 }
 
 void stepVibrato(const Song* song, TrackChannel* channel) {
-    int32_t position = channel->vibratoPosition;
-    int32_t magnitude = waveformMagnitude(channel->waveformControl, position);
-    int32_t delta = ((magnitude * channel->vibratoDepth) >> 5) & ~3;
+    int32_t position = channel->vibrato.position;
+    int32_t magnitude = waveformMagnitude(channel->vibrato.control, position);
+    int32_t delta = ((magnitude * channel->vibrato.depth) >> 5) & ~3;
     // The first half of a cycle lowers the pitch in both frequency modes: a positive period
     // delta raises the pitch in linear mode but lowers it in Amiga mode.
     bool lower = position >= 0;
@@ -629,11 +601,12 @@ void stepVibrato(const Song* song, TrackChannel* channel) {
 }
 
 void advanceVibrato(TrackChannel* channel) {
-    channel->vibratoPosition = advancePosition(channel->vibratoPosition, channel->vibratoSpeed);
+    advanceOscillator(channel->vibrato);
 }
 
 void stepAutoVibrato(const Song* song, TrackChannel* channel, const Instrument* instrument) {
-    int32_t position = channel->autoVibratoPosition;
+    Oscillator& vibrato = channel->autoVibrato;
+    int32_t position = vibrato.position;
     int32_t value = 0;
     switch (instrument->vibratoType) {
     case 0:
@@ -653,16 +626,15 @@ void stepAutoVibrato(const Song* song, TrackChannel* channel, const Instrument* 
     }
     int32_t delta = value * instrument->vibratoDepth;
     if (instrument->vibratoSweep != 0) {
-        delta = channel->autoVibratoSweepCount * delta / instrument->vibratoSweep;
+        delta = vibrato.sweep * delta / instrument->vibratoSweep;
     }
     // The first half of a cycle raises the pitch, in either frequency mode.
     channel->periodDelta += (song->flags & songLinearFrequencies) ? delta >> 6 : -(delta >> 6);
     channel->flags |= trackFrequency;
-    channel->autoVibratoSweepCount =
-        std::min<int32_t>(channel->autoVibratoSweepCount + 1, instrument->vibratoSweep);
-    channel->autoVibratoPosition += instrument->vibratoRate;
-    if (channel->autoVibratoPosition > 255) {
-        channel->autoVibratoPosition -= 256;
+    vibrato.sweep = std::min<int32_t>(vibrato.sweep + 1, instrument->vibratoSweep);
+    vibrato.position += instrument->vibratoRate;
+    if (vibrato.position > 255) {
+        vibrato.position -= 256;
     }
 }
 

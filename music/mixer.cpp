@@ -1,10 +1,10 @@
 #include "mixer.h"
 
-#include "output.h"
 #include "song.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -41,21 +41,29 @@ uint64_t mixSteady(float* out, const int16_t* data, uint64_t position, uint64_t 
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128 gains = _mm_setr_ps(left, right, left, right);
     const __m128 scale = _mm_set1_ps(fractionScale);
+    // The fractions of four positions in a row move on together, modulo 2^32.
+    auto d = uint32_t(delta);
+    auto f0 = uint32_t(position);
+    __m128i fractions = _mm_setr_epi32(int32_t(f0), int32_t(f0 + d), int32_t(f0 + 2 * d),
+                                       int32_t(f0 + 3 * d));
+    const __m128i fractionStep = _mm_set1_epi32(int32_t(4 * d));
+    // A frame and its neighbour in one 32-bit load: the first in the low half.
+    auto framePair = [data](uint64_t p) {
+        int32_t pair;
+        std::memcpy(&pair, data + (p >> 32), sizeof pair);
+        return pair;
+    };
     for (; i + 1 < pairs; i += 2) {
         uint64_t p0 = position;
         uint64_t p1 = p0 + delta;
         uint64_t p2 = p1 + delta;
         uint64_t p3 = p2 + delta;
         position = p3 + delta;
-        const int16_t* f0 = data + (p0 >> 32);
-        const int16_t* f1 = data + (p1 >> 32);
-        const int16_t* f2 = data + (p2 >> 32);
-        const int16_t* f3 = data + (p3 >> 32);
-        __m128 s0 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[0], f1[0], f2[0], f3[0]));
-        __m128 s1 = _mm_cvtepi32_ps(_mm_setr_epi32(f0[1], f1[1], f2[1], f3[1]));
-        __m128i fractions = _mm_setr_epi32(int32_t(uint32_t(p0) >> 1), int32_t(uint32_t(p1) >> 1),
-                                           int32_t(uint32_t(p2) >> 1), int32_t(uint32_t(p3) >> 1));
-        __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(fractions), scale);
+        __m128i both = _mm_setr_epi32(framePair(p0), framePair(p1), framePair(p2), framePair(p3));
+        __m128 s0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(both, 16), 16));
+        __m128 s1 = _mm_cvtepi32_ps(_mm_srai_epi32(both, 16));
+        __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 1)), scale);
+        fractions = _mm_add_epi32(fractions, fractionStep);
         __m128 v = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
         __m128 low = _mm_mul_ps(_mm_unpacklo_ps(v, v), gains);
         __m128 high = _mm_mul_ps(_mm_unpackhi_ps(v, v), gains);
@@ -161,13 +169,17 @@ void startRampIfNeeded(MixChannel& c, int32_t rampFrames, float rampReciprocal) 
         c.rampFramesLeft = rampFrames;
 }
 
-void mixChannel(float* dest, MixChannel& c, int32_t frames) {
-    const int32_t rampFrames = std::max(musicOutput.rampFrames, 1);
+void mixChannel(float* dest, MixChannel& c, int32_t frames, int32_t rampFrames) {
     const float rampReciprocal = 1.0f / float(rampFrames);
     uint64_t step = (uint64_t{c.step} << 32) | c.stepFraction;
     uint64_t position = fixedPosition(c);
     int32_t remaining = frames;
     while (remaining > 0 && c.sample != nullptr) {
+        if (c.fadingOut && c.rampFramesLeft == 0) {
+            c.sample = nullptr;
+            c.fadingOut = false;
+            break;
+        }
         uint64_t delta = c.direction == 2 ? 0 - step : step;
         uint32_t boundary = framesToBoundary(c, position, step);
         int32_t run = int32_t(std::min<uint32_t>(uint32_t(remaining), boundary));
@@ -210,45 +222,36 @@ void setGains(MixChannel& c) {
 
 } // namespace
 
-int32_t mixChannelStart(int32_t index, const Sample* sample) {
-    auto& list = musicOutput.mixChannelList;
-    if (sample == nullptr || index < 0 || index >= int32_t(list.size()))
-        return -1;
-    MixChannel& c = list[size_t(index)];
+void mixChannelStart(MixChannel& c, const Sample* sample, int32_t startOffset) {
+    if (sample == nullptr)
+        return;
     int64_t end = int64_t(sample->loopStart) + sample->loopLength;
     // The interpolation reads the frame after the loop end: refuse data that lacks it.
     if (end > 0 && (sample->loopStart < 0 || sample->loopLength < 0 ||
                     int64_t(sample->data.size()) < end + 2)) {
-        mixChannelStop(index);
-        c.startOffset = 0;
-        return index;
+        mixChannelStop(c);
+        return;
     }
     c.sample = sample;
-    if (c.startOffset < 0 || c.startOffset >= end)
-        c.startOffset = 0;
-    c.position = uint32_t(c.startOffset);
+    c.fadingOut = false;
+    if (startOffset < 0 || startOffset >= end)
+        startOffset = 0;
+    c.position = uint32_t(startOffset);
     c.positionFraction = 0;
-    c.startOffset = 0;
     c.direction = 1;
-    return index;
 }
 
-bool mixChannelStop(int32_t index) {
-    auto& list = musicOutput.mixChannelList;
-    if (index < 0 || index >= int32_t(list.size()))
-        return true;
-    MixChannel& c = list[size_t(index)];
+void mixChannelStop(MixChannel& c) {
     c.position = 0;
     c.positionFraction = 0;
     c.sample = nullptr;
-    return true;
+    c.fadingOut = false;
 }
 
-bool mixChannelSetFrequency(MixChannel& channel, double frequency) {
+void mixChannelSetFrequency(MixChannel& channel, double frequency, int32_t rate) {
     channel.frequency = int32_t(std::clamp(frequency, -2.0e9, 2.0e9));
-    int64_t rate = musicOutput.rate;
     if (rate <= 0)
-        return true;
+        return;
     // The fraction of a hertz counts too: whole hertz put a note up to 1 Hz off, which a long
     // sample hears as a drift against the other players of the same note.
     double clamped = std::clamp(frequency, 100.0, 705600.0);
@@ -257,13 +260,11 @@ bool mixChannelSetFrequency(MixChannel& channel, double frequency) {
                      uint64_t((clamped - double(whole)) * 4294967296.0 / double(rate));
     channel.step = uint32_t(fixed >> 32);
     channel.stepFraction = uint32_t(fixed);
-    return true;
 }
 
-bool mixChannelSetVolume(MixChannel& channel, float volume) {
+void mixChannelSetVolume(MixChannel& channel, float volume) {
     channel.volume = std::clamp(volume, 0.0f, 255.0f);
     setGains(channel);
-    return true;
 }
 
 void mixChannelFadeIn(MixChannel& channel) {
@@ -272,18 +273,38 @@ void mixChannelFadeIn(MixChannel& channel) {
     channel.rampFramesLeft = 0;
 }
 
-bool mixChannelSetPanning(MixChannel& channel, int32_t panning) {
-    channel.panning = std::clamp(panning, 0, 255);
-    setGains(channel);
-    return true;
+bool mixChannelSounding(const MixChannel& c) {
+    return c.sample != nullptr &&
+           (c.currentLeft != 0 || c.currentRight != 0 || c.rampFramesLeft != 0);
 }
 
-void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames) {
+void mixChannelFadeOut(MixChannel& spare, const MixChannel& voice, int32_t fadeFrames) {
+    int32_t index = spare.index;
+    spare = voice;
+    spare.index = index;
+    spare.fadingOut = true;
+    spare.leftGain = 0;
+    spare.rightGain = 0;
+    spare.rampTargetLeft = 0;
+    spare.rampTargetRight = 0;
+    fadeFrames = std::max(fadeFrames, 1);
+    spare.rampStepLeft = -spare.currentLeft * gainScale / float(fadeFrames);
+    spare.rampStepRight = -spare.currentRight * gainScale / float(fadeFrames);
+    spare.rampFramesLeft = fadeFrames;
+}
+
+void mixChannelSetPanning(MixChannel& channel, int32_t panning) {
+    channel.panning = std::clamp(panning, 0, 255);
+    setGains(channel);
+}
+
+void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames, int32_t rampFrames) {
     if (dest == nullptr || frames < 1)
         return;
+    rampFrames = std::max(rampFrames, 1);
     for (MixChannel& c : channels) {
         if (c.sample != nullptr)
-            mixChannel(dest, c, frames);
+            mixChannel(dest, c, frames, rampFrames);
     }
 }
 
@@ -294,7 +315,19 @@ void convertToPcm16(int16_t* dest, const float* source, int32_t frames) {
     // rounding mode (ties to even) without a library call, so the loop vectorises. Clipping
     // first gives the same result as clipping the rounded value.
     constexpr float roundingBias = 12582912.0f;
-    for (int32_t i = 0; i < 2 * frames; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Eight at a time: clipped, converted in the same rounding mode, packed.
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= 2 * frames; i += 8) {
+        __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i), low), high);
+        __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i + 4), low), high);
+        __m128i packed = _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), packed);
+    }
+#endif
+    for (; i < 2 * frames; ++i) {
         float v = std::clamp(source[i], -32768.0f, 32767.0f);
         v = (v + roundingBias) - roundingBias;
         dest[i] = int16_t(v);

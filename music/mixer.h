@@ -13,7 +13,6 @@ struct MixChannel {
     float volume = 0;               // last volume set, 0..255
     int32_t frequency = 0;          // last frequency set, whole Hz, before clamping
     int32_t panning = 0;            // 0 left, 128 centre, 255 right
-    int32_t startOffset = 0;        // frame the next start begins at; cleared by the start
     const Sample* sample = nullptr; // null: silent
     float leftGain = 0;             // target gains, 0..255 (not rounded: quiet notes keep
     float rightGain = 0;            // their shape)
@@ -29,21 +28,27 @@ struct MixChannel {
     float rampStepLeft = 0; // gain change per frame, 1.0 = gain 255
     float rampStepRight = 0;
     int32_t rampFramesLeft = 0;
+    bool fadingOut = false; // a note's old voice: stops when its ramp reaches silence
 };
 
-// Channel operations on the engine's channels (output.h). Start returns the index, or -1 when
-// the output is closed, the index is out of range or the sample is null.
-int32_t mixChannelStart(int32_t index, const Sample* sample);
-bool mixChannelStop(int32_t index);
-bool mixChannelSetFrequency(MixChannel& channel, double frequency);
-bool mixChannelSetVolume(MixChannel& channel, float volume);
+// Starts a sample at a frame (frame 0 when it lies past the loop's end); a null sample changes
+// nothing.
+void mixChannelStart(MixChannel& channel, const Sample* sample, int32_t startOffset);
+void mixChannelStop(MixChannel& channel);
+// The step for a frequency in Hz at the output rate.
+void mixChannelSetFrequency(MixChannel& channel, double frequency, int32_t rate);
+void mixChannelSetVolume(MixChannel& channel, float volume);
 // The next gains are reached by a ramp from silence rather than from the gains last applied.
 void mixChannelFadeIn(MixChannel& channel);
-bool mixChannelSetPanning(MixChannel& channel, int32_t panning);
+// Whether the channel is heard or about to be (gains or a ramp in progress).
+bool mixChannelSounding(const MixChannel& channel);
+// Moves what voice plays onto spare, which fades it to silence over fadeFrames and then stops.
+void mixChannelFadeOut(MixChannel& spare, const MixChannel& voice, int32_t fadeFrames);
+void mixChannelSetPanning(MixChannel& channel, int32_t panning);
 
-// Adds every channel into frames stereo float frames of dest (left, right interleaved).
-// Ramps last rampFrames frames (the output's value).
-void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames);
+// Adds every channel into frames stereo float frames of dest (left, right interleaved). Gain
+// changes ramp over rampFrames frames.
+void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames, int32_t rampFrames);
 
 // Rounds (ties to even) and clips 2 x frames floats to 16-bit.
 void convertToPcm16(int16_t* dest, const float* source, int32_t frames);

@@ -73,7 +73,7 @@ void renderBlock(int32_t n) {
             frames = std::min(frames, song->samplesLeftInTick);
         }
         float* dest = out.mixBuffer + 2 * (int64_t(n) * out.blockFrames + done);
-        mixChannels(dest, out.mixChannelList, frames);
+        mixChannels(dest, out.mixChannelList, frames, out.rampFrames);
         for (Song* song = playingSongs.next; song != &playingSongs; song = song->next) {
             if (!song->playing)
                 continue;
@@ -232,7 +232,8 @@ bool musicOpenOutput(int32_t rate, const AudioDevice& device, bool startThread) 
         device.adoptWriter([] { musicMixDueBlocks(); });
     } else if (startThread) {
         out.audioThread = std::thread(audioThread);
-        audioThreadPrepare(out.audioThread);
+        threadSetName(out.audioThread, "musicAudio");
+        raiseThreadPriority(out.audioThread);
     }
     return true;
 }

@@ -1,10 +1,10 @@
 // Pattern playback: ticks and rows, notes and periods, instrument triggers and the flow
 // effects; applyTrackChannel hands each tick's result to the channel's MixChannel.
 #include "output.h"
+#include "periods.h"
 #include "song.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 Sample emptySample;
@@ -24,7 +24,7 @@ int32_t patternRowCount(const Song* song, int32_t orderPosition) {
 
 // The instrument and sample a channel's instrument and note select.
 void lookupInstrument(const Song* song, const TrackChannel* channel, const Instrument*& instrument,
-                      Sample*& sample) {
+                      const Sample*& sample) {
     if (channel->instrument >= std::min<size_t>(song->instrumentCount, song->instruments.size())) {
         instrument = &emptyInstrument;
         sample = &emptySample;
@@ -39,11 +39,13 @@ void lookupInstrument(const Song* song, const TrackChannel* channel, const Instr
 }
 
 void stepEnvelopes(TrackChannel* channel, const Instrument* instrument) {
-    if ((instrument->volumeType & envelopeOn) && !channel->volumeEnvelopeDone) {
-        stepEnvelope(channel, instrument, volumeEnvelopeKind);
+    if ((instrument->volumeEnvelope.type & envelopeOn) && !channel->volumeEnvelope.done) {
+        stepEnvelope(channel->volumeEnvelope, instrument->volumeEnvelope, channel->keyOff);
+        channel->flags |= trackVolume;
     }
-    if ((instrument->panningType & envelopeOn) && !channel->panningEnvelopeDone) {
-        stepEnvelope(channel, instrument, panningEnvelopeKind);
+    if ((instrument->panningEnvelope.type & envelopeOn) && !channel->panningEnvelope.done) {
+        stepEnvelope(channel->panningEnvelope, instrument->panningEnvelope, channel->keyOff);
+        channel->flags |= trackPanning;
     }
 }
 
@@ -123,6 +125,31 @@ void noteRowPlayed(Song* song) {
     rows[static_cast<size_t>(song->row)] = true;
 }
 
+// How long the old note of a channel takes to fade out under a new one.
+constexpr int32_t noteFadeMicroseconds = 900;
+
+// A free mixing channel above those of every playing song, for a fading old note; the highest
+// first. Null when all are busy: the old note is then cut.
+MixChannel* spareMixChannel() {
+    size_t used = 0;
+    for (const Song* s = playingSongs.next; s != &playingSongs; s = s->next) {
+        used = std::max<size_t>(used, s->channels.size());
+    }
+    auto& list = musicOutput.mixChannelList;
+    for (size_t i = list.size(); i > used; --i) {
+        if (list[i - 1].sample == nullptr) {
+            return &list[i - 1];
+        }
+    }
+    return nullptr;
+}
+
+// A volume column volume, Cxx or an instrument number.
+bool rowSetsVolume(const PatternCell& cell) {
+    return cell.instrument != 0 || (cell.volume >= 0x10 && cell.volume <= 0x50) ||
+           static_cast<XmEffect>(cell.effectType) == XmEffect::setVolume;
+}
+
 void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, int32_t row,
                     bool& jumped) {
     bool tonePortamento = isTonePortamentoRow(cell);
@@ -149,7 +176,8 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     channel->flags = 0;
     if (hasNote) {
         channel->realNote = static_cast<uint8_t>(cell.note + effect.sample->relativeNote - 1);
-        channel->notePeriod = notePeriod(song, channel->realNote, effect.sample->finetune);
+        channel->notePeriod =
+            notePeriod(song, channel->realNote, channelFinetune(channel, effect.sample));
         if (!tonePortamento) {
             channel->period = channel->notePeriod;
         }
@@ -168,13 +196,17 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     if (cell.volume != 0) {
         volumeColumnRow(song, channel, effect);
     }
-    if (cell.note == 255 ||
-        (static_cast<XmEffect>(cell.effectType) == XmEffect::keyOff && cell.effectParameter == 0)) {
+    bool keyOffRow = cell.note == 255 || (static_cast<XmEffect>(cell.effectType) ==
+                                               XmEffect::keyOff &&
+                                           cell.effectParameter == 0);
+    if (keyOffRow) {
         channel->keyOff = true;
     }
     const Instrument* instrument = effect.instrument;
-    if (!(instrument->volumeType & envelopeOn) && channel->keyOff) {
-        channel->volumeEnvelopeOutput = 0; // no envelope: key off cuts at once
+    // Without an envelope a key off cuts the note at once, unless the row gives it a volume
+    // again: the key off silences it first, the row's volume or instrument then sets a new one.
+    if (!(instrument->volumeEnvelope.type & envelopeOn) && keyOffRow && !rowSetsVolume(cell)) {
+        channel->volumeEnvelope.output = 0;
     }
     stepEnvelopes(channel, instrument);
     stepFadeOut(channel, instrument);
@@ -212,59 +244,30 @@ void songSetTempo(Song* song, int32_t bpm) {
     song->samplesPerTick = std::max(static_cast<int32_t>(perTick), 1);
 }
 
-int32_t amigaPeriod(int32_t note, int32_t finetune) {
-    auto table = [](int32_t k) {
-        return static_cast<int32_t>(std::pow(2.0, (132 - k) * static_cast<double>(1.0f / 12.0f)) *
-                                    13.375);
-    };
-    int32_t base = table(note);
-    if (finetune >= 0 || note == 0) {
-        return base - (base - table(note + 1)) * finetune / 128;
-    }
-    return base + (table(note - 1) - base) * -finetune / 128;
+int8_t channelFinetune(const TrackChannel* channel, const Sample* sample) {
+    return sample == channel->finetuneSample ? channel->finetune : sample->finetune;
 }
 
-int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune) {
-    // FastTracker 2 tunes in sixteenths of a semitone: the low 3 bits of the finetune are
-    // dropped (rounding down). With all 8 bits, finetuned samples play up to an eighth of a
-    // semitone off (sfx_strange_gameover.xm). ModPlug Tracker keeps all 8.
-    if (song->writer != xmWriterModplug) {
-        finetune = (finetune >> 3) * 8;
-    }
-    if (song->flags & songLinearFrequencies) {
-        return 7680 - realNote * 64 - finetune / 2;
-    }
-    return amigaPeriod(realNote, finetune);
-}
-
-void triggerInstrument(TrackChannel* channel, Sample* sample) {
+void triggerInstrument(TrackChannel* channel, const Sample* sample) {
     channel->volume = sample->volume;
     channel->panning = sample->panning;
-    channel->volumeEnvelopeOutput = 64;
-    channel->volumeEnvelopePoint = 0;
-    channel->volumeEnvelopeTick = 0;
-    channel->volumeEnvelopeStep = 0;
-    channel->panningEnvelopeOutput = 32;
-    channel->panningEnvelopePoint = 0;
-    channel->panningEnvelopeTick = 0;
-    channel->panningEnvelopeStep = 0;
+    channel->volumeEnvelope = EnvelopeState{.output = 64};
+    channel->panningEnvelope = EnvelopeState{.output = 32};
     channel->keyOff = false;
     channel->fadeOutVolume = 65536;
-    channel->volumeEnvelopeDone = false;
-    channel->panningEnvelopeDone = false;
-    channel->autoVibratoPosition = 0;
-    channel->autoVibratoSweepCount = 0;
-    if (channel->waveformControl < 4) {
-        channel->vibratoPosition = 0;
+    channel->autoVibrato.position = 0;
+    channel->autoVibrato.sweep = 0;
+    if (channel->vibrato.control < 4) {
+        channel->vibrato.position = 0;
     }
-    if (channel->tremoloControl < 4) {
-        channel->tremoloPosition = 0;
+    if (channel->tremolo.control < 4) {
+        channel->tremolo.position = 0;
     }
     channel->tremorCount = 0;
     channel->flags |= trackVolume | trackPanning;
 }
 
-void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
+void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song) {
     MixChannel* mix = channel->mixChannel;
     if (mix == nullptr) {
         return;
@@ -274,19 +277,25 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
         channel->flags &= static_cast<uint8_t>(~trackFrequency);
     }
     if (channel->flags & trackTrigger) {
-        // FastTracker 2 fades every new note in from silence (and the old one out on a voice of
-        // its own); with one voice a channel can do the first where no old note sounds.
-        if (song->writer == xmWriterFastTracker2 && mix->sample == nullptr) {
+        // A new note over one still sounding: the old one fades out on a spare mixing channel
+        // instead of a click where one replaces the other. FastTracker 2 also fades every new
+        // note in from silence; other trackers' files start it at the channel's gains.
+        bool sounding = mixChannelSounding(*mix);
+        if (sounding) {
+            if (MixChannel* spare = spareMixChannel()) {
+                auto frames = int64_t{musicOutput.rate} * noteFadeMicroseconds / 1000000;
+                mixChannelFadeOut(*spare, *mix, static_cast<int32_t>(frames));
+            }
+        }
+        if (song->writer == xmWriterFastTracker2 && (sounding || mix->sample == nullptr)) {
             mixChannelFadeIn(*mix);
         }
-        int32_t index = mixChannelStart(mix->index, sample);
-        if (index != -1) {
-            channel->mixChannelIndex = index;
-        }
+        mixChannelStart(*mix, sample, channel->startOffset);
+        channel->startOffset = 0;
     }
     if (channel->flags & trackVolume) {
         double product = static_cast<double>(channel->volume + channel->volumeDelta) *
-                         channel->volumeEnvelopeOutput * channel->fadeOutVolume *
+                         channel->volumeEnvelope.output * channel->fadeOutVolume *
                          song->globalVolume * static_cast<double>(255.0f / 34359738368.0f);
         if (song->mutedChannels[static_cast<size_t>(mix->index)]) {
             product = 0;
@@ -297,23 +306,17 @@ void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song) {
     if (channel->flags & trackPanning) {
         int32_t distance = std::abs(channel->panning - 128);
         int32_t panning =
-            channel->panning + ((128 - distance) / 32) * (channel->panningEnvelopeOutput - 32);
+            channel->panning + ((128 - distance) / 32) * (channel->panningEnvelope.output - 32);
         // At the very centre the envelope's full swing would reach 256.
         mixChannelSetPanning(*mix, std::clamp(panning, 0, 255));
     }
     if (channel->flags & trackFrequency) {
-        double frequency;
-        if (song->flags & songLinearFrequencies) {
-            frequency = 8363.0 * std::pow(2.0, (4608 - channel->period + channel->periodDelta) *
-                                                   static_cast<double>(1.0f / 768.0f));
-        } else {
-            frequency = 14317056.0 / period;
-        }
-        mixChannelSetFrequency(*mix, frequency);
+        mixChannelSetFrequency(*mix, periodFrequency(song, channel->period, channel->periodDelta),
+                               musicOutput.rate);
     }
     if (channel->flags & trackStop) {
-        mixChannelStop(mix->index);
-        mix->startOffset = 0;
+        mixChannelStop(*mix);
+        channel->startOffset = 0;
     }
 }
 

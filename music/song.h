@@ -75,23 +75,23 @@ enum EnvelopeType : uint8_t {
 constexpr int instrumentSampleSlots = 16;
 constexpr int envelopeMaxPoints = 12;
 
+// An envelope as its instrument defines it.
+struct Envelope {
+    std::array<EnvelopePoint, envelopeMaxPoints> points{};
+    uint8_t pointCount = 0;
+    uint8_t sustain = 0; // point indices
+    uint8_t loopStart = 0;
+    uint8_t loopEnd = 0;
+    uint8_t type = 0; // EnvelopeType bits
+};
+
 struct Instrument {
     int32_t sampleCount = 0;
     // Slots past the sample count point to emptySample.
     std::array<Sample*, instrumentSampleSlots> samples{};
     std::array<uint8_t, 96> noteMap{}; // slot per note 0..95; 16 or more selects emptySample
-    std::array<EnvelopePoint, envelopeMaxPoints> volumeEnvelope{};
-    std::array<EnvelopePoint, envelopeMaxPoints> panningEnvelope{};
-    uint8_t volumePointCount = 0;
-    uint8_t panningPointCount = 0;
-    uint8_t volumeSustain = 0;
-    uint8_t volumeLoopStart = 0;
-    uint8_t volumeLoopEnd = 0;
-    uint8_t panningSustain = 0;
-    uint8_t panningLoopStart = 0;
-    uint8_t panningLoopEnd = 0;
-    uint8_t volumeType = 0; // EnvelopeType bits
-    uint8_t panningType = 0;
+    Envelope volumeEnvelope;
+    Envelope panningEnvelope;
     uint8_t vibratoType = 0;
     uint8_t vibratoSweep = 0;
     uint8_t vibratoDepth = 0;
@@ -123,64 +123,85 @@ enum TrackFlags : uint8_t {
     trackStop = 0x20,
 };
 
+// Where a channel is in one of its instrument's envelopes.
+struct EnvelopeState {
+    int32_t tick = 0;
+    int32_t point = 0;
+    int32_t value = 0; // 16.16
+    int32_t output = 0;
+    int32_t step = 0; // 16.16 per tick
+    bool done = false;
+};
+
+// A waveform walked one position at a time: vibrato and tremolo (positions -32..31, 64 a cycle,
+// speed and depth from their effects) and auto-vibrato (positions 0..255, speed, depth and
+// waveform from the instrument).
+struct Oscillator {
+    int32_t position = 0;
+    uint8_t speed = 0;
+    uint8_t depth = 0;
+    uint8_t control = 0; // waveform in the low 2 bits; 4 or more keeps the position at a note
+    int32_t sweep = 0;   // auto-vibrato: ticks into its sweep
+};
+
+// The last non-zero parameter of the effects that reuse it when given 0.
+struct EffectMemory {
+    uint8_t portamentoUp = 0;
+    uint8_t portamentoDown = 0;
+    uint8_t extraFineUp = 0;
+    uint8_t extraFineDown = 0;
+    uint8_t volumeSlide = 0; // shared by Axy, 5xy and 6xy
+    uint8_t fineVolumeSlide = 0;
+    uint8_t panningSlide = 0;
+    uint8_t sampleOffset = 0;
+};
+
+// Stores a non-zero parameter in its memory; returns what the effect then uses.
+inline uint8_t effectMemory(uint8_t& memory, uint8_t parameter) {
+    if (parameter != 0) {
+        memory = parameter;
+    }
+    return memory;
+}
+
 // One pattern channel of a playing song, bound to the MixChannel of the same index.
 struct TrackChannel {
     uint8_t note = 0;  // note number - 1
     uint8_t flags = 0; // TrackFlags pending for this tick
     MixChannel* mixChannel = nullptr;
-    Sample* sample = nullptr;
+    const Sample* sample = nullptr;
     int32_t mixChannelIndex = 0;
     int32_t period = 0;
     int32_t volume = 0;
     int32_t panning = 0;
     int32_t volumeDelta = 0;
     int32_t periodDelta = 0;
-    int32_t volumeEnvelopeTick = 0;
-    int32_t volumeEnvelopePoint = 0;
-    int32_t volumeEnvelopeValue = 0; // 16.16
-    int32_t volumeEnvelopeOutput = 0;
-    int32_t volumeEnvelopeStep = 0; // 16.16 per tick
-    bool volumeEnvelopeDone = false;
-    int32_t panningEnvelopeTick = 0;
-    int32_t panningEnvelopePoint = 0;
-    int32_t panningEnvelopeValue = 0;
-    int32_t panningEnvelopeOutput = 0;
-    int32_t panningEnvelopeStep = 0;
-    bool panningEnvelopeDone = false;
+    EnvelopeState volumeEnvelope;
+    EnvelopeState panningEnvelope;
     int32_t fadeOutVolume = 0;
-    int32_t autoVibratoPosition = 0;
-    int32_t autoVibratoSweepCount = 0;
     bool keyOff = false;
     uint8_t instrument = 0; // instrument number - 1
     uint8_t realNote = 0;
     int32_t notePeriod = 0;
-    int32_t sampleOffsetMemory = 0;
-    uint8_t portamentoDownMemory = 0;
-    uint8_t portamentoUpMemory = 0;
-    uint8_t extraFinePortamentoDownMemory = 0;
-    uint8_t extraFinePortamentoUpMemory = 0;
-    uint8_t volumeSlideMemory = 0;
-    uint8_t panningSlideMemory = 0;
-    uint8_t retriggerVolumeType = 0;
-    uint8_t retriggerInterval = 0;
+    EffectMemory memory;
+    Oscillator vibrato;
+    Oscillator tremolo;
+    Oscillator autoVibrato;
+    bool glissando = false;
     int32_t portamentoTarget = 0;
     uint8_t portamentoSpeed = 0;
-    int8_t vibratoPosition = 0; // -32..31
-    uint8_t vibratoSpeed = 0;
-    uint8_t vibratoDepth = 0;
+    uint8_t retriggerVolumeType = 0;
+    uint8_t retriggerInterval = 0;
     uint8_t tremorCount = 0;
     uint8_t tremorOnTicks = 0;
     uint8_t tremorOffTicks = 0;
     int32_t patternLoopRow = 0;
     int32_t patternLoopCount = 0;
-    uint8_t waveformControl = 0;
-    uint8_t fineVolumeSlideMemory = 0;
-    // Tremolo and glissando, as the tracker defines them.
-    int8_t tremoloPosition = 0; // -32..31
-    uint8_t tremoloSpeed = 0;
-    uint8_t tremoloDepth = 0;
-    uint8_t tremoloControl = 0; // low 2 bits waveform; 4 or more keeps the position
-    bool glissando = false;
+    // Frame the next start of a sample begins at (9xx); cleared by the start.
+    int32_t startOffset = 0;
+    // E5x's finetune: it holds for notes of that sample on this channel, as if the sample's own.
+    const Sample* finetuneSample = nullptr;
+    int8_t finetune = 0;
 };
 
 using SongTickHandler = void (*)(Song* song);
@@ -256,20 +277,19 @@ void songSetTempo(Song* song, int32_t bpm);
 void songTick(Song* song);
 void playRow(Song* song);
 void playTick(Song* song);
-void triggerInstrument(TrackChannel* channel, Sample* sample);
-void applyTrackChannel(TrackChannel* channel, Sample* sample, Song* song);
-int32_t amigaPeriod(int32_t note, int32_t finetune);
+void triggerInstrument(TrackChannel* channel, const Sample* sample);
+void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song);
+// The finetune a channel plays a sample with: E5x's where it set one for that sample.
+int8_t channelFinetune(const TrackChannel* channel, const Sample* sample);
 
 // The cell at a row of the pattern an order position names; an empty cell where there is none.
 const PatternCell& songCell(const Song* song, int32_t orderPosition, int32_t row, int32_t channel);
-// Period of a real note with a finetune, in the song's frequency mode.
-int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune);
 
 // What a channel's effects see of its row.
 struct EffectRow {
     const PatternCell* cell = nullptr;
     const Instrument* instrument = nullptr; // emptyInstrument when out of range
-    Sample* sample = nullptr;               // the looked-up sample, emptySample when none
+    const Sample* sample = nullptr;         // the looked-up sample, emptySample when none
     int32_t savedVolume = 0;                // before this row, for the note delay
     int32_t savedPeriod = 0;
     int32_t savedPanning = 0;
@@ -282,9 +302,8 @@ void volumeColumnRow(Song* song, TrackChannel* channel, const EffectRow& row);
 void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row);
 bool isTonePortamentoRow(const PatternCell& cell);
 
-enum EnvelopeKind { volumeEnvelopeKind, panningEnvelopeKind };
-void stepEnvelope(TrackChannel* channel, const Instrument* instrument, EnvelopeKind kind);
-void setEnvelopePosition(TrackChannel* channel, const Instrument* instrument, int32_t position);
+void stepEnvelope(EnvelopeState& state, const Envelope& envelope, bool keyOff);
+void setEnvelopePosition(EnvelopeState& state, const Envelope& envelope, int32_t position);
 void stepVibrato(const Song* song, TrackChannel* channel);
 void advanceVibrato(TrackChannel* channel);
 void stepAutoVibrato(const Song* song, TrackChannel* channel, const Instrument* instrument);

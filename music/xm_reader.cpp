@@ -57,6 +57,8 @@ uint32_t xmU32(XmInput& in) {
 bool xmSlurp(SongReader* reader, XmInput& in) {
     constexpr int32_t chunk = 1 << 16;
     songReaderSeek(reader, 0, 0);
+    // Room for any usual song at once: growing by copies touched twice its memory.
+    in.bytes.reserve(size_t{4} << 20);
     int64_t size = 0;
     for (;;) {
         if (size + chunk > xmMaxFileBytes) {
@@ -170,8 +172,8 @@ void xmReadPatterns(Song* song, XmInput& in, uint16_t filePatternCount) {
     }
 }
 
-void xmReadEnvelope(XmInput& in, std::array<EnvelopePoint, envelopeMaxPoints>& points) {
-    for (EnvelopePoint& point : points) {
+void xmReadEnvelopePoints(XmInput& in, Envelope& envelope) {
+    for (EnvelopePoint& point : envelope.points) {
         point.x = xmU16(in);
         point.y = std::min<uint16_t>(xmU16(in), 64);
     }
@@ -180,44 +182,44 @@ void xmReadEnvelope(XmInput& in, std::array<EnvelopePoint, envelopeMaxPoints>& p
 // Drops what the envelope cannot follow: too many points, indices past the points, no points.
 // A single point stays on and holds its value, as in the tracker: a key off then fades the note
 // instead of cutting it (drum instruments are saved that way).
-void xmCheckEnvelope(uint8_t& count, uint8_t sustain, uint8_t loopStart, uint8_t loopEnd,
-                     uint8_t& type) {
-    count = std::min<uint8_t>(count, envelopeMaxPoints);
+void xmCheckEnvelope(Envelope& envelope) {
+    uint8_t count = std::min<uint8_t>(envelope.pointCount, envelopeMaxPoints);
+    envelope.pointCount = count;
     if (count < 1) {
-        type = 0;
+        envelope.type = 0;
     }
-    if (sustain >= count) {
-        type &= static_cast<uint8_t>(~envelopeSustain);
+    if (envelope.sustain >= count) {
+        envelope.type &= static_cast<uint8_t>(~envelopeSustain);
     }
-    if (loopStart >= count || loopEnd >= count) {
-        type &= static_cast<uint8_t>(~envelopeLoop);
+    if (envelope.loopStart >= count || envelope.loopEnd >= count) {
+        envelope.type &= static_cast<uint8_t>(~envelopeLoop);
     }
 }
 
 void xmReadInstrumentHeader(XmInput& in, Instrument& instrument) {
+    Envelope& volume = instrument.volumeEnvelope;
+    Envelope& panning = instrument.panningEnvelope;
     xmU32(in); // sample header size, always 40
     xmRead(in, instrument.noteMap.data(), 96);
-    xmReadEnvelope(in, instrument.volumeEnvelope);
-    xmReadEnvelope(in, instrument.panningEnvelope);
-    instrument.volumePointCount = xmU8(in);
-    instrument.panningPointCount = xmU8(in);
-    instrument.volumeSustain = xmU8(in);
-    instrument.volumeLoopStart = xmU8(in);
-    instrument.volumeLoopEnd = xmU8(in);
-    instrument.panningSustain = xmU8(in);
-    instrument.panningLoopStart = xmU8(in);
-    instrument.panningLoopEnd = xmU8(in);
-    instrument.volumeType = xmU8(in);
-    instrument.panningType = xmU8(in);
+    xmReadEnvelopePoints(in, volume);
+    xmReadEnvelopePoints(in, panning);
+    volume.pointCount = xmU8(in);
+    panning.pointCount = xmU8(in);
+    volume.sustain = xmU8(in);
+    volume.loopStart = xmU8(in);
+    volume.loopEnd = xmU8(in);
+    panning.sustain = xmU8(in);
+    panning.loopStart = xmU8(in);
+    panning.loopEnd = xmU8(in);
+    volume.type = xmU8(in);
+    panning.type = xmU8(in);
     instrument.vibratoType = xmU8(in);
     instrument.vibratoSweep = xmU8(in);
     instrument.vibratoDepth = xmU8(in);
     instrument.vibratoRate = xmU8(in);
     instrument.fadeOut = static_cast<uint16_t>(xmU16(in) * 2);
-    xmCheckEnvelope(instrument.volumePointCount, instrument.volumeSustain,
-                    instrument.volumeLoopStart, instrument.volumeLoopEnd, instrument.volumeType);
-    xmCheckEnvelope(instrument.panningPointCount, instrument.panningSustain,
-                    instrument.panningLoopStart, instrument.panningLoopEnd, instrument.panningType);
+    xmCheckEnvelope(volume);
+    xmCheckEnvelope(panning);
 }
 
 // Sample header with the sizes still in the file's units; they are checked against the data.
@@ -293,24 +295,36 @@ void xmReadSampleData(Song* song, XmInput& in, Sample& sample, const XmSampleHea
     } else {
         xmRead(in, raw, byteCount);
     }
-    std::vector<uint16_t> values(static_cast<size_t>(frames));
-    for (int64_t k = 0; k < frames; ++k) {
-        values[k] = sample.bits == 8 ? static_cast<uint16_t>(raw[k] << 8)
-                                     : static_cast<uint16_t>(raw[2 * k] | (raw[2 * k + 1] << 8));
+    // In place: 8-bit frames widen from the last down, so no byte is overwritten before it is
+    // read; 16-bit frames are put together from their own two bytes.
+    int16_t* data = sample.data.data();
+    if (sample.bits == 8) {
+        for (int64_t k = frames - 1; k >= 0; --k) {
+            data[k] = static_cast<int16_t>(static_cast<uint16_t>(raw[k] << 8));
+        }
+    } else {
+        for (int64_t k = 0; k < frames; ++k) {
+            uint8_t low = raw[2 * k];
+            uint8_t high = raw[2 * k + 1];
+            data[k] = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+        }
     }
     if (song->sampleProvider == nullptr) {
         for (int64_t k = 1; k < frames; ++k) {
-            values[k] = static_cast<uint16_t>(values[k] + values[k - 1]);
+            data[k] = static_cast<int16_t>(static_cast<uint16_t>(data[k] + data[k - 1]));
         }
     }
-    for (int64_t k = 0; k < frames; ++k) {
-        sample.data[k] = static_cast<int16_t>(values[k]);
-    }
     sample.bits = 16;
-    // The neighbour the mixer interpolates toward after the loop's (or the sample's) last frame.
+    // The neighbour the mixer interpolates toward after the loop's (or the sample's) last frame:
+    // where the sample ends, silence (the sample's first frame would follow the note as a spike).
     int32_t end = sample.loopStart + sample.loopLength;
-    sample.data[end] = sample.loopMode == sampleLoopPingPong ? sample.data[end - 1]
-                                                             : sample.data[sample.loopStart];
+    if (sample.loopMode == sampleLoopPingPong) {
+        sample.data[end] = sample.data[end - 1];
+    } else if (sample.loopMode == sampleLoopForward) {
+        sample.data[end] = sample.data[sample.loopStart];
+    } else {
+        sample.data[end] = 0;
+    }
 }
 
 bool xmReadInstrument(Song* song, XmInput& in, int32_t index) {

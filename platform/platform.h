@@ -55,9 +55,9 @@ void* pluginLibraryOpen(const std::string& path, std::string& error);
 void* pluginLibrarySymbol(void* library, const char* name);
 void pluginLibraryClose(void* library);
 
-// Names the engine's audio thread and raises it to real-time priority where the system grants it
-// (silently kept as it is otherwise).
-void audioThreadPrepare(std::thread& thread);
+// Names a thread for debuggers and profilers, in a way that raises no exception; where the system
+// has no such way the thread stays unnamed.
+void threadSetName(std::thread& thread, const char* name);
 
 // Hands the memory the allocator holds free back to the system, where the system allows it.
 void heapTrim();

@@ -1,11 +1,16 @@
 #include "platform.h"
 
 #include <malloc.h>
+#include <pthread.h>
 
 #include <cstdio>
 
 void heapTrim() {
     malloc_trim(0);
+}
+
+void threadSetName(std::thread& thread, const char* name) {
+    pthread_setname_np(thread.native_handle(), name);
 }
 
 void consoleLineByLine() {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-// The page is single-threaded: the engine never starts a thread here (its device runs the writer).
-void audioThreadPrepare(std::thread&) {}
+// The page runs no threads (its sound device runs the engine's writer).
+void threadSetName(std::thread&, const char*) {}
 
 // The browser's memory only grows; there is nothing to hand back.
 void heapTrim() {}

@@ -53,10 +53,10 @@ void BM_MixChannels(benchmark::State& state) {
     auto& list = musicOutput.mixChannelList;
     for (int32_t i = 0; i < channels; ++i) {
         MixChannel& c = list[size_t(i)];
-        mixChannelSetFrequency(c, 4000 + 1733 * i);
+        mixChannelSetFrequency(c, 4000 + 1733 * i, musicOutput.rate);
         mixChannelSetPanning(c, (i * 37) % 256);
         mixChannelSetVolume(c, 100);
-        mixChannelStart(i, i % 3 == 2 ? &pingPong : &forward);
+        mixChannelStart(c, i % 3 == 2 ? &pingPong : &forward, 0);
     }
     const int32_t frames = musicOutput.blockFrames;
     std::vector<float> buffer(size_t(frames) * 2);
@@ -66,7 +66,7 @@ void BM_MixChannels(benchmark::State& state) {
             for (int32_t i = int32_t(block / 8 % 4); i < channels; i += 4)
                 mixChannelSetVolume(list[size_t(i)], int32_t(block * 13 % 128));
         }
-        mixChannels(buffer.data(), list, frames);
+        mixChannels(buffer.data(), list, frames, musicOutput.rampFrames);
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t tick = 0; tick < 300; ++tick) {
         songTick(song.get());
         int32_t frames = std::min(song->samplesPerTick, 512);
-        mixChannels(mix.data(), musicOutput.mixChannelList, frames);
+        mixChannels(mix.data(), musicOutput.mixChannelList, frames, musicOutput.rampFrames);
     }
     songStop(song.get());
     return 0;

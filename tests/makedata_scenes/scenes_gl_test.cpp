@@ -56,6 +56,11 @@ struct SceneCase {
                       // pixel must be drawn over (a gap would smear, or be a hole)
     bool overlaysTakeSpriteColour; // later overlays are tinted by the last sprite
     void (*script)(Scene&, float);
+    // Where the segment wants the scene dark, in seconds of scene time: cradle's opens on black
+    // under the picture it inherits, and the island ends in the night while the iris closes
+    // (its last sprite, which tints the iris, goes dark with it).
+    float litFrom = 0.0f;
+    float litUntil = 1e9f;
 };
 
 const SceneCase cases[] = {
@@ -63,8 +68,8 @@ const SceneCase cases[] = {
     {"data/scene2.3ds", 40.0f, 21.0f, 1, true, true, nullptr},
     {"data/tunnel.3ds", 40.0f, 35.0f, 1, false, true, nullptr},
     {"data/scene59.3ds", 40.0f, 35.0f, 7, false, false, burstScript},
-    {"data/scene53.3ds", 30.0f, 13.5f, 1, true, false, nullptr},
-    {"data/ile.3ds", 50.0f, 30.0f, 1, true, true, nullptr},
+    {"data/scene53.3ds", 30.0f, 13.5f, 1, true, false, nullptr, 2.2f},
+    {"data/ile.3ds", 50.0f, 30.0f, 1, true, true, nullptr, 0.0f, 26.8f},
 };
 
 std::string caseName(const testing::TestParamInfo<SceneCase>& info) {
@@ -77,6 +82,7 @@ std::string caseName(const testing::TestParamInfo<SceneCase>& info) {
 struct Frame {
     int untouched = 0; // pixels still holding the magenta clear colour
     int lit = 0;
+    int litInMiddle = 0; // in the middle half of the width and of the height
 };
 
 Frame readFrame() {
@@ -88,7 +94,11 @@ Frame readFrame() {
     for (int i = 0; i < width * height; ++i) {
         const unsigned char* p = &px[4 * i];
         f.untouched += p[0] == 255 && p[1] == 0 && p[2] == 255;
-        f.lit += std::max({p[0], p[1], p[2]}) > 24;
+        bool lit = std::max({p[0], p[1], p[2]}) > 24;
+        f.lit += lit;
+        int x = i % width, y = i / width;
+        f.litInMiddle +=
+            lit && x >= width / 4 && x < width * 3 / 4 && y >= height / 4 && y < height * 3 / 4;
     }
     return f;
 }
@@ -167,9 +177,10 @@ TEST_P(GeneratedScenes, TracksLastTheWholeSegment) {
 }
 
 // Played through the segment at a steady frame rate and looked at every half second: the picture
-// is never empty; a scene whose segment does not clear the colour buffer covers every pixel
-// (anything left would smear), and so does the tunnel (a gap would be a hole past its far end);
-// and scenes whose overlays inherit the last sprite's colour leave it white.
+// is never empty where it is meant to be lit; a scene whose segment does not clear the colour
+// buffer covers every pixel (anything left would smear), and so does the tunnel (a gap would be a
+// hole past its far end); and scenes whose overlays inherit the last sprite's colour leave it
+// white while they are lit.
 TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
     const SceneCase& c = GetParam();
     const float step = 0.1f;
@@ -188,6 +199,8 @@ TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
         if (!c.gapsAllowed) {
             EXPECT_EQ(f.untouched, 0) << "uncovered pixels at " << t << " s";
         }
+        if (t < c.litFrom || t > c.litUntil)
+            continue;
         EXPECT_GT(f.lit, width * height / 3) << "dark frame at " << t << " s";
         if (c.overlaysTakeSpriteColour) {
             float colour[4];
@@ -196,6 +209,34 @@ TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
         }
     }
     EXPECT_GT(frames, 5);
+}
+
+// Where the segment wants the scene dark, it is: no lit pixel in the middle of the view (the
+// picture over it or the iris covers the rest), and the last sprite's colour (which the iris
+// takes) black.
+TEST_P(GeneratedScenes, IsDarkWhereTheSegmentWantsItDark) {
+    const SceneCase& c = GetParam();
+    std::vector<float> dark;
+    if (c.litFrom > 0.0f)
+        dark.push_back(0.0f);
+    if (c.litUntil < c.seconds)
+        dark.push_back(c.seconds - 0.05f);
+    if (dark.empty())
+        GTEST_SKIP() << "lit throughout";
+    for (float t : dark) {
+        // Emitters keep state from frame to frame: play up to the moment.
+        for (float s = std::max(0.0f, t - 2.0f); s < t; s += 0.1f)
+            renderScene(scene, s);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderScene(scene, t);
+        EXPECT_EQ(readFrame().litInMiddle, 0) << "at " << t << " s";
+        if (c.overlaysTakeSpriteColour && t > c.litUntil) {
+            float colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_LT(colour[0] + colour[1] + colour[2], 0.03f) << "at " << t << " s";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Show, GeneratedScenes, testing::ValuesIn(cases), caseName);

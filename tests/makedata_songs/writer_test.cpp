@@ -114,19 +114,19 @@ TEST(XmWriter, InstrumentsAndSamplesReadBack) {
     EXPECT_EQ(a.sampleCount, 2);
     EXPECT_EQ(a.noteMap[47], 0);
     EXPECT_EQ(a.noteMap[48], 1);
-    EXPECT_EQ(a.volumePointCount, 3);
-    EXPECT_EQ(a.volumeEnvelope[1].x, 10);
-    EXPECT_EQ(a.volumeEnvelope[1].y, 64);
-    EXPECT_EQ(a.volumeType, envelopeOn | envelopeSustain | envelopeLoop);
-    EXPECT_EQ(a.volumeSustain, 1);
-    EXPECT_EQ(a.volumeLoopEnd, 2);
-    EXPECT_EQ(a.panningPointCount, 4);
-    EXPECT_EQ(a.panningType, envelopeOn | envelopeLoop);
-    EXPECT_EQ(a.panningEnvelope[2].y, 64);
+    EXPECT_EQ(a.volumeEnvelope.pointCount, 3);
+    EXPECT_EQ(a.volumeEnvelope.points[1].x, 10);
+    EXPECT_EQ(a.volumeEnvelope.points[1].y, 64);
+    EXPECT_EQ(a.volumeEnvelope.type, envelopeOn | envelopeSustain | envelopeLoop);
+    EXPECT_EQ(a.volumeEnvelope.sustain, 1);
+    EXPECT_EQ(a.volumeEnvelope.loopEnd, 2);
+    EXPECT_EQ(a.panningEnvelope.pointCount, 4);
+    EXPECT_EQ(a.panningEnvelope.type, envelopeOn | envelopeLoop);
+    EXPECT_EQ(a.panningEnvelope.points[2].y, 64);
     EXPECT_EQ(a.vibratoType, 1);
     EXPECT_EQ(a.vibratoRate, 4);
     EXPECT_EQ(a.fadeOut, 0x600);
-    EXPECT_EQ(loaded.song->instruments[1].volumeType, 0);
+    EXPECT_EQ(loaded.song->instruments[1].volumeEnvelope.type, 0);
 
     struct Expect {
         int instrument, slot, loopMode, loopStart, loopLength;

@@ -134,12 +134,12 @@ TEST_F(SongLifecycle, FreeSilencesTheSongsChannelsOnly) {
     Song* song = makeSong(2, nullptr, 100);
     ASSERT_TRUE(songPlay(song));
     for (int i = 0; i < 3; ++i)
-        mixChannelStart(i, &s);
+        mixChannelStart(channel(i), &s, 0);
     EXPECT_TRUE(songFree(song));
     EXPECT_EQ(channel(0).sample, nullptr);
     EXPECT_EQ(channel(1).sample, nullptr);
     EXPECT_EQ(channel(2).sample, &s); // not the song's channel
-    mixChannelStop(2);
+    mixChannelStop(channel(2));
     EXPECT_EQ(support::listLength(), 0);
 }
 

@@ -36,9 +36,10 @@ TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
             // The main thread may drive channels only under the exclusion, as the API does.
             std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
             for (TrackChannel& t : song->channels) {
-                mixChannelSetFrequency(*t.mixChannel, 20000 + 1000 * t.mixChannelIndex);
+                mixChannelSetFrequency(*t.mixChannel, 20000 + 1000 * t.mixChannelIndex,
+                                       musicOutput.rate);
                 mixChannelSetVolume(*t.mixChannel, 64);
-                mixChannelStart(t.mixChannelIndex, &s);
+                mixChannelStart(*t.mixChannel, &s, 0);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(rounds % 7));

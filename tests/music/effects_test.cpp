@@ -37,7 +37,7 @@ int32_t mixVolume(XmPlayingSong& s) {
     return s.mix(0).volume;
 }
 int32_t volumeEnvelope(XmPlayingSong& s) {
-    return s.track(0).volumeEnvelopeOutput;
+    return s.track(0).volumeEnvelope.output;
 }
 int32_t triggered(XmPlayingSong& s) {
     return (s.track(0).flags & trackTrigger) ? 1 : 0;
@@ -476,19 +476,19 @@ TEST(Effects, VibratoWaveforms) {
           Case{0, 8, 8, 44, false}, Case{0, -8, 8, -44, false}, Case{1, 8, 8, 16, false}}) {
         auto song = modeSong(c.linear);
         TrackChannel t;
-        t.waveformControl = c.waveform;
-        t.vibratoPosition = c.position;
-        t.vibratoDepth = c.depth;
+        t.vibrato.control = c.waveform;
+        t.vibrato.position = c.position;
+        t.vibrato.depth = c.depth;
         stepVibrato(song.get(), &t);
         EXPECT_EQ(t.periodDelta, c.delta)
             << int(c.waveform) << " at " << int(c.position) << (c.linear ? "" : ", Amiga");
         EXPECT_TRUE(t.flags & trackFrequency);
     }
     TrackChannel t;
-    t.vibratoPosition = 30;
-    t.vibratoSpeed = 4;
+    t.vibrato.position = 30;
+    t.vibrato.speed = 4;
     advanceVibrato(&t);
-    EXPECT_EQ(t.vibratoPosition, -30);
+    EXPECT_EQ(t.vibrato.position, -30);
 }
 
 TEST(Effects, AutoVibrato) {
@@ -514,13 +514,13 @@ TEST(Effects, AutoVibrato) {
         ins.vibratoSweep = c.sweep;
         ins.vibratoRate = c.rate;
         TrackChannel t;
-        t.autoVibratoPosition = c.position;
-        t.autoVibratoSweepCount = c.sweepCount;
+        t.autoVibrato.position = c.position;
+        t.autoVibrato.sweep = c.sweepCount;
         stepAutoVibrato(song.get(), &t, &ins);
         EXPECT_EQ(t.periodDelta, c.delta)
             << int(c.type) << " at " << c.position << (c.linear ? "" : ", Amiga");
-        EXPECT_EQ(t.autoVibratoPosition, c.nextPosition) << int(c.type);
-        EXPECT_EQ(t.autoVibratoSweepCount, c.nextSweepCount) << int(c.type);
+        EXPECT_EQ(t.autoVibrato.position, c.nextPosition) << int(c.type);
+        EXPECT_EQ(t.autoVibrato.sweep, c.nextSweepCount) << int(c.type);
         EXPECT_TRUE(t.flags & trackFrequency);
     }
 }
@@ -536,10 +536,10 @@ TEST(Effects, EnvelopeWithPointsOutOfOrderStaysInRange) {
     XmPlayingSong playing(plan);
     for (int i = 0; i < 400; ++i) {
         playing.tick();
-        ASSERT_GE(playing.track(0).volumeEnvelopeOutput, 0) << i;
-        ASSERT_LE(playing.track(0).volumeEnvelopeOutput, 64) << i;
+        ASSERT_GE(playing.track(0).volumeEnvelope.output, 0) << i;
+        ASSERT_LE(playing.track(0).volumeEnvelope.output, 64) << i;
     }
-    EXPECT_TRUE(playing.track(0).volumeEnvelopeDone);
+    EXPECT_TRUE(playing.track(0).volumeEnvelope.done);
 }
 
 } // namespace

@@ -12,7 +12,8 @@ struct MixerTest : support::OfflineOutput {
     // Mixes channel 0 alone into a fresh buffer of frames stereo frames.
     const std::vector<float>& mix(int32_t frames) {
         out.assign(size_t(frames) * 2, 0.0f);
-        mixChannels(out.data(), std::span(musicOutput.mixChannelList).first(1), frames);
+        mixChannels(out.data(), std::span(musicOutput.mixChannelList).first(1), frames,
+                    musicOutput.rampFrames);
         return out;
     }
     // Channel 0 playing s at a frequency with settled gains (no ramp).
@@ -23,8 +24,8 @@ struct MixerTest : support::OfflineOutput {
         mixChannelSetPanning(c, panning);
         c.currentLeft = c.leftGain;
         c.currentRight = c.rightGain;
-        mixChannelSetFrequency(c, frequency);
-        EXPECT_EQ(mixChannelStart(0, &s), 0);
+        mixChannelSetFrequency(c, frequency, musicOutput.rate);
+        mixChannelStart(c, &s, 0);
         return c;
     }
 };
@@ -45,7 +46,7 @@ TEST_F(MixerTest, FrequencyIsClampedAndSplitIntoStepAndFraction) {
     };
     for (const Case& k : cases) {
         MixChannel& c = channel(3);
-        mixChannelSetFrequency(c, k.frequency);
+        mixChannelSetFrequency(c, k.frequency, musicOutput.rate);
         EXPECT_EQ(c.frequency, int32_t(k.frequency));
         EXPECT_EQ(c.step, k.step) << k.frequency;
         EXPECT_EQ(c.stepFraction, k.fraction) << k.frequency;
@@ -87,22 +88,14 @@ TEST_F(MixerTest, StartUsesThePendingOffsetUnlessItIsBeyondTheLoop) {
         MixChannel& c = channel(2);
         c.positionFraction = 77;
         c.direction = 2;
-        c.startOffset = k.offset;
-        EXPECT_EQ(mixChannelStart(2, &s), 2);
+        mixChannelStart(c, &s, k.offset);
         EXPECT_EQ(c.position, k.position) << k.offset;
         EXPECT_EQ(c.positionFraction, 0u);
-        EXPECT_EQ(c.startOffset, 0);
         EXPECT_EQ(c.direction, 1);
         EXPECT_EQ(c.sample, &s);
     }
-    EXPECT_EQ(mixChannelStart(2, nullptr), -1);
-    EXPECT_EQ(mixChannelStart(mixChannelCount, &s), -1);
-}
-
-TEST_F(MixerTest, StartFailsWhenTheOutputIsClosed) {
-    Sample s = constantSample(10, 1, sampleLoopNone);
-    musicCloseOutput();
-    EXPECT_EQ(mixChannelStart(0, &s), -1);
+    mixChannelStart(channel(2), nullptr, 0);
+    EXPECT_EQ(channel(2).sample, &s) << "a null sample changes nothing";
 }
 
 TEST_F(MixerTest, UnloopedSampleEndsAfterExactlyItsLength) {
@@ -235,8 +228,8 @@ TEST_F(MixerTest, NothingIsMixedForCountsBelowOne) {
     Sample s = constantSample(100, 1000, sampleLoopNone);
     MixChannel& c = play(s, 44100);
     float sentinel[4] = {1, 2, 3, 4};
-    mixChannels(sentinel, musicOutput.mixChannelList, 0);
-    mixChannels(sentinel, musicOutput.mixChannelList, -5);
+    mixChannels(sentinel, musicOutput.mixChannelList, 0, musicOutput.rampFrames);
+    mixChannels(sentinel, musicOutput.mixChannelList, -5, musicOutput.rampFrames);
     EXPECT_EQ(sentinel[0], 1.0f);
     EXPECT_EQ(c.position, 0u);
 }

@@ -143,8 +143,8 @@ void startLoud(Song* song) {
     MixChannel& m = *song->channels[0].mixChannel;
     mixChannelSetVolume(m, 127);
     mixChannelSetPanning(m, 128);
-    mixChannelSetFrequency(m, 44100);
-    mixChannelStart(0, &loud);
+    mixChannelSetFrequency(m, 44100, musicOutput.rate);
+    mixChannelStart(m, &loud, 0);
 }
 
 TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
@@ -237,9 +237,9 @@ void levelPerTick(Song* song) {
     if (song->tick == 0) {
         mixChannelSetVolume(m, 127);
         mixChannelSetPanning(m, 128);
-        mixChannelSetFrequency(m, 44100);
+        mixChannelSetFrequency(m, 44100, musicOutput.rate);
     }
-    mixChannelStart(0, &levels[size_t(song->tick++) % levels.size()]);
+    mixChannelStart(m, &levels[size_t(song->tick++) % levels.size()], 0);
 }
 
 // The audio thread falls a whole ring behind while the device plays on, then wakes up with the

@@ -216,7 +216,7 @@ TEST(Playback, NotesBecomePeriodsAndFrequencies) {
         {"linear C-4 finetune -27, ModPlug", 1, 49, 0, -27, 4621, 8265, true},
         {"Amiga C-4", 0, 49, 0, 0, 1712, 8362},
         {"Amiga C-5", 0, 61, 0, 0, 856, 16725},
-        {"Amiga C-#4", 0, 50, 0, 0, 1615, 8865},
+        {"Amiga C-#4", 0, 50, 0, 0, 1616, 8859},
         {"Amiga C-4 finetune 64", 0, 49, 0, 64, 1664, 8604},
         {"Amiga C-4 finetune -64", 0, 49, 0, -64, 1762, 8125},
         {"Amiga C-4 finetune -60 (as -64)", 0, 49, 0, -60, 1762, 8125},
@@ -271,8 +271,8 @@ TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
     }
 }
 
-// FastTracker 2 fades each new note in from silence; where no old note sounds on the channel the
-// engine does the same for its files. Other files keep the gains the channel last applied.
+// FastTracker 2 fades each new note in from silence (while the old one, if it sounds, fades out
+// on a spare channel). Other files keep the gains the channel last applied.
 TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
     struct Case {
         const char* name;
@@ -283,7 +283,8 @@ TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
     };
     std::vector<Case> cases = {
         {"FastTracker 2, the old note ended", "FastTracker v2.00   ", ' ', true, 0},
-        {"FastTracker 2, the old note sounds", "FastTracker v2.00   ", ' ', false, 50},
+        {"FastTracker 2, the old note sounds", "FastTracker v2.00   ", ' ', false, 0},
+        {"another tracker, the old note sounds", "MilkyTracker", '\0', false, 50},
         {"ModPlug, the old note ended", "FastTracker v2.00   ", '\0', true, 50},
         {"another tracker, the old note ended", "MilkyTracker", '\0', true, 50},
     };
@@ -297,7 +298,7 @@ TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
         playing.mix(0).currentLeft = 50;
         playing.mix(0).currentRight = 50;
         if (c.oldNoteEnded) {
-            mixChannelStop(0);
+            mixChannelStop(playing.mix(0));
         }
         playing.tick(); // the second note
         EXPECT_EQ(playing.mix(0).currentLeft, c.gainBefore) << c.name;
@@ -306,13 +307,18 @@ TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
     }
 }
 
+// The tracker's own table, not equal temperament cut to whole numbers: octave 4 reads 1712,
+// 1616, 1524, 1440, 1356, 1280; finetune steps of 16 are its eighths of a semitone and the
+// values between them are interpolated.
 TEST(Playback, AmigaPeriodTable) {
     struct Case {
         int32_t note, finetune, period;
     };
-    for (Case c : {Case{0, 0, 27392}, Case{12, 0, 13696}, Case{48, 0, 1712}, Case{49, 0, 1615},
-                   Case{60, 0, 856}, Case{95, 0, 113}, Case{48, 127, 1712 - 96},
-                   Case{48, -128, 1813}, Case{0, -128, 28930}}) {
+    for (Case c : {Case{48, 0, 1712}, Case{49, 0, 1616}, Case{50, 0, 1524}, Case{51, 0, 1440},
+                   Case{52, 0, 1356}, Case{53, 0, 1280}, Case{59, 0, 906}, Case{0, 0, 27392},
+                   Case{12, 0, 13696}, Case{60, 0, 856}, Case{95, 0, 113}, Case{48, 16, 1700},
+                   Case{48, 8, 1706}, Case{48, -16, 1724}, Case{48, 127, 1616},
+                   Case{48, -128, 1814}, Case{0, -128, 29024}, Case{77, -35, 325}}) {
         EXPECT_EQ(amigaPeriod(c.note, c.finetune), c.period) << c.note << " " << c.finetune;
     }
 }
@@ -337,6 +343,31 @@ TEST(Playback, KeyOffCutsWithoutEnvelopeAndFadesWithOne) {
     }
     EXPECT_EQ(fadeOut, (std::vector<int32_t>{57344, 49152, 40960, 32768, 24576}));
     EXPECT_GT(fade.mix(0).volume, 0);
+}
+
+// Without an envelope a key off silences the note, but a volume or an instrument number on the
+// same row gives it a level again, and it goes on sounding at that level.
+TEST(Playback, KeyOffWithoutEnvelopeKeepsAVolumeGivenOnItsRow) {
+    struct Case {
+        const char* name;
+        xm::Cell keyOff;
+        float volume; // the mixing channel's, ticks after the key off: 255/128 a step
+    };
+    const Case cases[] = {
+        {"key off alone", cell(97), 0},
+        {"volume column", cell(97, 0, 0x30), 32 * 255.0f / 128},
+        {"Cxx", cell(97, 0, 0, XmEffect::setVolume, 0x20), 32 * 255.0f / 128},
+        {"instrument number", cell(97, 1), 127},
+        {"K00 with a volume column", fx(XmEffect::keyOff, 0, 0x30), 32 * 255.0f / 128},
+    };
+    for (const Case& c : cases) {
+        xm::Song plan = xmOneChannelSong({cell(49, 1, 0x50), c.keyOff, cell(0), cell(0)}, 3);
+        plan.instruments[0].samples[0].volume = 64;
+        XmPlayingSong playing(plan);
+        playing.tick(3 + 5);
+        EXPECT_NEAR(playing.mix(0).volume, c.volume, 0.01) << c.name;
+        EXPECT_NE(playing.mix(0).sample, nullptr) << c.name;
+    }
 }
 
 TEST(Playback, InstrumentTriggersAndTonePortamentoRows) {

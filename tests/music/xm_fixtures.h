@@ -5,6 +5,7 @@
 #include "memory_reader.h"
 #include "music.h"
 #include "output.h"
+#include "periods.h"
 #include "song.h"
 #include "xm_file.h"
 
@@ -61,6 +62,7 @@ struct XmPlayingSong {
 
     explicit XmPlayingSong(const xm::Song& written, int32_t rate = 44100) {
         musicOutput.rate = rate;
+        musicOutput.rampFrames = musicRampFramesFor(rate);
         musicOutput.mixChannelList.assign(mixChannelCount, MixChannel{});
         for (int32_t i = 0; i < mixChannelCount; ++i) {
             musicOutput.mixChannelList[size_t(i)].index = i;
@@ -74,6 +76,7 @@ struct XmPlayingSong {
         songStop(song.get());
         musicOutput.mixChannelList.clear();
         musicOutput.rate = 0;
+        musicOutput.rampFrames = 0;
     }
     XmPlayingSong(const XmPlayingSong&) = delete;
     XmPlayingSong& operator=(const XmPlayingSong&) = delete;
@@ -82,6 +85,18 @@ struct XmPlayingSong {
         for (int32_t i = 0; i < count; ++i) {
             songTick(song.get());
         }
+    }
+    // Plays the song's ticks into stereo float frames, one tick's frames after each tick.
+    std::vector<float> render(int32_t ticks) {
+        std::vector<float> out;
+        for (int32_t i = 0; i < ticks; ++i) {
+            songTick(song.get());
+            size_t at = out.size();
+            out.resize(at + 2 * size_t(song->samplesPerTick), 0.0f);
+            mixChannels(out.data() + at, musicOutput.mixChannelList, song->samplesPerTick,
+                        musicOutput.rampFrames);
+        }
+        return out;
     }
     TrackChannel& track(size_t c) { return song->channels[c]; }
     MixChannel& mix(size_t c) { return musicOutput.mixChannelList[c]; }

@@ -208,14 +208,14 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
         uint8_t loopType;
         uint32_t loopLength;
         uint8_t mode;
-        int32_t start, length, seamSource;
+        int32_t start, length, seamSource; // -1: silence, the sample ends there
     };
     std::vector<Case> cases = {
         {"forward", 1, 200, sampleLoopForward, 100, 200, 100},
         {"ping-pong", 2, 200, sampleLoopPingPong, 100, 200, 299},
         {"both bits: ping-pong", 3, 200, sampleLoopPingPong, 100, 200, 299},
-        {"no loop", 0, 200, sampleLoopNone, 0, 500, 0},
-        {"loop of length 0", 1, 0, sampleLoopNone, 0, 500, 0},
+        {"no loop", 0, 200, sampleLoopNone, 0, 500, -1},
+        {"loop of length 0", 1, 0, sampleLoopNone, 0, 500, -1},
     };
     for (const Case& c : cases) {
         xm::Sample s;
@@ -234,7 +234,7 @@ TEST(XmReader, ConvertsLoopsToFramesAndPreparesTheNeighbourFrame) {
         EXPECT_EQ(sample.loopStart, c.start) << c.name;
         EXPECT_EQ(sample.loopLength, c.length) << c.name;
         int32_t end = sample.loopStart + sample.loopLength;
-        EXPECT_EQ(sample.data[end], sample.data[c.seamSource]) << c.name;
+        EXPECT_EQ(sample.data[end], c.seamSource < 0 ? 0 : sample.data[c.seamSource]) << c.name;
     }
 }
 
@@ -288,16 +288,16 @@ TEST(XmReader, ReadsInstrumentsAndChecksTheirEnvelopes) {
     EXPECT_EQ(a.fadeOut, 0xA00);
     EXPECT_EQ(a.vibratoType, 1);
     EXPECT_EQ(a.vibratoDepth, 8);
-    EXPECT_EQ(a.volumePointCount, 3);
-    EXPECT_EQ(a.volumeType, 7);
-    EXPECT_EQ(a.volumeEnvelope[1].y, 64) << "values above 64 are clamped";
-    EXPECT_EQ(a.panningType, envelopeOn);
+    EXPECT_EQ(a.volumeEnvelope.pointCount, 3);
+    EXPECT_EQ(a.volumeEnvelope.type, 7);
+    EXPECT_EQ(a.volumeEnvelope.points[1].y, 64) << "values above 64 are clamped";
+    EXPECT_EQ(a.panningEnvelope.type, envelopeOn);
     const Instrument& b = song->instruments[1];
-    EXPECT_EQ(b.volumeType, envelopeOn) << "sustain and loop past the points are dropped";
-    EXPECT_EQ(b.panningPointCount, 12);
-    EXPECT_EQ(b.panningType, envelopeOn | envelopeLoop);
+    EXPECT_EQ(b.volumeEnvelope.type, envelopeOn) << "sustain and loop past the points are dropped";
+    EXPECT_EQ(b.panningEnvelope.pointCount, 12);
+    EXPECT_EQ(b.panningEnvelope.type, envelopeOn | envelopeLoop);
     const Instrument& c = song->instruments[2];
-    EXPECT_EQ(c.volumeType, 0) << "an envelope without points is off";
+    EXPECT_EQ(c.volumeEnvelope.type, 0) << "an envelope without points is off";
     const Instrument& empty = song->instruments[3];
     EXPECT_EQ(empty.sampleCount, 0);
     for (Sample* slot : empty.samples) {

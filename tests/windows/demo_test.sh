@@ -11,6 +11,7 @@ fi
 display=$DISPLAY
 WINDOWS_BUILD=$1 send_key=$2 mode=$3 arg=${4:-}
 . "$(dirname "$0")/wine.sh"
+ready_to_run
 export DISPLAY=$display
 title="Linux does it better ;)"
 
@@ -62,7 +63,8 @@ check_escape_end() {
 case $mode in
 show | viewer)
   cd "$package"
-  shot=$win/demo-$mode.png
+  mkdir -p "$shots"
+  shot=$shots/demo-$mode.png
   if [ "$mode" = show ]; then
     run_and_escape "$work/demo" 6 "$shot" timeout 120 "$wine" demo.exe
   else

@@ -5,6 +5,7 @@
 set -u
 WINDOWS_BUILD=$1 host=$2 plugin=$3
 . "$(dirname "$0")/wine.sh"
+ready_to_run
 cd "$work"
 cp "$package/data/loading3.jpg" picture.jpg
 cp "$package/twirlo.dll" "$package/twirlohost.exe" .

@@ -5,6 +5,7 @@
 set -u
 WINDOWS_BUILD=$1 linux=$2 corpus_tool=$3
 . "$(dirname "$0")/wine.sh"
+ready_to_run
 songs=("$package"/data/*.xm)
 [ ${#songs[@]} -eq 7 ] || fail "expected the show's 7 songs, found ${#songs[@]}"
 # The corpus is fetched once and kept beside the Windows build. A checkout without the corpus

@@ -17,6 +17,9 @@ void putBig(std::vector<uint8_t>& out, uint32_t value) {
 
 bool writeChunk(FILE* file, const char* type, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> head;
+    // Room for length and type up front: without it GCC 12 (-O3, 32-bit x86, x87 floats) sees
+    // the pushes of a growing vector as overflowing it.
+    head.reserve(8);
     putBig(head, static_cast<uint32_t>(data.size()));
     head.insert(head.end(), type, type + 4);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);

@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    static char wavBuffer[1 << 20]; // few large writes
+    // Few writes, but not so large a buffer that touching its pages costs more than they save.
+    static char wavBuffer[1 << 17];
     std::setvbuf(wav, wavBuffer, _IOFBF, sizeof wavBuffer);
     auto frames = uint32_t(options.seconds * options.rate + 0.5);
     auto started = std::chrono::steady_clock::now();

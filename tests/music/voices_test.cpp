@@ -1,0 +1,66 @@
+// How notes begin and end in the mix: an old note under a new one, a sample's last frame.
+#include "xm_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A looped sine of 10 cycles, so that a note cut anywhere leaves a step in the wave.
+xm::Sample sineSample(int32_t length = 1000) {
+    xm::Sample s;
+    for (int32_t i = 0; i < length; ++i) {
+        s.frames.push_back(int16_t(std::lround(8000 * std::sin(2 * M_PI * i / 100))));
+    }
+    s.loop = xm::Loop::forward;
+    s.loopLength = uint32_t(length);
+    return s;
+}
+
+// The largest change from one output frame to the next on the left side, over [from, to).
+float largestStep(const std::vector<float>& out, size_t from, size_t to) {
+    float largest = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        largest = std::max(largest, std::fabs(out[2 * i] - out[2 * (i - 1)]));
+    }
+    return largest;
+}
+
+// A new note on a sounding channel (with or without an instrument number) fades the old note
+// out on a spare mixing channel while the new one fades in: no step where one replaces the
+// other, whatever the old note's phase.
+TEST(Voices, NewNoteFadesTheOldOneOut) {
+    for (uint8_t instrument : {uint8_t{1}, uint8_t{0}}) {
+        xm::Song plan = xmOneChannelSong({cell(49, 1), cell(49, instrument), cell(0)}, 1);
+        plan.instruments[0].samples[0] = sineSample();
+        XmPlayingSong playing(plan);
+        std::vector<float> out = playing.render(3);
+        auto tick = size_t(playing.song->samplesPerTick);
+        float steady = largestStep(out, tick / 2, tick);
+        float atNewNote = largestStep(out, tick - 8, tick + 200);
+        EXPECT_GT(steady, 0.0f);
+        EXPECT_LT(atNewNote, 5 * steady) << "instrument " << int(instrument);
+        int32_t sounding = 0;
+        for (const MixChannel& m : musicOutput.mixChannelList) {
+            sounding += m.sample != nullptr;
+        }
+        EXPECT_EQ(sounding, 1) << "the old note has faded out and its channel is free again";
+    }
+}
+
+// An unlooped sample that ends on silence leaves silence: its last frame does not interpolate
+// toward its first.
+TEST(Voices, UnloopedSampleEndsWithoutASpike) {
+    xm::Song plan = xmOneChannelSong({cell(49, 1), cell(0), cell(0)}, 1);
+    xm::Sample s;
+    s.frames = {20000, 10000, 0, 0, 0, 0, 0, 0};
+    plan.instruments[0].samples[0] = s;
+    XmPlayingSong playing(plan);
+    std::vector<float> out = playing.render(3);
+    for (size_t i = 2 * 12; i < out.size(); ++i) { // past frame 2 of the sample
+        ASSERT_EQ(out[i], 0.0f) << "frame " << i / 2;
+    }
+}
+
+} // namespace
