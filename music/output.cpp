@@ -2,6 +2,8 @@
 
 #include "song.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -21,6 +23,13 @@ namespace {
 
 // The ring is handed to the device as a byte count of 32 bits and indexed as int32 floats.
 constexpr int64_t maxRingFrames = std::numeric_limits<int32_t>::max() / 8;
+
+void raiseThreadPriority(std::thread& thread) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    // Most systems refuse real-time priority to ordinary users; the thread then runs as it is.
+    pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
+}
 
 // The ring block the device is playing, from the frames it has played.
 int32_t playedBlock(uint64_t framesPlayed) {
