@@ -292,6 +292,10 @@ bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
     if (!musicOpenOfflineOutput(rate, device))
         return false;
     MusicOutput& out = musicOutput;
+    if (device.adoptWriter != nullptr) {
+        device.adoptWriter([] { musicMixDueBlocks(); });
+        return true;
+    }
     out.audioThread = std::thread(audioThread);
     threadSetName(out.audioThread, "musicAudio");
     raiseThreadPriority(out.audioThread);

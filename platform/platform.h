@@ -16,11 +16,15 @@
 // played since it opened. Whoever owns the ring keeps it alive until close returns.
 // readAheadFrames: how far past the frames it has counted the device may be reading at any
 // moment (one callback's copy, a driver's buffer), known once it is open; the writer keeps out.
+// A device on a system without threads (the browser) runs the writer that keeps its ring filled
+// itself, from its own callback, before each read: adoptWriter hands it over after open, and
+// close drops it. Null for devices beside which the engine runs a thread of its own.
 struct AudioDevice {
     bool (*open)(int rate, const int16_t* ring, uint32_t ringBytes);
     uint64_t (*bytesPlayed)();
     void (*close)();
     uint32_t (*readAheadFrames)();
+    void (*adoptWriter)(void (*writer)()) = nullptr;
 };
 
 // The system's sound output; each system's build has one of these two.
@@ -28,6 +32,8 @@ struct AudioDevice {
 extern const AudioDevice sdlAudioDevice;
 // Windows: WinMM wave output playing the ring as one looping buffer.
 extern const AudioDevice winmmAudioDevice;
+// The browser: Web Audio, whose callback mixes what is due and then reads the ring.
+extern const AudioDevice webAudioDevice;
 // A device with no sound card behind it: the caller moves the play position with
 // offlineAudioPlay, which also hands out the frames that a speaker would have received.
 extern const AudioDevice offlineAudioDevice;

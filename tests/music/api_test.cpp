@@ -1,48 +1,18 @@
 #include "output_support.h"
 #include "support.h"
 
-#include <chrono>
+#include "tiny_xm.h"
+
 #include <string>
-#include <thread>
 
 using support::makeSong;
 using support::OfflineOutput;
 using support::playAndMix;
+using support::tinyXm;
 
 namespace {
 
 using testsupport::TempFile;
-
-void put16(std::string& s, uint16_t v) {
-    s += char(v & 0xFF);
-    s += char(v >> 8);
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, uint16_t(v & 0xFFFF));
-    put16(s, uint16_t(v >> 16));
-}
-
-// The smallest song that loads: one empty pattern of 64 rows, no instruments.
-std::string tinyXm(uint16_t channels) {
-    std::string s = "Extended Module: ";
-    s += std::string(20, ' ') + '\x1a' + std::string(20, ' ');
-    put16(s, 0x0104);
-    put32(s, 20 + 256);
-    put16(s, 1); // song length
-    put16(s, 0); // restart
-    put16(s, channels);
-    put16(s, 1); // patterns
-    put16(s, 0); // instruments
-    put16(s, 1); // linear frequencies
-    put16(s, 6);
-    put16(s, 125);
-    s += std::string(256, '\0');
-    put32(s, 9); // pattern header
-    s += '\0';
-    put16(s, 64);
-    put16(s, 0); // packed size 0: empty rows
-    return s;
-}
 
 TEST(MusicApi, BufferLengthIsAtLeast20AndAMultipleOf20) {
     struct Case {
@@ -171,71 +141,6 @@ TEST_F(SongLifecycle, FreeSilencesTheSongsChannelsOnly) {
     EXPECT_EQ(channel(2).sample, &s); // not the song's channel
     mixChannelStop(channel(2));
     EXPECT_EQ(support::listLength(), 0);
-}
-
-TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
-    musicUseStdioFiles();
-    // Three blocks, the smallest ring where the writer keeps off the block after the device's:
-    // SDL's callback copies up to 512 frames past the count it last reported, so in a two-block
-    // ring it may still be reading the block the writer fills.
-    musicSetBufferLength(60);
-    // SDL_AUDIODRIVER=dummy plays in real time without sound.
-    if (!musicOpenOutput(44100, sdlAudioDevice)) {
-        musicSetBufferLength(200);
-        GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
-    }
-    TempFile xm(tinyXm(8));
-    Sample s = support::constantSample(5000, 3000, sampleLoopPingPong);
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    int rounds = 0;
-    while (std::chrono::steady_clock::now() < until || rounds < 20) {
-        Song* song = songLoad(xm.path.c_str(), nullptr);
-        ASSERT_NE(song, nullptr);
-        ASSERT_TRUE(songPlay(song));
-        {
-            // The main thread may drive channels only under the exclusion, as the API does.
-            std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
-            for (TrackChannel& t : song->channels) {
-                mixChannelSetFrequency(*t.mixChannel, 20000 + 1000 * t.mixChannelIndex,
-                                       musicOutput.rate);
-                mixChannelSetVolume(*t.mixChannel, 64);
-                mixChannelStart(*t.mixChannel, &s, 0);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(rounds % 7));
-        if (rounds % 3 == 0)
-            songStop(song);
-        if (rounds % 5 == 0)
-            songPlay(song);
-        EXPECT_TRUE(songFree(song));
-        ++rounds;
-    }
-    EXPECT_EQ(support::listLength(), 0);
-    musicCloseOutput();
-    musicSetBufferLength(200);
-}
-
-// A program that exits with the output open and a song playing (std::exit from anywhere, as
-// GLUT does) stops the audio thread and closes the device before the ring and the song's
-// channels are released: it ends with its own status, and clean under the sanitizers.
-TEST(MusicConcurrencyDeathTest, ExitWhilePlayingClosesTheOutputFirst) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    musicUseStdioFiles();
-    if (!musicOpenOutput(44100, sdlAudioDevice))
-        GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
-    musicCloseOutput();
-    TempFile xm(tinyXm(8));
-    EXPECT_EXIT(
-        {
-            musicUseStdioFiles();
-            musicSetBufferLength(40);
-            musicOpenOutput(44100, sdlAudioDevice);
-            Song* song = songLoad(xm.path.c_str(), nullptr);
-            songPlay(song);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
