@@ -281,6 +281,7 @@ xm::Instrument kit() {
     }
     ins.samples[2].panning = 150;
     ins.samples[3].panning = 110;
+    ins.samples[4].volume = 44; // the crash stacks on the loudest hits
     return ins;
 }
 
@@ -361,8 +362,11 @@ xm::Instrument air() {
     return ins;
 }
 
+// The explosions land on crash and kick: kept under them so the hit does not set the song's peak.
 xm::Instrument boom() {
-    return one("boom", synth::boom());
+    xm::Instrument ins = one("boom", synth::boom());
+    ins.samples[0].volume = 34;
+    return ins;
 }
 
 xm::Instrument chip(double duty) {

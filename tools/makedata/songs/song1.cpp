@@ -210,7 +210,7 @@ Piece song1() {
                   {bands[2], 1, 16},
                   {segment1SceneChange, o.changeOrder, 0},
                   {segment1ThinkFall, riseOrder, 16}};
-    balance(o.b.song, 1.83);
+    balance(o.b.song, 1.11);
     piece.song = std::move(o.b.song);
     return piece;
 }

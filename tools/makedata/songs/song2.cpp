@@ -125,8 +125,8 @@ void hit(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
     put(p, 0, fx, note("A#2"), o.boomIns, vSet(44));
     put(p, 0, hats, bank::crashKey, o.kit, vSet(50));
-    put(p, 0, kick, bank::kickKey, o.kit, vSet(64));
-    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(56));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(44)); // the boom carries the hit
+    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(40));
     for (int half = 0; half < 4; ++half) {
         const int d = half < 2 ? o.prog[half] : (half == 2 ? 3 : 4);
         padChord(p, strings, half * 8, o.v, chord(o.s, d), o.strIns, 40);
@@ -170,7 +170,7 @@ Piece song2() {
     const auto& w = segment2CreditWindows;
     piece.cues = {{w[0], 1, 0}, {w[1], 1, 16}, {w[2], 2, 0, 0},           {w[3], 2, 0, 1},
                   {w[4], 3, 0}, {w[5], 3, 16}, {segment2Transition, 4, 0}};
-    balance(b.song, 1.55);
+    balance(b.song, 0.92);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -179,7 +179,7 @@ Piece song3() {
     piece.cues = {{g[0], 1, 0}, {g[1], 1, 16}, {g[2], 2, 0},  {g[3], 2, 16},  {zoom[0], 3, 8},
                   {g[4], 4, 0}, {g[5], 4, 16}, {g[6], 5, 0},  {g[7], 5, 16},  {zoom[1], 6, 0},
                   {g[8], 7, 0}, {g[9], 7, 16}, {g[10], 8, 0}, {g[11], 8, 16}, {segment3Wash, 9, 8}};
-    balance(b.song, 1.26);
+    balance(b.song, 0.76);
     piece.song = std::move(b.song);
     return piece;
 }

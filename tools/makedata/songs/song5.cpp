@@ -114,11 +114,11 @@ void steps(Bars& o) {
 void explosion(Bars& o) {
     int r = 0;
     xm::Pattern& p = rowAt(o, explosionRow, r);
-    put(p, r, stabCh, note("A-2"), o.boomIns, vSet(64));
+    put(p, r, stabCh, note("A-2"), o.boomIns, vSet(52));
     for (int k = 1; k < 12; ++k)
         effect(p, r + k, stabCh, XmEffect::portamentoDown, 0x04);
     put(p, r, fx, bank::crashKey - 3, o.kit, vSet(60));
-    put(p, r, kick, bank::kickKey - 3, o.kit, vSet(64));
+    put(p, r, kick, bank::kickKey - 3, o.kit, vSet(44)); // the boom carries the hit
     put(p, r, toms, bank::snareKey - 9, o.kit, vSet(60), XmEffect::extended,
         xmExtendedParameter(XmExtended::retrigger, 1));
     for (int k = 1; k < 16; ++k) // the groove is blown away for a bar
@@ -181,7 +181,7 @@ Piece song5() {
         piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
     piece.cues.push_back({segment5Explosion, explosionRow / 64, explosionRow % 64});
     piece.cues.push_back({segment5Fade, fadeRow / 64, fadeRow % 64});
-    balance(b.song, 1.07);
+    balance(b.song, 0.72);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -102,7 +102,7 @@ Piece song6() {
     piece.file = "marb6.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{0, 0, 0}};
-    balance(b.song, 2.06);
+    balance(b.song, 1.41);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -125,7 +125,7 @@ void home(Finale& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
     put(p, 0, fx, note("F-2"), o.boomIns, vSet(60));
     put(p, 0, hats, bank::crashKey, o.kit, vSet(56));
-    put(p, 0, kick, bank::kickKey, o.kit, vSet(64));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(44)); // the boom carries the hit
     put(p, 0, bassCh, degree(o.s, 0) - 24, o.bassIns, vSet(54));
     padChord(p, pad, 0, o.v, chord(o.s, -7), o.strIns, 40);
     put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(48), XmEffect::vibrato, 0x34);
@@ -183,7 +183,7 @@ Piece song7() {
     piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{segment7SceneStart, o.entrance, 0}, {piece.segmentSeconds, cadence, 0}};
     piece.quietFrom = piece.segmentSeconds - 1.0;
-    balance(b.song, 1.27);
+    balance(b.song, 0.78);
     piece.song = std::move(b.song);
     return piece;
 }

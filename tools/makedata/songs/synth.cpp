@@ -81,10 +81,14 @@ void store(xm::Sample& sample, const Wave& wave, double peak) {
     float top = 1e-9f;
     for (float v : wave)
         top = std::max(top, std::fabs(v));
-    const double scale = peak * 32767 / top;
+    // Gentle saturation: the transients' tips come down against the body, so the mix
+    // reaches its loudness with headroom left (no limiter in the engine).
+    const double drive = 2.5;
+    const double scale = peak * 32767 / std::tanh(drive);
     sample.frames.resize(wave.size());
     for (size_t i = 0; i < wave.size(); ++i)
-        sample.frames[i] = static_cast<int16_t>(std::lround(wave[i] * scale));
+        sample.frames[i] =
+            static_cast<int16_t>(std::lround(std::tanh(drive * wave[i] / top) * scale));
 }
 
 xm::Sample kick(double hz) {
