@@ -1,4 +1,5 @@
-// demo: the show's table handed to the shell, then GLUT's main loop.
+// demo: the show's table handed to the shell, GLUT's main loop until a way out ends it, then the
+// shell's ordered teardown.
 #include "segments.h"
 #include "shell.h"
 
@@ -6,12 +7,14 @@
 
 int main(int argc, char** argv) {
     int status = 0;
-    if (!demoReadCommandLine(argc, argv, status))
+    DemoDrivers drivers;
+    if (!demoReadCommandLine(argc, argv, drivers.window, status))
         return status;
-    if (!demoStart(argc, argv, demoShow)) {
+    if (!demoStart(argc, argv, demoShow, drivers)) {
         demoPrintSoundHint();
         return 1;
     }
     glutMainLoop();
+    shutdownDemo();
     return 0;
 }

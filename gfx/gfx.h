@@ -33,6 +33,17 @@ struct TextureRow {
 // The rows in use, in load order.
 std::vector<TextureRow> textureRows();
 
+// A JPEG picture decoded: blue, green, red bytes, top row first, rows packed; grey pictures give
+// three equal bytes.
+struct DecodedPicture {
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+};
+// Decodes a JPEG file the way the texture table does, without a word on failure: for programs
+// that read pictures for their own use.
+bool jpegDecodeFile(const std::string& fileName, DecodedPicture& picture);
+
 // A textured rectangle in normalised device coordinates, (x, y) its lower-left corner, with
 // texture coordinates (u, v) to (u + du, v + dv). Replaces both matrices with the identity and
 // writes no depth; colour, blending, lighting and depth testing are the caller's.

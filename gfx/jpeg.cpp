@@ -1,30 +1,37 @@
 // JPEG files decoded with TurboJPEG into blue, green, red rows, top row first.
 #include "jpeg.h"
 
+#include "platform.h"
+
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace {
 
 // Far beyond any texture GL takes, and a bound on what a header can make us allocate.
 constexpr int maxPictureSide = 8192;
 // Beyond any real picture; a bound on what a file name can make us read.
-constexpr long maxFileBytes = 64L * 1024 * 1024;
+constexpr size_t maxFileBytes = 64 * 1024 * 1024;
 
-bool readWholeFile(const char* fileName, std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = ok && size > 0 && size <= maxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+enum class Decoded { picture, noDecoder, failure };
+
+Decoded decodeFile(const char* fileName, DecodedPicture& picture) {
+    tjhandle handle = tjInitDecompress();
+    if (handle == nullptr)
+        return Decoded::noDecoder;
+    bool ok = false;
+    try {
+        std::string jpeg;
+        ok = readWholeFile(fileName, jpeg, maxFileBytes) &&
+             jpegDecodeWith(handle, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                            jpeg.size(), picture);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    std::fclose(file);
-    return ok;
+    tjDestroy(handle);
+    return ok ? Decoded::picture : Decoded::failure;
 }
 
 } // namespace
@@ -57,25 +64,16 @@ bool jpegDecodeWith(tjhandle handle, const unsigned char* data, size_t size,
 }
 
 bool decodeJpeg(const char* fileName, DecodedPicture& picture) {
-    tjhandle handle = tjInitDecompress();
-    if (handle == nullptr) {
+    const Decoded decoded = decodeFile(fileName, picture);
+    if (decoded == Decoded::noDecoder)
         std::printf("IJL10.DLL inexistante\n");
-        std::printf(" tex : %s\n", fileName);
-        std::fflush(stdout);
-        return false;
-    }
-    bool ok = false;
-    try {
-        std::vector<unsigned char> jpeg;
-        ok = readWholeFile(fileName, jpeg) &&
-             jpegDecodeWith(handle, jpeg.data(), jpeg.size(), picture);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    tjDestroy(handle);
-    if (!ok) {
+    if (decoded != Decoded::picture) {
         std::printf(" tex : %s\n", fileName);
         std::fflush(stdout);
     }
-    return ok;
+    return decoded == Decoded::picture;
+}
+
+bool jpegDecodeFile(const std::string& fileName, DecodedPicture& picture) {
+    return decodeFile(fileName.c_str(), picture) == Decoded::picture;
 }

@@ -1,18 +1,13 @@
 // JPEG decoding for the texture table (and its fuzz target): TurboJPEG behind the layout the
-// table expects. Internal to gfx: other folders load pictures through loadMaskedTexture.
+// table expects (DecodedPicture, gfx.h). Internal to gfx: other folders load pictures through
+// loadMaskedTexture or read them with jpegDecodeFile.
 #pragma once
+
+#include "gfx.h"
 
 #include <turbojpeg.h>
 
 #include <cstddef>
-#include <vector>
-
-// Blue, green, red bytes, top row first, rows packed; grey pictures give three equal bytes.
-struct DecodedPicture {
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
-};
 
 // Decodes a JPEG held in memory with a decoder handle. Refuses sides above 8192 pixels and
 // colour spaces other than YCbCr, RGB and grey; never throws.

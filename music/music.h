@@ -112,7 +112,7 @@ void musicCloseOutput();
 // Offline use: opens the output on the device without starting the audio thread. The caller
 // advances the device and calls musicMixDueBlocks, which runs exactly the thread's work: every
 // block the device position makes due is ticked, mixed and converted.
-bool musicOpenOutput(int32_t rate, const AudioDevice& device, bool startThread);
+bool musicOpenOfflineOutput(int32_t rate, const AudioDevice& device);
 int32_t musicMixDueBlocks();
 // Frames per block and per ring of the open output (0 when closed). A block is heard about one
 // ring after it is mixed.

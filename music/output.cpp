@@ -197,10 +197,16 @@ uint64_t musicMissedBlocks() {
 }
 
 bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
-    return musicOpenOutput(rate, device, true);
+    if (!musicOpenOfflineOutput(rate, device))
+        return false;
+    MusicOutput& out = musicOutput;
+    out.audioThread = std::thread(audioThread);
+    threadSetName(out.audioThread, "musicAudio");
+    raiseThreadPriority(out.audioThread);
+    return true;
 }
 
-bool musicOpenOutput(int32_t rate, const AudioDevice& device, bool startThread) {
+bool musicOpenOfflineOutput(int32_t rate, const AudioDevice& device) {
     if (!musicFileCallbacksSet())
         return false;
     musicCloseOutput();
@@ -237,11 +243,6 @@ bool musicOpenOutput(int32_t rate, const AudioDevice& device, bool startThread) 
     out.writerBlock = 0;
     out.missedBlocks.store(0, std::memory_order_relaxed);
     out.stopRequest.store(false);
-    if (startThread) {
-        out.audioThread = std::thread(audioThread);
-        threadSetName(out.audioThread, "musicAudio");
-        raiseThreadPriority(out.audioThread);
-    }
     return true;
 }
 

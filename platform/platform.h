@@ -6,7 +6,9 @@
 // show's code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -48,6 +50,11 @@ void manualClockAdvance(uint64_t nanoseconds);
 void* pluginLibraryOpen(const std::string& path, std::string& error);
 void* pluginLibrarySymbol(void* library, const char* name);
 void pluginLibraryClose(void* library);
+
+// Reads the file at path into bytes; false (bytes empty) when it cannot be opened or read, or
+// holds more than maxBytes.
+bool readWholeFile(const std::string& path, std::string& bytes,
+                   size_t maxBytes = std::numeric_limits<size_t>::max());
 
 // Names a thread for debuggers and profilers, in a way that raises no exception; where the system
 // has no such way the thread stays unnamed.

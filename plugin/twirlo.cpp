@@ -1,13 +1,16 @@
 // twirlo: redraws one 150 x 150 region of a host's 640-pixel-wide 16-bit frame buffer rotated,
 // zoomed and rippled from a copy of that region taken on the first frame after Load.
+#include "twirlo.h"
+
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #define TWIRLO_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-constexpr int frameWidth = 640;
+constexpr int frameWidth = twirloFrameWidth;
 constexpr int sourceSize = 149;
 constexpr int sourceTop = 55;
 constexpr int sourceLeft = 86;
@@ -93,3 +96,8 @@ TWIRLO_EXPORT int32_t Loop(int32_t /*unused*/, uint16_t* frame) {
     }
     return 1;
 }
+
+// What hosts are told the exports are is what they are.
+static_assert(std::is_same_v<decltype(&Init), TwirloInit>);
+static_assert(std::is_same_v<decltype(&Load), TwirloLoad>);
+static_assert(std::is_same_v<decltype(&Loop), TwirloLoop>);

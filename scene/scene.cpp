@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "scene_record.h"
 
 #include "scene_text.h"
 
@@ -71,26 +71,26 @@ bool readDefinition(SceneText& text, SceneDefinition& definition) {
 }
 
 void loadCameras(Scene& scene, const SceneDefinition& definition) {
-    scene.cameraCount = static_cast<int32_t>(definition.cameras.size());
-    scene.cameraPositionTracks.resize(scene.cameraCount);
-    scene.cameraTargetTracks.resize(scene.cameraCount);
-    scene.cameraRollTracks.resize(scene.cameraCount);
-    scene.cameraFovTracks.resize(scene.cameraCount);
-    for (int32_t i = 0; i < scene.cameraCount; ++i) {
+    const size_t count = definition.cameras.size();
+    scene.cameraPositionTracks.resize(count);
+    scene.cameraTargetTracks.resize(count);
+    scene.cameraRollTracks.resize(count);
+    scene.cameraFovTracks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const std::string& name = definition.cameras[i];
-        loadVectorTrack(scene.cameraPositionTracks[i], name + ".position");
-        loadVectorTrack(scene.cameraTargetTracks[i], name + ".target");
-        loadScalarTrack(scene.cameraFovTracks[i], name + ".fov");
-        loadScalarTrack(scene.cameraRollTracks[i], name + ".roll");
+        loadTrack(scene.cameraPositionTracks[i], name + ".position");
+        loadTrack(scene.cameraTargetTracks[i], name + ".target");
+        loadTrack(scene.cameraFovTracks[i], name + ".fov");
+        loadTrack(scene.cameraRollTracks[i], name + ".roll");
     }
 }
 
 void loadEmitters(Scene& scene, const SceneDefinition& definition) {
-    scene.emitterCount = static_cast<int32_t>(definition.emitters.size());
-    scene.emitters.resize(scene.emitterCount);
-    scene.emitterPositionTracks.resize(scene.emitterCount);
-    scene.emitterColorTracks.resize(scene.emitterCount);
-    for (int32_t i = 0; i < scene.emitterCount; ++i) {
+    const size_t count = definition.emitters.size();
+    scene.emitters.resize(count);
+    scene.emitterPositionTracks.resize(count);
+    scene.emitterColorTracks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const EmitterEntry& entry = definition.emitters[i];
         // A ring of no particles never emits; its interval is left at 0 rather than 0 / 0.
         float interval =
@@ -100,14 +100,14 @@ void loadEmitters(Scene& scene, const SceneDefinition& definition) {
         loadEmitter(scene.emitters[i], entry.name + ".definition", entry.isLight,
                     entry.scale * scene.geometryScale, entry.particleCount, interval,
                     entry.lifetime * scene.timeScale);
-        loadVectorTrack(scene.emitterPositionTracks[i], entry.name + ".position");
-        loadVectorTrack(scene.emitterColorTracks[i], entry.name + ".color");
+        loadTrack(scene.emitterPositionTracks[i], entry.name + ".position");
+        loadTrack(scene.emitterColorTracks[i], entry.name + ".color");
     }
 }
 
 // Stores the mesh relative to the point its position track moves.
 void recentre(Mesh& mesh, const VectorTrack& track) {
-    if (track.keyCount <= 0 || track.keys.empty())
+    if (track.keys.empty())
         return;
     Vector3 pivot{track.keys[0].x, track.keys[0].y, track.keys[0].z};
     for (Vector3& position : mesh.positions)
@@ -115,18 +115,18 @@ void recentre(Mesh& mesh, const VectorTrack& track) {
 }
 
 void loadObjects(Scene& scene, const SceneDefinition& definition) {
-    scene.objectCount = static_cast<int32_t>(definition.objects.size());
-    scene.objects.resize(scene.objectCount);
-    scene.objectVisible.assign(scene.objectCount, 1);
-    scene.objectPositionTracks.resize(scene.objectCount);
-    scene.objectRotationTracks.resize(scene.objectCount);
-    for (int32_t i = 0; i < scene.objectCount; ++i) {
+    const size_t count = definition.objects.size();
+    scene.objects.resize(count);
+    scene.objectVisible.assign(count, 1);
+    scene.objectPositionTracks.resize(count);
+    scene.objectRotationTracks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const ObjectEntry& entry = definition.objects[i];
         loadMesh(scene.objects[i], entry.name + ".definition", scene.geometryScale,
                  entry.smoothing);
-        loadVectorTrack(scene.objectPositionTracks[i], entry.name + ".position");
+        loadTrack(scene.objectPositionTracks[i], entry.name + ".position");
         recentre(scene.objects[i], scene.objectPositionTracks[i]);
-        loadRotationTrack(scene.objectRotationTracks[i], entry.name + ".rotation");
+        loadTrack(scene.objectRotationTracks[i], entry.name + ".rotation");
     }
 }
 
@@ -134,6 +134,14 @@ void loadObjects(Scene& scene, const SceneDefinition& definition) {
 
 void clearScene(Scene& scene) {
     scene = Scene{};
+}
+
+void SceneDelete::operator()(Scene* scene) const {
+    delete scene;
+}
+
+SceneHandle sceneCreate() {
+    return SceneHandle(new Scene{});
 }
 
 void loadSceneFromText(Scene& scene, const char* data, size_t size, float geometryScale,

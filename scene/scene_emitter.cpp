@@ -65,7 +65,6 @@ void loadEmitter(Emitter& emitter, const std::string& path, int32_t isLight, flo
         particleCount = 0;
     emitter.speed = 2.0f * sizeScale;
     emitter.isLight = isLight;
-    emitter.particleCount = particleCount;
     emitter.emitInterval = emitInterval;
     emitter.lifetime = lifetime;
     // A ring from an earlier load gives its picture references back before it is replaced.
@@ -91,9 +90,7 @@ void destroyEmitter(Emitter& emitter) {
 }
 
 void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t) {
-    int32_t count = emitter.particleCount;
-    if (count > static_cast<int32_t>(emitter.particles.size()))
-        count = static_cast<int32_t>(emitter.particles.size());
+    int32_t count = emitterParticleCount(emitter);
     if (count > 0) {
         if (t - emitter.lastEmitTime > emitter.emitInterval) {
             if (emitter.nextParticle < 0 || emitter.nextParticle >= count)
@@ -101,9 +98,9 @@ void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t) {
             Particle& particle = emitter.particles[emitter.nextParticle];
             particle.birthPosition = emitter.sprite.position;
             const float unit = 1.0f / 32767.0f;
-            particle.velocity.x = (demoRand() * unit - 0.5f) * emitter.speed;
-            particle.velocity.y = (demoRand() * unit - 0.5f) * emitter.speed;
-            particle.velocity.z = (demoRand() * unit - 0.5f) * emitter.speed;
+            particle.velocity.x = (static_cast<float>(demoRand()) * unit - 0.5f) * emitter.speed;
+            particle.velocity.y = (static_cast<float>(demoRand()) * unit - 0.5f) * emitter.speed;
+            particle.velocity.z = (static_cast<float>(demoRand()) * unit - 0.5f) * emitter.speed;
             particle.birthTime = t;
             emitter.lastEmitTime = t;
             emitter.nextParticle = emitter.nextParticle + 1 == count ? 0 : emitter.nextParticle + 1;

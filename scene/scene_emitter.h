@@ -1,6 +1,7 @@
 // Particle emitters: a camera-facing additive sprite that sheds a fixed ring of particles.
 #pragma once
 
+#include "scene.h"
 #include "scene_math.h"
 
 #include <cstddef>
@@ -24,7 +25,6 @@ struct Particle {
 struct Emitter {
     Particle sprite;
     int32_t isLight = 0;
-    int32_t particleCount = 0;
     float emitInterval = 0.0f;
     int32_t nextParticle = 0;
     std::vector<Particle> particles;
@@ -32,6 +32,10 @@ struct Emitter {
     float speed = 2.0f;
     float lifetime = 5.0f;
 };
+
+inline int32_t emitterParticleCount(const Emitter& emitter) {
+    return static_cast<int32_t>(emitter.particles.size());
+}
 
 // Particle rings larger than this are refused: no scene of the show comes near it.
 constexpr int32_t kMaxParticles = 1 << 16;
@@ -59,7 +63,5 @@ void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t);
 // Draws in the current modelview without saving it.
 void drawSprite(const Particle& particle, const Matrix4& billboard);
 
-// The program's one pseudo-random generator (0..32767), shared by emitters and segments.
-int32_t demoRand();
 // The generator's state without drawing from it: lets checks count how many draws were made.
 uint32_t demoRandState();

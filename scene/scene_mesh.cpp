@@ -94,7 +94,6 @@ void takeTextures(Mesh& mesh, const std::vector<Material>& materials) {
         mesh.materialTextures.push_back(loadMaskedTexture(colorFile.c_str(), maskFile.c_str()));
         mesh.materialColors.push_back(material.color);
     }
-    mesh.materialCount = static_cast<int32_t>(materials.size());
 }
 
 void buildRuns(Mesh& mesh, const std::vector<Triangle>& triangles) {
@@ -105,7 +104,6 @@ void buildRuns(Mesh& mesh, const std::vector<Triangle>& triangles) {
         }
         ++mesh.runLengths.back();
     }
-    mesh.lastRun = static_cast<int32_t>(mesh.runLengths.size()) - 1;
 }
 
 void expandCorners(Mesh& mesh, const MeshFile& file) {
@@ -117,8 +115,6 @@ void expandCorners(Mesh& mesh, const MeshFile& file) {
             mesh.texCoords.push_back(triangle.uv[c]);
         }
     }
-    mesh.triangleCount = static_cast<int32_t>(file.triangles.size());
-    mesh.vertexCount = 3 * mesh.triangleCount;
 }
 
 // Exact bit patterns as the key, with +0 and -0 made one: they compare equal as floats.
@@ -155,7 +151,7 @@ bool hasNaN(Vector3 p) {
 void smoothNormals(Mesh& mesh) {
     std::unordered_map<PositionKey, Vector3, PositionHash> sums;
     sums.reserve(mesh.positions.size());
-    for (int32_t i = 0; i < mesh.triangleCount; ++i) {
+    for (int32_t i = 0; i < meshTriangleCount(mesh); ++i) {
         PositionKey keys[3];
         for (int c = 0; c < 3; ++c) {
             keys[c] = positionKey(mesh.positions[3 * i + c]);
@@ -169,7 +165,7 @@ void smoothNormals(Mesh& mesh) {
             sum = sum + mesh.faceNormals[i];
         }
     }
-    for (int32_t v = 0; v < mesh.vertexCount; ++v) {
+    for (int32_t v = 0; v < meshVertexCount(mesh); ++v) {
         Vector3 normal =
             hasNaN(mesh.positions[v]) ? Vector3{} : sums[positionKey(mesh.positions[v])];
         normalize(normal);
@@ -201,9 +197,9 @@ void loadMesh(Mesh& mesh, const std::string& path, float geometryScale, int32_t 
 }
 
 void computeNormals(Mesh& mesh, int32_t smoothing) {
-    mesh.normals.assign(mesh.vertexCount, Vector3{});
-    mesh.faceNormals.assign(mesh.triangleCount, Vector3{});
-    for (int32_t i = 0; i < mesh.triangleCount; ++i) {
+    mesh.normals.assign(meshVertexCount(mesh), Vector3{});
+    mesh.faceNormals.assign(meshTriangleCount(mesh), Vector3{});
+    for (int32_t i = 0; i < meshTriangleCount(mesh); ++i) {
         Vector3 p0 = mesh.positions[3 * i];
         Vector3 p1 = mesh.positions[3 * i + 1];
         Vector3 p2 = mesh.positions[3 * i + 2];
@@ -215,7 +211,7 @@ void computeNormals(Mesh& mesh, int32_t smoothing) {
         smoothNormals(mesh);
         return;
     }
-    for (int32_t v = 0; v < mesh.vertexCount; ++v)
+    for (int32_t v = 0; v < meshVertexCount(mesh); ++v)
         mesh.normals[v] = mesh.faceNormals[v / 3];
 }
 

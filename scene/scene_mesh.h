@@ -15,10 +15,6 @@ struct TexCoord {
 };
 
 struct Mesh {
-    int32_t triangleCount = 0;
-    int32_t vertexCount = 0;
-    int32_t materialCount = 0;
-    int32_t lastRun = -1;
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<TexCoord> texCoords;
@@ -28,6 +24,20 @@ struct Mesh {
     std::vector<int32_t> runLengths;
     std::vector<int32_t> runMaterials;
 };
+
+// A mesh's sizes, from its arrays: three corners per triangle, one run per entry of runLengths.
+inline int32_t meshVertexCount(const Mesh& mesh) {
+    return static_cast<int32_t>(mesh.positions.size());
+}
+inline int32_t meshTriangleCount(const Mesh& mesh) {
+    return meshVertexCount(mesh) / 3;
+}
+inline int32_t meshMaterialCount(const Mesh& mesh) {
+    return static_cast<int32_t>(mesh.materialTextures.size());
+}
+inline int32_t meshLastRun(const Mesh& mesh) {
+    return static_cast<int32_t>(mesh.runLengths.size()) - 1;
+}
 
 // Empties the mesh, then reads the definition. A missing or malformed file (bad counts, an
 // entry that does not parse) leaves the mesh empty; triangles whose vertex or material index

@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "scene_record.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -33,25 +33,24 @@ void setMaterial(const Mesh& mesh, int32_t material) {
     glMaterialfv(GL_FRONT, GL_EMISSION, emission);
 }
 
-bool meshArraysComplete(const Mesh& mesh) {
-    size_t corners = static_cast<size_t>(std::max(mesh.vertexCount, 0));
-    return mesh.positions.size() >= corners &&
-           (mesh.normals.empty() || mesh.normals.size() >= corners) &&
-           (mesh.texCoords.empty() || mesh.texCoords.size() >= corners) &&
-           mesh.runLengths.size() == mesh.runMaterials.size() && mesh.lastRun >= -1 &&
-           static_cast<int64_t>(mesh.lastRun) + 1 <= static_cast<int64_t>(mesh.runLengths.size());
+GLint maxLights() {
+    static GLint lights = 0;
+    if (lights == 0)
+        glGetIntegerv(GL_MAX_LIGHTS, &lights);
+    return lights;
 }
 
+// Every light an emitter can switch on goes off first, so none is left on by an earlier frame
+// or an earlier scene; this frame's lights then come on again.
 void setLights(Scene& scene, float t) {
-    static GLint maxLights = 0;
-    if (maxLights == 0)
-        glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
-    for (int32_t i = 0; i < scene.emitterCount; ++i) {
+    for (GLint i = 0; i < maxLights(); ++i)
+        glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    for (int32_t i = 0; i < sceneEmitterCount(scene); ++i) {
         // Lights beyond what GL offers are ignored, tracks and all.
-        if (!scene.emitters[i].isLight || i >= maxLights)
+        if (!scene.emitters[i].isLight || i >= maxLights())
             continue;
-        Vector3 p = evaluateVectorTrack(scene.emitterPositionTracks[i], t);
-        Vector3 c = evaluateVectorTrack(scene.emitterColorTracks[i], t);
+        Vector3 p = evaluateTrack(scene.emitterPositionTracks[i], t);
+        Vector3 c = evaluateTrack(scene.emitterColorTracks[i], t);
         GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
         const float position[4] = {p.x, p.y, p.z, 0.0f};
         const float ambient[4] = {0.2f, 0.2f, 0.2f, 0.0f};
@@ -64,12 +63,12 @@ void setLights(Scene& scene, float t) {
 }
 
 void drawObjects(Scene& scene, float t) {
-    for (int32_t i = 0; i < scene.objectCount; ++i) {
+    for (int32_t i = 0; i < sceneObjectCount(scene); ++i) {
         if (!scene.objectVisible[i])
             continue;
         glPushMatrix();
-        Vector3 p = evaluateVectorTrack(scene.objectPositionTracks[i], t);
-        Quaternion q = evaluateRotationTrack(scene.objectRotationTracks[i], t);
+        Vector3 p = evaluateTrack(scene.objectPositionTracks[i], t);
+        Quaternion q = evaluateTrack(scene.objectRotationTracks[i], t);
         glTranslatef(p.x, p.y, p.z);
         glMultMatrixf(quatToMatrix(q).m.data());
         drawMesh(scene.objects[i]);
@@ -78,39 +77,19 @@ void drawObjects(Scene& scene, float t) {
 }
 
 void drawEmitters(Scene& scene, const Matrix4& billboard, float t) {
-    for (int32_t i = 0; i < scene.emitterCount; ++i) {
+    for (int32_t i = 0; i < sceneEmitterCount(scene); ++i) {
         glPushMatrix();
         Emitter& emitter = scene.emitters[i];
-        emitter.sprite.position = evaluateVectorTrack(scene.emitterPositionTracks[i], t);
-        emitter.sprite.color = evaluateVectorTrack(scene.emitterColorTracks[i], t);
+        emitter.sprite.position = evaluateTrack(scene.emitterPositionTracks[i], t);
+        emitter.sprite.color = evaluateTrack(scene.emitterColorTracks[i], t);
         updateEmitter(emitter, billboard, t);
         glPopMatrix();
     }
 }
 
-// Every array of each group must hold its count, or the scene is not drawn at all.
-bool sceneArraysComplete(const Scene& scene) {
-    auto holds = [](const auto& array, int32_t count) {
-        return count >= 0 && array.size() >= static_cast<size_t>(count);
-    };
-    return holds(scene.cameraPositionTracks, scene.cameraCount) &&
-           holds(scene.cameraTargetTracks, scene.cameraCount) &&
-           holds(scene.cameraRollTracks, scene.cameraCount) &&
-           holds(scene.cameraFovTracks, scene.cameraCount) &&
-           holds(scene.emitters, scene.emitterCount) &&
-           holds(scene.emitterPositionTracks, scene.emitterCount) &&
-           holds(scene.emitterColorTracks, scene.emitterCount) &&
-           holds(scene.objects, scene.objectCount) &&
-           holds(scene.objectVisible, scene.objectCount) &&
-           holds(scene.objectPositionTracks, scene.objectCount) &&
-           holds(scene.objectRotationTracks, scene.objectCount);
-}
-
 } // namespace
 
 void drawMesh(const Mesh& mesh) {
-    if (!meshArraysComplete(mesh))
-        return;
     if (!mesh.texCoords.empty()) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords.data());
@@ -127,16 +106,14 @@ void drawMesh(const Mesh& mesh) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
     int64_t first = 0;
-    int64_t corners = mesh.vertexCount;
-    for (int32_t r = 0; r <= mesh.lastRun; ++r) {
+    int64_t corners = meshVertexCount(mesh);
+    for (int32_t r = 0; r <= meshLastRun(mesh); ++r) {
         int32_t material = mesh.runMaterials[r];
         int64_t length = mesh.runLengths[r];
         // Runs never reach past the corner arrays, and name only materials the mesh has.
         if (length < 0 || 3 * (first + length) > corners)
             break;
-        if (material >= 0 && material < mesh.materialCount &&
-            static_cast<size_t>(material) < mesh.materialTextures.size() &&
-            static_cast<size_t>(material) < mesh.materialColors.size()) {
+        if (material >= 0 && material < meshMaterialCount(mesh)) {
             setMaterial(mesh, material);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 3),
                          static_cast<GLsizei>(length * 3));
@@ -147,33 +124,29 @@ void drawMesh(const Mesh& mesh) {
 
 void renderScene(Scene& scene, float seconds) {
     // Without a camera there is no view to draw from.
-    if (scene.cameraCount <= 0 || !sceneArraysComplete(scene))
+    if (sceneCameraCount(scene) <= 0)
         return;
     float t = seconds * scene.timeScale;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    float fov = evaluateScalarTrack(scene.cameraFovTracks[0], t);
+    float fov = evaluateTrack(scene.cameraFovTracks[0], t);
     gluPerspective(fov, 1.3333333333333333, static_cast<double>(0.01f), 100.0);
     glMatrixMode(GL_MODELVIEW);
-    Vector3 eye = evaluateVectorTrack(scene.cameraPositionTracks[0], t);
-    Vector3 target = evaluateVectorTrack(scene.cameraTargetTracks[0], t);
-    float roll = evaluateScalarTrack(scene.cameraRollTracks[0], t);
+    Vector3 eye = evaluateTrack(scene.cameraPositionTracks[0], t);
+    Vector3 target = evaluateTrack(scene.cameraTargetTracks[0], t);
+    float roll = evaluateTrack(scene.cameraRollTracks[0], t);
     Vector3 dir = target - eye;
     glLoadIdentity();
     glEnable(GL_LIGHTING);
     gluLookAt(0.0, 0.0, 0.0, dir.x, dir.y, dir.z, 0.0, -1.0, 0.0);
     Matrix4 billboard;
-    if (scene.emitterCount > 0) {
+    if (sceneEmitterCount(scene) > 0) {
         Matrix4 view;
         glGetFloatv(GL_MODELVIEW_MATRIX, view.m.data());
         billboard = invertRotation(view);
     }
     glTranslatef(-eye.x, -eye.y, -eye.z);
     glRotatef(roll, 0.0f, 0.0f, 1.0f);
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_LIGHT2);
-    glDisable(GL_LIGHT3);
     setLights(scene, t);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawObjects(scene, t);

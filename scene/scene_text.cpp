@@ -1,5 +1,7 @@
 #include "scene_text.h"
 
+#include "platform.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -25,15 +27,7 @@ bool fail(SceneText& text) {
 
 bool sceneTextLoad(SceneText& text, const std::string& path) {
     text = SceneText{};
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.data.append(buffer, got);
-    std::fclose(file);
-    return true;
+    return readWholeFile(path, text.data);
 }
 
 void sceneTextSet(SceneText& text, const char* data, size_t size) {

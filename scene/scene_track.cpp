@@ -1,21 +1,11 @@
 #include "scene_track.h"
 
+#include "platform.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return true;
-}
 
 uint32_t readU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -30,11 +20,11 @@ float readF32(const uint8_t* p) {
 }
 
 // The key count, or -1 when the file is too short to hold that many keys.
-int32_t checkedCount(const uint8_t* data, size_t size, size_t keyBytes) {
+int32_t checkedCount(const uint8_t* data, size_t size, size_t bytesPerKey) {
     if (size < 4)
         return -1;
     int32_t count = static_cast<int32_t>(readU32(data));
-    if (count < 0 || static_cast<uint64_t>(count) > (size - 4) / keyBytes)
+    if (count < 0 || static_cast<uint64_t>(count) > (size - 4) / bytesPerKey)
         return -1;
     return count;
 }
@@ -59,14 +49,62 @@ int32_t seek(int32_t& cursor, const std::vector<Key>& keys, int32_t keyCount, fl
     return cursor;
 }
 
-// Uniform Catmull-Rom through keys k-1 .. k+2 of one component.
-template <typename Key, typename Get>
-float catmullRom(const std::vector<Key>& keys, int32_t keyCount, int32_t k, float s, Get get) {
-    float p1 = get(keys[k]);
-    float p0 = k > 0 ? get(keys[k - 1]) : p1;
-    float p2 = k < keyCount - 1 ? get(keys[k + 1]) : p1;
-    float p3 = k < keyCount - 2 ? get(keys[k + 2]) : p2;
+Vector3 value(const VectorKey& key) {
+    return {key.x, key.y, key.z};
+}
+float value(const ScalarKey& key) {
+    return key.value;
+}
+
+// Uniform Catmull-Rom from p1 to p2.
+float spline(float p0, float p1, float p2, float p3, float s) {
     return hermite(p1, (p2 - p0) * 0.5f, p2, (p3 - p1) * 0.5f, s);
+}
+Vector3 spline(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float s) {
+    return {spline(p0.x, p1.x, p2.x, p3.x, s), spline(p0.y, p1.y, p2.y, p3.y, s),
+            spline(p0.z, p1.z, p2.z, p3.z, s)};
+}
+
+// Vector and scalar tracks: through every key, held at the last one.
+template <typename Track> auto evaluateSpline(Track& track, float t) {
+    using Value = decltype(value(track.keys[0]));
+    int32_t n = trackKeyCount(track);
+    if (n <= 0)
+        return Value{};
+    if (n == 1)
+        return value(track.keys[0]);
+    if (t > track.keys[n - 1].time)
+        return value(track.keys[n - 1]);
+    int32_t k = seek(track.cursor, track.keys, n, t, true);
+    float s = fraction(t, track.keys[k].time, track.keys[k + 1].time);
+    Value p1 = value(track.keys[k]);
+    Value p0 = k > 0 ? value(track.keys[k - 1]) : p1;
+    Value p2 = k < n - 1 ? value(track.keys[k + 1]) : p1;
+    Value p3 = k < n - 2 ? value(track.keys[k + 2]) : p2;
+    return spline(p0, p1, p2, p3, s);
+}
+
+// Each key kind's bytes in a track file.
+constexpr size_t keyBytes(const VectorKey&) {
+    return 16;
+}
+constexpr size_t keyBytes(const ScalarKey&) {
+    return 8;
+}
+constexpr size_t keyBytes(const RotationKey&) {
+    return 20;
+}
+void readKey(const uint8_t* p, VectorKey& key) {
+    key = {readF32(p), readF32(p + 4), readF32(p + 8), readF32(p + 12)};
+}
+void readKey(const uint8_t* p, ScalarKey& key) {
+    key = {readF32(p), readF32(p + 4)};
+}
+// A frame number, then the rotation as an axis and an angle.
+void readKey(const uint8_t* p, RotationKey& key) {
+    Vector3 axis{readF32(p + 4), readF32(p + 8), readF32(p + 12)};
+    key.time = static_cast<float>(readU32(p));
+    key.rotation = quatFromAxisAngle(axis, readF32(p + 16));
 }
 
 void fold(RotationTrack& track, int32_t upTo) {
@@ -78,98 +116,41 @@ void fold(RotationTrack& track, int32_t upTo) {
 
 } // namespace
 
-void parseVectorTrack(VectorTrack& track, const uint8_t* data, size_t size) {
-    destroyVectorTrack(track);
-    int32_t count = checkedCount(data, size, 16);
+template <typename Track> void parseTrack(Track& track, const uint8_t* data, size_t size) {
+    track = Track{};
+    const size_t bytes = keyBytes(typename decltype(track.keys)::value_type{});
+    int32_t count = checkedCount(data, size, bytes);
     if (count < 0)
         return;
     track.keys.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + 4 + 16 * static_cast<size_t>(i);
-        track.keys[i] = {readF32(p), readF32(p + 4), readF32(p + 8), readF32(p + 12)};
-    }
-    track.keyCount = count;
+    for (int32_t i = 0; i < count; ++i)
+        readKey(data + 4 + bytes * static_cast<size_t>(i), track.keys[i]);
 }
 
-void parseScalarTrack(ScalarTrack& track, const uint8_t* data, size_t size) {
-    destroyScalarTrack(track);
-    int32_t count = checkedCount(data, size, 8);
-    if (count < 0)
-        return;
-    track.keys.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + 4 + 8 * static_cast<size_t>(i);
-        track.keys[i] = {readF32(p), readF32(p + 4)};
-    }
-    track.keyCount = count;
+template <typename Track> void loadTrack(Track& track, const std::string& prefix) {
+    std::string bytes;
+    if (readWholeFile(prefix + ".track", bytes))
+        parseTrack(track, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-void parseRotationTrack(RotationTrack& track, const uint8_t* data, size_t size) {
-    destroyRotationTrack(track);
-    int32_t count = checkedCount(data, size, 20);
-    if (count < 0)
-        return;
-    track.keys.resize(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + 4 + 20 * static_cast<size_t>(i);
-        Vector3 axis{readF32(p + 4), readF32(p + 8), readF32(p + 12)};
-        track.keys[i].time = static_cast<float>(readU32(p));
-        track.keys[i].rotation = quatFromAxisAngle(axis, readF32(p + 16));
-    }
-    track.keyCount = count;
+template void parseTrack(VectorTrack&, const uint8_t*, size_t);
+template void parseTrack(ScalarTrack&, const uint8_t*, size_t);
+template void parseTrack(RotationTrack&, const uint8_t*, size_t);
+template void loadTrack(VectorTrack&, const std::string&);
+template void loadTrack(ScalarTrack&, const std::string&);
+template void loadTrack(RotationTrack&, const std::string&);
+
+Vector3 evaluateTrack(VectorTrack& track, float t) {
+    return evaluateSpline(track, t);
 }
 
-void loadVectorTrack(VectorTrack& track, const std::string& prefix) {
-    std::vector<uint8_t> bytes;
-    if (readFile(prefix + ".track", bytes))
-        parseVectorTrack(track, bytes.data(), bytes.size());
+float evaluateTrack(ScalarTrack& track, float t) {
+    return evaluateSpline(track, t);
 }
 
-void loadScalarTrack(ScalarTrack& track, const std::string& prefix) {
-    std::vector<uint8_t> bytes;
-    if (readFile(prefix + ".track", bytes))
-        parseScalarTrack(track, bytes.data(), bytes.size());
-}
-
-void loadRotationTrack(RotationTrack& track, const std::string& prefix) {
-    std::vector<uint8_t> bytes;
-    if (readFile(prefix + ".track", bytes))
-        parseRotationTrack(track, bytes.data(), bytes.size());
-    track.accumulated = {0.0f, 0.0f, 0.0f, 1.0f};
-}
-
-Vector3 evaluateVectorTrack(VectorTrack& track, float t) {
-    int32_t n = track.keyCount;
-    if (n <= 0 || static_cast<size_t>(n) > track.keys.size())
-        return {};
-    const VectorKey& last = track.keys[n - 1];
-    if (n == 1)
-        return {track.keys[0].x, track.keys[0].y, track.keys[0].z};
-    if (t > last.time)
-        return {last.x, last.y, last.z};
-    int32_t k = seek(track.cursor, track.keys, n, t, true);
-    float s = fraction(t, track.keys[k].time, track.keys[k + 1].time);
-    return {catmullRom(track.keys, n, k, s, [](const VectorKey& key) { return key.x; }),
-            catmullRom(track.keys, n, k, s, [](const VectorKey& key) { return key.y; }),
-            catmullRom(track.keys, n, k, s, [](const VectorKey& key) { return key.z; })};
-}
-
-float evaluateScalarTrack(ScalarTrack& track, float t) {
-    int32_t n = track.keyCount;
-    if (n <= 0 || static_cast<size_t>(n) > track.keys.size())
-        return 0.0f;
-    if (n == 1)
-        return track.keys[0].value;
-    if (t > track.keys[n - 1].time)
-        return track.keys[n - 1].value;
-    int32_t k = seek(track.cursor, track.keys, n, t, true);
-    float s = fraction(t, track.keys[k].time, track.keys[k + 1].time);
-    return catmullRom(track.keys, n, k, s, [](const ScalarKey& key) { return key.value; });
-}
-
-Quaternion evaluateRotationTrack(RotationTrack& track, float t) {
-    int32_t n = track.keyCount;
-    if (n <= 0 || static_cast<size_t>(n) > track.keys.size())
+Quaternion evaluateTrack(RotationTrack& track, float t) {
+    int32_t n = trackKeyCount(track);
+    if (n <= 0)
         return {0.0f, 0.0f, 0.0f, 1.0f};
     if (n == 1)
         return track.accumulated;
@@ -182,14 +163,4 @@ Quaternion evaluateRotationTrack(RotationTrack& track, float t) {
     float s = fraction(t, track.keys[k].time, track.keys[k + 1].time);
     Quaternion next = quatMultiply(track.keys[k + 1].rotation, track.accumulated);
     return quatSlerp(track.accumulated, next, s);
-}
-
-void destroyVectorTrack(VectorTrack& track) {
-    track = VectorTrack{};
-}
-void destroyScalarTrack(ScalarTrack& track) {
-    track = ScalarTrack{};
-}
-void destroyRotationTrack(RotationTrack& track) {
-    track = RotationTrack{};
 }

@@ -28,41 +28,35 @@ struct RotationKey {
 };
 
 struct VectorTrack {
-    int32_t keyCount = 0;
     int32_t cursor = 0;
     std::vector<VectorKey> keys;
 };
 
 struct ScalarTrack {
-    int32_t keyCount = 0;
     int32_t cursor = 0;
     std::vector<ScalarKey> keys;
 };
 
 // Forward-only: evaluate at non-decreasing times.
 struct RotationTrack {
-    int32_t keyCount = 0;
     int32_t cursor = 0;
     int32_t appliedKeys = 0;
     Quaternion accumulated{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<RotationKey> keys;
 };
 
-// Each reader appends ".track" to the prefix. A missing, short or inconsistent file leaves the
-// track without keys.
-void loadVectorTrack(VectorTrack& track, const std::string& prefix);
-void loadScalarTrack(ScalarTrack& track, const std::string& prefix);
-void loadRotationTrack(RotationTrack& track, const std::string& prefix);
+// Sizes come from the key arrays: a track holds nothing else that counts them.
+template <typename Track> int32_t trackKeyCount(const Track& track) {
+    return static_cast<int32_t>(track.keys.size());
+}
+
+// One reader for the three kinds (VectorTrack, ScalarTrack, RotationTrack): it appends ".track"
+// to the prefix. A missing, short or inconsistent file leaves the track without keys.
+template <typename Track> void loadTrack(Track& track, const std::string& prefix);
 // The same, from the bytes of a track file.
-void parseVectorTrack(VectorTrack& track, const uint8_t* data, size_t size);
-void parseScalarTrack(ScalarTrack& track, const uint8_t* data, size_t size);
-void parseRotationTrack(RotationTrack& track, const uint8_t* data, size_t size);
+template <typename Track> void parseTrack(Track& track, const uint8_t* data, size_t size);
 
 // A track without keys evaluates to zero (rotation: the identity).
-Vector3 evaluateVectorTrack(VectorTrack& track, float t);
-float evaluateScalarTrack(ScalarTrack& track, float t);
-Quaternion evaluateRotationTrack(RotationTrack& track, float t);
-
-void destroyVectorTrack(VectorTrack& track);
-void destroyScalarTrack(ScalarTrack& track);
-void destroyRotationTrack(RotationTrack& track);
+Vector3 evaluateTrack(VectorTrack& track, float t);
+float evaluateTrack(ScalarTrack& track, float t);
+Quaternion evaluateTrack(RotationTrack& track, float t);

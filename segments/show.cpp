@@ -1,6 +1,7 @@
 // The show as one table. The framework (shell.h) walks it: each row's enter step loads its scene
 // and pictures and starts its song and frame timer, its leave step frees them and loads the next
-// row's song. Where a row's order differs from the others, the comment says why.
+// row's song. Where a row's order differs from the others, the comment says why; a row lists
+// what its leave step frees only where that is not its pictures in their order.
 #include "scene.h"
 #include "segment_internal.h"
 
@@ -12,14 +13,15 @@ namespace {
 uint32_t thinkPicture = 0;
 
 LoadingState loading;
-Scene scene1, scene2, scene3, scene5, scene6, scene7;
-Segment1State one{&scene1};
-Segment2State two{&scene2};
-Segment3State three{&scene3};
+SceneHandle scene1 = sceneCreate(), scene2 = sceneCreate(), scene3 = sceneCreate(),
+            scene5 = sceneCreate(), scene6 = sceneCreate(), scene7 = sceneCreate();
+Segment1State one{scene1.get()};
+Segment2State two{scene2.get()};
+Segment3State three{scene3.get()};
 Segment4State four;
-Segment5State five{&scene5};
-Segment6State six{&scene6};
-Segment7State seven{&scene7};
+Segment5State five{scene5.get()};
+Segment6State six{scene6.get()};
+Segment7State seven{scene7.get()};
 
 // A segment's frame function over its own state, in the shape the table takes.
 template <auto frame, auto& state> void frameOf(float t) {
@@ -44,7 +46,7 @@ const Segment segments[] = {
     {
         .name = "segment 1",
         .song = "data/marb1.xm",
-        .scene = &scene1,
+        .scene = scene1.get(),
         .sceneDirectory = "data/scene09.3ds",
         .timeScale = 39.85f,
         .hiddenObjects = {11, 12},
@@ -52,14 +54,13 @@ const Segment segments[] = {
         .pictures = {{"data/texte_1_mask.jpg", "data/texte_1.jpg", &one.titlePicture}},
         .shared = {{&one.thinkPicture, &thinkPicture}},
         .start = SegmentStart::timerThenSong,
-        .frees = {&one.titlePicture},
         .threshold = 41.0f,
         .frame = frameOf<segment1Frame, one>,
     },
     {
         .name = "segment 2",
         .song = "data/marb2.xm",
-        .scene = &scene2,
+        .scene = scene2.get(),
         .sceneDirectory = "data/scene2.3ds",
         .timeScale = 40.0f,
         .pictures = {{"data/text1.jpg", "data/text1-mask.jpg", &two.text1Picture},
@@ -84,7 +85,7 @@ const Segment segments[] = {
     {
         .name = "segment 3",
         .song = "data/marb3.xm",
-        .scene = &scene3,
+        .scene = scene3.get(),
         .sceneDirectory = "data/tunnel.3ds",
         .timeScale = 40.0f,
         .pictures = {{"data/think_marbloz.jpg", "NULL", &three.thinkZoomPicture},
@@ -121,7 +122,7 @@ const Segment segments[] = {
     {
         .name = "segment 5",
         .song = "data/marb5.xm",
-        .scene = &scene5,
+        .scene = scene5.get(),
         .sceneDirectory = "data/scene59.3ds",
         .timeScale = 40.0f,
         .hiddenObjects = {segment5ExplosionObject},
@@ -132,8 +133,6 @@ const Segment segments[] = {
                      {"data/explosion.jpg", "NULL", &five.explosionPicture}},
         .enterOrder = EnterOrder::picturesThenScene,
         .start = SegmentStart::songThenTimer,
-        .frees = {&five.zembraPicture, &five.titlePicture, &five.barsPicture,
-                  &five.explosionPicture},
         .leaveOrder = LeaveOrder::picturesThenScene,
         .threshold = 35.0f,
         .frame = frameOf<segment5Frame, five>,
@@ -141,12 +140,11 @@ const Segment segments[] = {
     {
         .name = "segment 6",
         .song = "data/marb6.xm",
-        .scene = &scene6,
+        .scene = scene6.get(),
         .sceneDirectory = "data/scene53.3ds",
         .timeScale = 30.0f,
         .pictures = {{"data/zembra.jpg", "NULL", &six.zembraPicture}},
         .start = SegmentStart::songThenTimer,
-        .frees = {&six.zembraPicture},
         // The song goes before the picture here; the hand-over then finds no song to free.
         .leaveOrder = LeaveOrder::sceneSongThenPictures,
         .threshold = 13.5f,
@@ -155,7 +153,7 @@ const Segment segments[] = {
     {
         .name = "segment 7",
         .song = "data/marb7.xm",
-        .scene = &scene7,
+        .scene = scene7.get(),
         .sceneDirectory = "data/ile.3ds",
         .timeScale = 50.0f,
         .pictures = {{"data/greets_1_mask.jpg", "NULL", &seven.greets1Picture},
@@ -164,7 +162,6 @@ const Segment segments[] = {
         .enterOrder = EnterOrder::picturesThenScene,
         .start = SegmentStart::songThenTimer,
         // Song 7 stays: it plays on through the closing segment until shutdownDemo frees it.
-        .frees = {&seven.greets1Picture, &seven.greets2Picture, &seven.ringPicture},
         .threshold = 40.0f,
         .frame = frameOf<segment7Frame, seven>,
     },

@@ -1,13 +1,11 @@
 // What demo's command line and environment ask for, settled before the sound or a window opens.
-#include "shell.h"
+#include "shell_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-
-DemoWindow demoWindow;
 
 namespace {
 
@@ -79,7 +77,7 @@ const char* demoSceneArgument(int argc, char** argv) {
     return left == 1 ? scene : nullptr;
 }
 
-bool demoReadCommandLine(int argc, char** argv, int& status) {
+bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             demoPrintUsage(stdout);
@@ -88,9 +86,9 @@ bool demoReadCommandLine(int argc, char** argv, int& status) {
         }
     }
     status = 2;
-    demoWindow = DemoWindow{};
+    window = DemoWindow{};
     if (const char* size = std::getenv("DEMO_WINDOW"); size && *size) {
-        if (!demoParseWindowSize(size, demoWindow.width, demoWindow.height)) {
+        if (!demoParseWindowSize(size, window.width, window.height)) {
             std::fprintf(stderr,
                          "demo: DEMO_WINDOW=%s is not a window size: give WxH, for instance "
                          "1280x720 (16x16 to 7680x4320), or leave it unset for the full screen\n",

@@ -1,11 +1,11 @@
 // Frame timer: the duration of the last frame, measured on its clock.
 #include "platform.h"
-#include "shell.h"
+#include "shell_internal.h"
 
 FrameTimer frameTimer;
 
-FrameTimer::FrameTimer(const ClockSource& clock) : clock(&clock) {
-    frequency = clock.frequency;
+FrameTimer::FrameTimer(const ClockSource& source) : clock(&source) {
+    frequency = source.frequency;
     countsPerSecond = static_cast<float>(static_cast<int64_t>(frequency));
 }
 

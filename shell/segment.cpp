@@ -23,6 +23,9 @@ Show runningShow;
 size_t current = 0;
 int32_t currentLoaded = 0;
 void (*installedIdle)() = nullptr;
+// Once set, the callbacks GLUT still makes before its loop returns do nothing: no segment is
+// entered or left and no frame drawn after the way out was taken.
+bool quitRequested = false;
 
 void setIdle(void (*idle)()) {
     installedIdle = idle;
@@ -38,16 +41,18 @@ void swapFrame() {
 void installSegment(size_t index);
 
 void segmentDisplayCallback() {
-    if (currentLoaded == 0)
+    if (currentLoaded == 0 || quitRequested)
         return;
     runningShow[current].frame(segmentTime());
     swapFrame();
 }
 
 void segmentIdleCallback() {
+    if (quitRequested)
+        return;
     const Segment& segment = runningShow[current];
     const Segment* next = current + 1 < runningShow.size() ? &runningShow[current + 1] : nullptr;
-    if (segmentStep(segment, next, currentLoaded)) {
+    if (segmentAdvance(segment, next, currentLoaded)) {
         segmentLeave(segment, next);
         installSegment(current + 1);
     }
@@ -91,6 +96,11 @@ void destroyScene(const Segment& segment) {
 }
 
 void freePictures(const Segment& segment) {
+    if (segment.frees.size() == 0) {
+        for (const SegmentPicture& picture : segment.pictures)
+            freeTexture(*picture.name);
+        return;
+    }
     for (uint32_t* name : segment.frees)
         freeTexture(*name);
 }
@@ -117,9 +127,28 @@ void onSpecialKey(int, int, int) {}
 void onKeyboard(unsigned char key, int, int) {
     if (key != 27)
         return;
+    if (quitRequested)
+        return;
     std::printf("ESC pressed...\n");
     std::fflush(stdout);
-    shutdownDemo();
+    demoQuit();
+}
+
+void demoQuit() {
+    // GLUT calls it again for the window it destroys once its loop has returned.
+    if (quitRequested)
+        return;
+    quitRequested = true;
+    glutLeaveMainLoop();
+}
+
+bool demoQuitRequested() {
+    return quitRequested;
+}
+
+void showDestroyScenes() {
+    for (const Segment& segment : runningShow)
+        destroyScene(segment);
 }
 
 void showInstall(Show show) {
@@ -166,7 +195,7 @@ void segmentEnter(const Segment& segment, const Segment* next) {
     }
 }
 
-bool segmentStep(const Segment& segment, const Segment* next, int32_t& loaded) {
+bool segmentAdvance(const Segment& segment, const Segment* next, int32_t& loaded) {
     if (loaded == 0) {
         segmentEnter(segment, next);
         loaded = 1;
@@ -224,12 +253,14 @@ void closingSpecialKey(int, int, int) {
 }
 
 void closingDisplay() {
+    if (quitRequested)
+        return;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     swapFrame();
 }
 
 void closingIdle() {
-    shutdownDemo();
+    demoQuit();
 }
 
 void closingVisibility(int state) {

@@ -1,57 +1,21 @@
-// Demo shell: program start-up, GL state, frame timer, show clock, segment framework and
-// shutdown. Main thread only (everything here runs inside GLUT callbacks or before the loop).
+// Demo shell: program start-up, the segment framework that walks a show, and the ordered
+// shutdown. Main thread only (everything here runs inside GLUT callbacks or around the loop).
 #pragma once
 
 #include "platform.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <span>
 
 struct Scene;
-struct Song;
-
-// ---------------------------------------------------------------------------------------------
-// Frame timer: how long the last frame took, read from a clock (platform.h).
-
-struct FrameTimer {
-    const ClockSource* clock = nullptr;
-    float countsPerSecond = 0.0f;
-    float framesPerSecond = 0.0f;
-    float secondsPerFrame = 0.0f;
-    uint64_t lastCount = 0;
-    uint64_t frequency = 0;
-    uint64_t countsLastFrame = 0;
-
-    // Reads the clock's frequency; the steady clock unless a driver passes another.
-    explicit FrameTimer(const ClockSource& clock = steadyClock);
-    // Back to the nominal 75 frames per second; also sets segmentStartTime from demoTime.
-    void start();
-    // Measures the frame since the last counter change; secondsPerFrame stays at most 1.0.
-    void update();
-    // The clock's counter, never 0.
-    uint64_t readCounter() const;
-};
-
-extern FrameTimer frameTimer;
-
-// ---------------------------------------------------------------------------------------------
-// Show clock.
-
-extern float demoTime;         // sum of secondsPerFrame over every idle call; never reset
-extern float segmentStartTime; // demoTime when the current segment started frameTimer
-extern Song* currentSong;      // the one song in use, or null
-
-// The current segment's local time: demoTime - segmentStartTime.
-float segmentTime();
 
 // ---------------------------------------------------------------------------------------------
 // Segment framework. A show is a table of segments (segments.h holds the demo's); the framework
 // walks it: each segment's first idle call runs its enter step, every idle call advances the
 // show clock, and once segmentTime is strictly past its threshold the leave step frees what the
 // segment loaded, loads the next segment's song and installs the next segment. After the last
-// one comes the closing segment, whose first idle call ends the program.
+// one comes the closing segment, whose first idle call ends the show.
 
 // A picture a segment loads: its colour and mask files ("NULL": no mask) and where its texture
 // name goes.
@@ -92,7 +56,8 @@ struct Segment {
     std::initializer_list<SharedPicture> shared = {};
     EnterOrder enterOrder = EnterOrder::sceneThenPictures;
     SegmentStart start = SegmentStart::timerThenSong;
-    std::initializer_list<uint32_t*> frees = {}; // freed in this order by the leave step
+    // Freed in this order by the leave step; empty: the pictures, in the order they loaded.
+    std::initializer_list<uint32_t*> frees = {};
     LeaveOrder leaveOrder = LeaveOrder::sceneThenPictures;
     float threshold = 0.0f; // leave runs once segmentTime is strictly greater than this
     // Draws the frame at segment time t: everything between the loaded test and the swap.
@@ -104,28 +69,20 @@ using Show = std::span<const Segment>;
 // The sum of the thresholds: how long a show runs, give or take one frame per segment.
 float showLength(Show show);
 
-// The callbacks every segment shares.
-void onReshape(int width, int height);
-void onSpecialKey(int key, int x, int y);
-void onKeyboard(unsigned char key, int x, int y); // Escape ends the program
+// The show clock: the sum of the frames' durations over every idle call; never reset.
+extern float demoTime;
 
-// Installs the first segment of the show (the closing segment for an empty one).
-void showInstall(Show show);
+// ---------------------------------------------------------------------------------------------
+// Start-up, the loop and shutdown. main reads the command line into a DemoDrivers, demoStart
+// opens everything, GLUT's loop runs the show until a way out asks it to end (Escape, the
+// window's close button, the end of the show or of the viewer's time), and shutdownDemo tears
+// down in order.
 
-// A segment's enter step: its scene and pictures in its order, then its song and frameTimer.
-// next is the segment after it (null: the closing segment).
-void segmentEnter(const Segment& segment, const Segment* next);
-// The common idle without the redisplay and the leave: enter on the first call (loaded goes to
-// 1), update frameTimer, advance demoTime. Returns true once segmentTime is past the threshold.
-bool segmentStep(const Segment& segment, const Segment* next, int32_t& loaded);
-// A segment's leave step without the install: frees what its enter step loaded, in its order,
-// then frees currentSong and loads the next segment's song into it (next null: the closing
-// segment, and the song plays on). A song that does not load prints "Error loading song\n" and
-// the show goes on without music.
-void segmentLeave(const Segment& segment, const Segment* next);
-
-// The last segment: its first idle call ends the program.
-void closingSegmentInstall();
+// The window demoStart creates: full screen while width is 0.
+struct DemoWindow {
+    int width = 0;
+    int height = 0;
+};
 
 // What a driver that runs the loop itself (the offline capture) is told, instead of GLUT's main
 // loop calling the idle callback.
@@ -134,58 +91,36 @@ struct ShowObserver {
     void (*frameDrawn)() = nullptr;                       // in the back buffer, before the swap
 };
 
-// Runs the idle callback GLUT has now, as glutMainLoop would; false when there is none (the
-// window is hidden).
-bool demoRunIdle();
-
-// ---------------------------------------------------------------------------------------------
-// Start-up and shutdown.
-
-// What the show runs on and whom it tells: the system's sound device and the steady clock,
-// unless a driver (the offline capture) passes its own.
+// What the show runs on and whom it tells: the system's sound device with its audio thread, the
+// steady clock and the window of the command line, unless a driver (the offline capture) passes
+// its own. Without the thread the driver moves the device and mixes the blocks itself.
 struct DemoDrivers {
     const AudioDevice* audio = &systemAudioDevice;
+    bool soundThread = true;
     const ClockSource* clock = &steadyClock;
+    DemoWindow window;
     ShowObserver observer;
 };
 
-// Everything main does before the loop: file adapters, music output, window, GL state and the
-// first segment (of the viewer for one argument, of the show otherwise). The music output opens
-// on the drivers' device; frameTimer is made anew on their clock. Returns false (after printing
-// "Error upon initialization\n") when the sound output does not open.
-bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers = {});
-
-// demoStart's steps, for a driver that composes its own start-up.
-// The five file adapters, a 100 ms buffer and the sound output at 44100 Hz on the device; false
-// on failure.
-bool demoOpenSound(const AudioDevice& device);
-// glutInit (which takes GLUT's own options out of argc/argv) and the window: full screen, or
-// demoWindow's size when it has one.
-void demoOpenWindow(int& argc, char** argv);
-// The viewer for exactly one argument that fits viewerDirectory, the show otherwise.
-void demoInstallFirstSegment(int argc, char** argv, Show show);
-
-void initGlState();
-[[noreturn]] void shutdownDemo();
-
-// ---------------------------------------------------------------------------------------------
-// Command line and environment, read by main before demoStart.
-
-// The window demoOpenWindow creates: full screen while width is 0.
-struct DemoWindow {
-    int width = 0;
-    int height = 0;
-};
-extern DemoWindow demoWindow;
-
 // --help or -h: prints the usage, status 0. DEMO_WINDOW that is not WxH, or a scene directory
 // argument without scene.definition: says so on standard error, non-zero status. Either way
-// false (the program ends with status). Otherwise true, with demoWindow set from DEMO_WINDOW.
-bool demoReadCommandLine(int argc, char** argv, int& status);
-void demoPrintUsage(FILE* out);
-// "WxH" (or "WXH") with sides from 16x16 to 7680x4320; false and nothing set otherwise.
-bool demoParseWindowSize(const char* text, int& width, int& height);
-// The one argument left once GLUT's own options are set aside, or null (none, or several).
-const char* demoSceneArgument(int argc, char** argv);
+// false (the program ends with status). Otherwise true, with window set from DEMO_WINDOW.
+bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status);
 // The line after "Error upon initialization": how to play without a sound device.
 void demoPrintSoundHint();
+
+// Everything main does before the loop: file adapters, music output, window, GL state and the
+// first segment (of the viewer for one argument, of the show otherwise). Returns false (after
+// printing "Error upon initialization\n") when the sound output does not open.
+bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers = {});
+
+// Runs the idle callback GLUT has now, as glutMainLoop would; false when there is none (the
+// window is hidden).
+bool demoRunIdle();
+// True once a way out asked the loop to end; GLUT's loop has returned by then, and a driver
+// that runs the loop itself stops it.
+bool demoQuitRequested();
+
+// After the loop: prints "Demo done...\n", frees the song, closes the sound output (its thread
+// ends), destroys the show's scenes and the texture table.
+void shutdownDemo();

@@ -1,10 +1,75 @@
-// The shell's own records, visible to its sources and its tests only.
+// The shell's own records and steps, visible to its sources and its tests only.
 #pragma once
 
 #include "scene.h"
 #include "shell.h"
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
+
+struct Song;
+
+// ---------------------------------------------------------------------------------------------
+// Frame timer: how long the last frame took, read from a clock (platform.h).
+
+struct FrameTimer {
+    const ClockSource* clock = nullptr;
+    float countsPerSecond = 0.0f;
+    float framesPerSecond = 0.0f;
+    float secondsPerFrame = 0.0f;
+    uint64_t lastCount = 0;
+    uint64_t frequency = 0;
+    uint64_t countsLastFrame = 0;
+
+    // Reads the clock's frequency; the steady clock unless a driver passes another.
+    explicit FrameTimer(const ClockSource& source = steadyClock);
+    // Back to the nominal 75 frames per second; also sets segmentStartTime from demoTime.
+    void start();
+    // Measures the frame since the last counter change; secondsPerFrame stays at most 1.0.
+    void update();
+    // The clock's counter, never 0.
+    uint64_t readCounter() const;
+};
+
+extern FrameTimer frameTimer;
+
+// ---------------------------------------------------------------------------------------------
+// Show clock and the segment framework's steps.
+
+extern float segmentStartTime; // demoTime when the current segment started frameTimer
+extern Song* currentSong;      // the one song in use, or null
+
+// The current segment's local time: demoTime - segmentStartTime.
+float segmentTime();
+
+// The callbacks every segment shares.
+void onReshape(int width, int height);
+void onSpecialKey(int key, int x, int y);
+void onKeyboard(unsigned char key, int x, int y); // Escape ends the show
+
+// Installs the first segment of the show (the closing segment for an empty one).
+void showInstall(Show show);
+
+// A segment's enter step: its scene and pictures in its order, then its song and frameTimer.
+// next is the segment after it (null: the closing segment).
+void segmentEnter(const Segment& segment, const Segment* next);
+// The common idle without the redisplay and the leave: enter on the first call (loaded goes to
+// 1), update frameTimer, advance demoTime. Returns true once segmentTime is past the threshold.
+bool segmentAdvance(const Segment& segment, const Segment* next, int32_t& loaded);
+// A segment's leave step without the install: frees what its enter step loaded, in its order,
+// then frees currentSong and loads the next segment's song into it (next null: the closing
+// segment, and the song plays on). A song that does not load prints "Error loading song\n" and
+// the show goes on without music.
+void segmentLeave(const Segment& segment, const Segment* next);
+
+// The last segment: its first idle call ends the show.
+void closingSegmentInstall();
+
+// Asks GLUT's loop to return; every way out goes through here.
+void demoQuit();
+// Destroys the scene of every segment of the show installed last (shutdownDemo's step).
+void showDestroyScenes();
 
 // What the driver passed to demoStart.
 extern ShowObserver showObserver;
@@ -13,11 +78,35 @@ extern ShowObserver showObserver;
 // the show goes on silently.
 void loadCurrentSong(const char* fileName);
 
+// ---------------------------------------------------------------------------------------------
+// demoStart's steps.
+
+// The five file adapters, a 100 ms buffer and the sound output at 44100 Hz on the drivers'
+// device, with or without its thread; false on failure.
+bool demoOpenSound(const DemoDrivers& drivers);
+// glutInit (which takes GLUT's own options out of argc/argv) and the window: full screen, or
+// the window's size when it has one.
+void demoOpenWindow(int& argc, char** argv, DemoWindow window);
+// The viewer for exactly one argument that fits viewerDirectory, the show otherwise.
+void demoInstallFirstSegment(int argc, char** argv, Show show);
+void initGlState();
+
+// ---------------------------------------------------------------------------------------------
+// Command line.
+
+void demoPrintUsage(FILE* out);
+// "WxH" (or "WXH") with sides from 16x16 to 7680x4320; false and nothing set otherwise.
+bool demoParseWindowSize(const char* text, int& width, int& height);
+// The one argument left once GLUT's own options are set aside, or null (none, or several).
+const char* demoSceneArgument(int argc, char** argv);
+
+// ---------------------------------------------------------------------------------------------
+// The scene viewer (`demo DIR`): one segment, then the closing segment.
+
 // The scene directory of `demo DIR`, zero-terminated.
 extern std::array<char, 256> viewerDirectory;
-extern Scene viewerScene;
+extern SceneHandle viewerScene;
 
-// The scene viewer (`demo DIR`): one segment, then the closing segment.
 extern const Show viewerShow;
 
 // Copies a command-line argument into viewerDirectory; false (nothing copied) when it does

@@ -7,35 +7,24 @@
 
 #include <GL/freeglut.h>
 #include <cstdio>
-#include <cstdlib>
 
-bool demoOpenSound(const AudioDevice& device) {
+bool demoOpenSound(const DemoDrivers& drivers) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    return musicOpenOutput(44100, device);
+    return drivers.soundThread ? musicOpenOutput(44100, *drivers.audio)
+                               : musicOpenOfflineOutput(44100, *drivers.audio);
 }
 
-namespace {
-
-bool demoEnding = false;
-
-// GLUT also calls it for the window it destroys while the program exits.
-void onWindowClose() {
-    if (!demoEnding)
-        shutdownDemo();
-}
-
-} // namespace
-
-void demoOpenWindow(int& argc, char** argv) {
+void demoOpenWindow(int& argc, char** argv, DemoWindow window) {
     glutInit(&argc, argv);
+    // Closed by the window manager, the window ends the loop as Escape does, and main tears
+    // down in order; GLUT's own way out would exit with the audio thread still mixing.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    bool windowed = demoWindow.width > 0;
-    glutInitWindowSize(windowed ? demoWindow.width : 640, windowed ? demoWindow.height : 480);
+    bool windowed = window.width > 0;
+    glutInitWindowSize(windowed ? window.width : 640, windowed ? window.height : 480);
     glutCreateWindow("Linux does it better ;)");
-    // Closed by the window manager, the program takes Escape's way out; GLUT's own would exit
-    // with the audio thread and the device still using the song and the ring.
-    glutCloseFunc(onWindowClose);
+    glutCloseFunc(demoQuit);
     glutSetCursor(GLUT_CURSOR_NONE);
     if (!windowed)
         glutFullScreen();
@@ -56,11 +45,11 @@ bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers) {
     showObserver = drivers.observer;
     consoleLineByLine();
     frameTimer = FrameTimer{*drivers.clock};
-    if (!demoOpenSound(*drivers.audio)) {
+    if (!demoOpenSound(drivers)) {
         std::printf("Error upon initialization\n");
         return false;
     }
-    demoOpenWindow(argc, argv);
+    demoOpenWindow(argc, argv, drivers.window);
     initGlState();
     demoInstallFirstSegment(argc, argv, show);
     return true;
@@ -73,13 +62,12 @@ void initGlState() {
 }
 
 void shutdownDemo() {
-    demoEnding = true;
-    // The GL textures still listed go with the context.
-    destroyTextureTable();
     std::printf("Demo done...\n");
     std::fflush(stdout);
     songFree(currentSong);
     currentSong = nullptr;
-    musicCloseOutput();
-    std::exit(0);
+    musicCloseOutput(); // the audio thread ends here
+    showDestroyScenes();
+    // The GL textures still listed went with the context when the loop returned.
+    destroyTextureTable();
 }

@@ -7,23 +7,18 @@
 #include <cstring>
 
 std::array<char, 256> viewerDirectory{};
-Scene viewerScene;
+SceneHandle viewerScene = sceneCreate();
 
 namespace {
 
-// Like every static scene, destroyed again at exit; harmless when its segment already did.
-struct ViewerSceneAtExit {
-    ~ViewerSceneAtExit() { destroyScene(viewerScene); }
-} viewerSceneAtExit;
-
 void viewerFrame(float t) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderScene(viewerScene, t);
+    renderScene(*viewerScene, t);
 }
 
 const Segment viewerSegments[] = {{
     .name = "viewer",
-    .scene = &viewerScene,
+    .scene = viewerScene.get(),
     .sceneDirectory = viewerDirectory.data(),
     .timeScale = 30.0f,
     .start = SegmentStart::timerOnly, // no song in this mode

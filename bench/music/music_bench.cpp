@@ -5,13 +5,15 @@
 #include "output.h"
 #include "platform.h"
 #include "song.h"
+#include "xm_file.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 bool openOffline() {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    return musicOpenOutput(44100, offlineAudioDevice, false);
+    return musicOpenOfflineOutput(44100, offlineAudioDevice);
 }
 
 // A looped waveform laid out as the loader leaves it (seam frame, then padding).
@@ -89,48 +91,53 @@ void BM_ConvertToPcm16(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertToPcm16);
 
-// A built-in 16-channel song: each channel repeats a four-row figure on its own looped
-// instrument, so every row triggers notes and every tick runs the playback.
+// A built-in 16-channel song, written as an XM file and loaded as any song is: each channel
+// repeats a four-row figure on its own looped instrument, so every row triggers notes and every
+// tick runs the playback.
 Song* builtInSong() {
-    auto song = std::make_unique<Song>();
-    const uint16_t channels = 16;
-    song->channelCount = channels;
-    song->songLength = 1;
-    song->defaultSpeed = 3;
-    song->defaultBpm = 150;
-    song->initialGlobalVolume = 64;
-    song->flags = songLinearFrequencies;
-    song->tickHandler = songTick;
-    song->patterns.resize(1);
-    song->patternCount = 1;
-    song->patternsReferenced = 1;
-    Pattern& p = song->patterns[0];
-    p.rowCount = 64;
-    p.cells.resize(size_t(64) * channels);
-    for (int32_t row = 0; row < 64; ++row) {
-        for (int32_t c = 0; c < channels; ++c) {
-            PatternCell& cell = p.cells[size_t(row * channels + c)];
+    xm::Song song;
+    song.channels = 16;
+    song.speed = 3;
+    song.bpm = 150;
+    song.orders = {0};
+    xm::Pattern pattern = xm::makePattern(64, song.channels);
+    for (int row = 0; row < 64; ++row) {
+        for (int c = 0; c < song.channels; ++c) {
+            xm::Cell& cell = xm::at(pattern, row, c);
             if ((row + c) % 4 == 0) {
                 cell.note = uint8_t(37 + (row * 5 + c * 7) % 36);
                 cell.instrument = uint8_t(1 + c % 4);
                 cell.volume = uint8_t(0x10 + 40);
             } else if (row % 4 == 2) {
-                cell.effectType = 4; // vibrato
-                cell.effectParameter = 0x46;
+                cell.effect = 4; // vibrato
+                cell.param = 0x46;
             }
         }
     }
-    song->instruments.resize(4);
-    song->instrumentCount = 4;
-    for (int32_t i = 0; i < 4; ++i) {
-        Instrument& in = song->instruments[size_t(i)];
-        in.sampleStore.push_back(
-            makeWave(4000 + 3000 * i, i == 3 ? sampleLoopPingPong : sampleLoopForward));
-        in.sampleCount = 1;
-        in.samples.fill(&emptySample);
-        in.samples[0] = &in.sampleStore[0];
+    song.patterns.push_back(pattern);
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t length = uint32_t(4000 + 3000 * i);
+        xm::Sample wave;
+        for (uint32_t f = 0; f < length; ++f)
+            wave.frames.push_back(int16_t(12000 * std::sin(f * 0.05) + 3000 * std::sin(f * 0.31)));
+        wave.loop = i == 3 ? xm::Loop::pingPong : xm::Loop::forward;
+        wave.loopStart = length / 4;
+        wave.loopLength = length - length / 4;
+        xm::Instrument instrument;
+        instrument.samples.push_back(wave);
+        song.instruments.push_back(instrument);
     }
-    return song.release();
+    const std::vector<uint8_t> bytes = xm::write(song);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "music_bench_song.xm").string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return nullptr;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    Song* loaded = written ? songLoad(path.c_str(), nullptr) : nullptr;
+    std::remove(path.c_str());
+    return loaded;
 }
 
 // Renders song seconds through the offline device exactly as the renderer does.
@@ -142,7 +149,8 @@ void BM_RenderSong(benchmark::State& state) {
     const char* path = std::getenv("MUSIC_BENCH_SONG");
     Song* song = path != nullptr ? songLoad(path, nullptr) : builtInSong();
     if (song == nullptr) {
-        state.SkipWithError("MUSIC_BENCH_SONG did not load");
+        state.SkipWithError(path != nullptr ? "MUSIC_BENCH_SONG did not load"
+                                            : "the built-in song did not load");
         musicCloseOutput();
         return;
     }

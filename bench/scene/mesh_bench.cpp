@@ -1,5 +1,5 @@
 // Load time of large smoothed meshes: smoothing must stay far from quadratic.
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_bench_data.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ void parseSmoothedMesh(benchmark::State& state) {
         Mesh mesh;
         parseMesh(mesh, text.data(), text.size(), 0.01f, smoothing);
         benchmark::DoNotOptimize(mesh.normals.data());
-        state.counters["triangles"] = mesh.triangleCount;
+        state.counters["triangles"] = meshTriangleCount(mesh);
         destroyMesh(mesh);
     }
 }
@@ -38,7 +38,7 @@ void loadSmoothedMeshFile(benchmark::State& state) {
         Mesh mesh;
         loadMesh(mesh, path, 0.01f, 1);
         benchmark::DoNotOptimize(mesh.normals.data());
-        state.counters["triangles"] = mesh.triangleCount;
+        state.counters["triangles"] = meshTriangleCount(mesh);
         destroyMesh(mesh);
     }
     std::filesystem::remove(path);

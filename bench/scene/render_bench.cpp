@@ -1,7 +1,7 @@
 // CPU time of renderScene per frame (about 20,000 triangles and 500 particles), and load time
 // of the show's scene directories when data/ is present. Needs a display: run under xvfb-run.
 #include "gfx.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_bench_data.h"
 
 #include <GL/freeglut.h>
@@ -87,7 +87,7 @@ void renderFrame(benchmark::State& state) {
     }
     int64_t triangles = 0;
     for (const Mesh& mesh : scene.objects)
-        triangles += mesh.triangleCount;
+        triangles += meshTriangleCount(mesh);
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["particles"] = 500;
     glFinish();
@@ -100,7 +100,7 @@ void loadDirectory(benchmark::State& state, std::string directory) {
     for (auto _ : state) {
         Scene scene;
         loadScene(scene, directory.c_str(), 0.01f, 30.0f);
-        benchmark::DoNotOptimize(scene.objectCount);
+        benchmark::DoNotOptimize(sceneObjectCount(scene));
         destroyScene(scene);
     }
 }

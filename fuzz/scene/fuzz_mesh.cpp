@@ -1,5 +1,5 @@
 // Object definitions: parse, smooth, and check every run stays inside the corner arrays.
-#include "scene.h"
+#include "scene_record.h"
 
 #include <cstdlib>
 
@@ -9,12 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Mesh mesh;
     parseMesh(mesh, reinterpret_cast<const char*>(data + 1), size - 1, 0.01f, data[0] & 1);
     int64_t corners = 0;
-    for (int32_t r = 0; r <= mesh.lastRun; ++r) {
+    for (int32_t r = 0; r <= meshLastRun(mesh); ++r) {
         corners += 3 * int64_t{mesh.runLengths[r]};
-        if (mesh.runMaterials[r] < 0 || mesh.runMaterials[r] >= mesh.materialCount)
+        if (mesh.runMaterials[r] < 0 || mesh.runMaterials[r] >= meshMaterialCount(mesh))
             std::abort();
     }
-    if (corners != mesh.vertexCount || mesh.normals.size() != mesh.positions.size())
+    if (corners != meshVertexCount(mesh) || mesh.normals.size() != mesh.positions.size())
         std::abort();
     destroyMesh(mesh);
     return 0;

@@ -1,6 +1,6 @@
 // scene.definition texts. Element files are looked up in an empty folder, so only the
 // definition's own reading is exercised (besides the file lookups).
-#include "scene.h"
+#include "scene_record.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scene scene;
     loadSceneFromText(scene, reinterpret_cast<const char*>(data), size, 0.01f, 30.0f);
-    if (scene.objectVisible.size() != static_cast<size_t>(scene.objectCount) ||
-        scene.emitters.size() != static_cast<size_t>(scene.emitterCount) ||
-        scene.cameraFovTracks.size() != static_cast<size_t>(scene.cameraCount))
+    if (scene.objectVisible.size() != static_cast<size_t>(sceneObjectCount(scene)) ||
+        scene.emitters.size() != static_cast<size_t>(sceneEmitterCount(scene)) ||
+        scene.cameraFovTracks.size() != static_cast<size_t>(sceneCameraCount(scene)))
         std::abort();
     destroyScene(scene);
     return 0;

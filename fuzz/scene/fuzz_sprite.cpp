@@ -1,5 +1,5 @@
 // Sprite definitions.
-#include "scene.h"
+#include "scene_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SpriteDefinition definition;

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +203,19 @@ TEST_F(WholeShow, SoundtrackIsSilentUntilTheFirstSongStarts) {
     // The loading segment plays nothing; song 1 starts with segment 1, three seconds in.
     EXPECT_EQ(rms(0.0, 2.8), 0.0);
     EXPECT_GT(rms(3.2, 6.0), 100.0);
+}
+
+// The iris closes over the island as night falls: the show's last half second is black.
+TEST_F(WholeShow, EndsOnBlack) {
+    const int frames = frameCount(framesDir());
+    ASSERT_GT(frames, fps);
+    for (int k = frames - fps / 2; k < frames; ++k) {
+        Image last;
+        const std::string name = std::to_string(k);
+        ASSERT_TRUE(readPng(
+            framesDir() / ("frame_" + std::string(6 - name.size(), '0') + name + ".png"), last));
+        EXPECT_LE(*std::max_element(last.rgb.begin(), last.rgb.end()), 16) << "frame " << k;
+    }
 }
 
 TEST(CaptureOptions, FromAndToWriteOnlyTheirStretchOfTheShow) {

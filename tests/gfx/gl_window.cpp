@@ -1,4 +1,5 @@
 #include "gl_window.h"
+#include "gfx.h"
 #include "support.h"
 
 #include <GL/freeglut.h>
@@ -34,22 +35,10 @@ void writeJpeg(const std::string& path, int width, int height, const std::vector
 }
 
 std::vector<uint8_t> decodeBgr(const std::string& path, int& width, int& height) {
-    std::vector<uint8_t> jpeg;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    DecodedPicture picture;
+    if (!jpegDecodeFile(path, picture))
         return {};
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        jpeg.insert(jpeg.end(), buffer, buffer + n);
-    std::fclose(file);
-    tjhandle handle = tjInitDecompress();
-    int subsampling = 0;
-    int colorspace = 0;
-    tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
-                        &colorspace);
-    std::vector<uint8_t> pixels(size_t(width) * height * 3);
-    tjDecompress2(handle, jpeg.data(), jpeg.size(), pixels.data(), width, 0, height, TJPF_BGR, 0);
-    tjDestroy(handle);
-    return pixels;
+    width = picture.width;
+    height = picture.height;
+    return picture.pixels;
 }

@@ -17,5 +17,5 @@ std::vector<uint8_t> readBackRgb();
 void writeJpeg(const std::string& path, int width, int height, const std::vector<uint8_t>& bgr,
                bool gray = false);
 
-// The bytes TurboJPEG decodes from a file: blue, green, red, top row first.
+// The bytes the texture table's decoder gives for a file: blue, green, red, top row first.
 std::vector<uint8_t> decodeBgr(const std::string& path, int& width, int& height);

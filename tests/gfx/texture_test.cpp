@@ -25,6 +25,14 @@ std::vector<uint8_t> twoBandPicture(int width, int height, uint8_t top[3], uint8
     return bgr;
 }
 
+// Writes a two-band picture as a JPEG and returns what the decoder reads back from it.
+std::vector<uint8_t> writeTwoBands(const std::string& path, int width, int height,
+                                   uint8_t top[3], uint8_t bottom[3]) {
+    writeJpeg(path, width, height, twoBandPicture(width, height, top, bottom));
+    int decodedWidth = 0, decodedHeight = 0;
+    return decodeBgr(path, decodedWidth, decodedHeight);
+}
+
 // Blue, green, red, alpha bytes of the bound texture's level 0, row 0 first.
 std::vector<uint8_t> textureBytes(uint32_t name, int& width, int& height) {
     glBindTexture(GL_TEXTURE_2D, name);
@@ -178,9 +186,7 @@ TEST_F(TextureTableTest, RowZeroIsThePictureBottomWithTheDecodersBytes) {
     uint8_t top[3] = {20, 40, 230};
     uint8_t bottom[3] = {220, 180, 10};
     std::string path = dir / "bands.jpg";
-    writeJpeg(path, 16, 32, twoBandPicture(16, 32, top, bottom));
-    int dw = 0, dh = 0;
-    auto decoded = decodeBgr(path, dw, dh);
+    auto decoded = writeTwoBands(path, 16, 32, top, bottom);
 
     uint32_t name = loadMaskedTexture(path.c_str(), "NULL");
     int w = 0, h = 0;
@@ -201,9 +207,7 @@ TEST_F(TextureTableTest, MaskAlphaIsTheMasksBlueByte) {
     uint8_t top[3] = {30, 200, 90};
     uint8_t bottom[3] = {240, 20, 120};
     std::string path = dir / "self.jpg";
-    writeJpeg(path, 16, 16, twoBandPicture(16, 16, top, bottom));
-    int dw = 0, dh = 0;
-    auto decoded = decodeBgr(path, dw, dh);
+    auto decoded = writeTwoBands(path, 16, 16, top, bottom);
 
     // The same file serves as its own mask: alpha is its blue channel.
     uint32_t name = loadMaskedTexture(path.c_str(), path.c_str());

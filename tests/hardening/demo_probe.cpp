@@ -62,5 +62,6 @@ int main(int argc, char** argv) {
     if (!demoStart(argc, argv, demoShow))
         return 1;
     glutMainLoop();
+    shutdownDemo();
     return 0;
 }

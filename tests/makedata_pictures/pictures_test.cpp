@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -150,6 +151,55 @@ TEST_F(Pictures, StripsThatWrapOrBleedIntoOtherBandsStayClear) {
     EXPECT_LT(meanBlue(load("name2-mask.jpg"), 0.0, 0.05), 0.01);
     EXPECT_LT(meanBlue(load("name4-mask.jpg"), 0.0, 0.1), 0.01);
     EXPECT_LT(meanBlue(load("pimpo-mask.jpg"), 0.0, 0.1), 0.01);
+}
+
+// Each credit card at rest on its quad (x, y, w, h on screen, showing texture rows v0 … v0 + dv):
+// along every screen edge that the quad reaches, a strip of the screen stays clear of lettering.
+TEST_F(Pictures, CreditsKeepClearOfTheScreensEdges) {
+    ASSERT_TRUE(made);
+    enum Edge { left, right, bottom, top };
+    struct Card {
+        const char* mask;
+        double x, y, w, h, v0, dv;
+        std::vector<Edge> edges;
+    };
+    const Card cards[] = {
+        {"text1-mask.jpg", -0.9, -1, 0.8, 0.8, 0, 0.6, {bottom}},
+        {"text1-mask.jpg", -1, -0.9, 0.8, 0.8, 0.6, 0.4, {left}},
+        {"text2-mask.jpg", 0.3, 0.1, 0.8, 0.8, 0, 0.6, {right}},
+        {"text2-mask.jpg", 0.3, 0.3, 0.8, 0.8, 0.6, 0.4, {right, top}},
+        {"text3-mask.jpg", -1, -1, 1, 1, 0.45, 0.55, {left, bottom}},
+        {"name1-mask.jpg", 0.1, -0.2, 1, 1.2, 0, 1, {right, top}},
+        {"name2-mask.jpg", 0.3, 0.3, 0.8, 0.8, 0.45, 0.6, {right, top}},
+        {"name2-mask.jpg", -1, -0.9, 0.8, 0.8, 0, 0.45, {left}},
+        {"name3-mask.jpg", 0.2, -1, 0.9, 0.8, 0.35, 0.6, {right, bottom}},
+        {"name3-mask.jpg", 0.2, 0.1, 0.8, 0.7, 0, 0.35, {right}},
+        {"name4-mask.jpg", -0.9, -1, 0.8, 0.8, 0.1, 0.9, {bottom}},
+        {"pimpo-mask.jpg", 0, -1, 0.8, 0.8, 0.1, 0.9, {bottom}},
+    };
+    const double strip = 0.12;
+    for (const Card& c : cards) {
+        Decoded d = load(c.mask);
+        ASSERT_TRUE(d.ok) << c.mask;
+        for (Edge e : c.edges) {
+            // The strip on screen, then where it falls in the texture.
+            double x0 = -1, x1 = 1, y0 = -1, y1 = 1;
+            if (e == left)
+                x1 = -1 + strip;
+            else if (e == right)
+                x0 = 1 - strip;
+            else if (e == bottom)
+                y1 = -1 + strip;
+            else
+                y0 = 1 - strip;
+            auto clamp01 = [](double t) { return std::clamp(t, 0.0, 1.0); };
+            double u0 = clamp01((x0 - c.x) / c.w), u1 = clamp01((x1 - c.x) / c.w);
+            double v0 = std::min(1.0, c.v0 + clamp01((y0 - c.y) / c.h) * c.dv);
+            double v1 = std::min(1.0, c.v0 + clamp01((y1 - c.y) / c.h) * c.dv);
+            EXPECT_LT(meanBlue(d, v0, v1, u0, u1), 0.03)
+                << c.mask << " at (" << c.x << ", " << c.y << "), edge " << e;
+        }
+    }
 }
 
 TEST_F(Pictures, AddedPicturesFadeToBlackAtTheirBorders) {

@@ -1,6 +1,6 @@
 // The scene part of makedata: the same bytes on every run, and pictures the texture loader takes.
 #include "makedata.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -67,23 +67,23 @@ TEST_F(SceneOutput, RotationKeysAreEvenlySpacedWholeFrames) {
             continue;
         std::string element = path.substr(0, path.size() - suffix.size());
         RotationTrack rotation;
-        loadRotationTrack(rotation, element + ".rotation");
-        if (rotation.keyCount < 2)
+        loadTrack(rotation, element + ".rotation");
+        if (trackKeyCount(rotation) < 2)
             continue;
         ++tracks;
         const float step = rotation.keys[1].time - rotation.keys[0].time;
         EXPECT_GE(step, 1.0f) << path;
         int uneven = 0;
-        for (int k = 1; k < rotation.keyCount; ++k)
+        for (int k = 1; k < trackKeyCount(rotation); ++k)
             uneven += rotation.keys[k].time - rotation.keys[k - 1].time != step;
         EXPECT_EQ(uneven, 0) << path << ": keys not every " << step << " frames";
 
         VectorTrack position;
-        loadVectorTrack(position, element + ".position");
-        if (position.keyCount < 2)
+        loadTrack(position, element + ".position");
+        if (trackKeyCount(position) < 2)
             continue;
-        ASSERT_EQ(position.keyCount, rotation.keyCount) << path;
-        for (int k = 0; k < rotation.keyCount; ++k)
+        ASSERT_EQ(trackKeyCount(position), trackKeyCount(rotation)) << path;
+        for (int k = 0; k < trackKeyCount(rotation); ++k)
             ASSERT_NEAR(position.keys[k].time, rotation.keys[k].time, 0.01f)
                 << path << " key " << k;
     }

@@ -2,7 +2,7 @@
 // length with the segment's visibility script, the way the show plays it.
 #include "gfx.h"
 #include "makedata.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "support.h"
 
 #include <GL/gl.h>
@@ -56,6 +56,11 @@ struct SceneCase {
                       // pixel must be drawn over (a gap would smear, or be a hole)
     bool overlaysTakeSpriteColour; // later overlays are tinted by the last sprite
     void (*script)(Scene&, float);
+    // Where the segment wants the scene dark, in seconds of scene time: cradle's opens on black
+    // under the picture it inherits, and the island ends in the night while the iris closes
+    // (its last sprite, which tints the iris, goes dark with it).
+    float litFrom = 0.0f;
+    float litUntil = 1e9f;
 };
 
 const SceneCase cases[] = {
@@ -63,8 +68,8 @@ const SceneCase cases[] = {
     {"data/scene2.3ds", 40.0f, 21.0f, 1, true, true, nullptr},
     {"data/tunnel.3ds", 40.0f, 35.0f, 1, false, true, nullptr},
     {"data/scene59.3ds", 40.0f, 35.0f, 7, false, false, burstScript},
-    {"data/scene53.3ds", 30.0f, 13.5f, 1, true, false, nullptr},
-    {"data/ile.3ds", 50.0f, 30.0f, 1, true, true, nullptr},
+    {"data/scene53.3ds", 30.0f, 13.5f, 1, true, false, nullptr, 2.2f},
+    {"data/ile.3ds", 50.0f, 30.0f, 1, true, true, nullptr, 0.0f, 26.8f},
 };
 
 std::string caseName(const testing::TestParamInfo<SceneCase>& info) {
@@ -77,18 +82,20 @@ std::string caseName(const testing::TestParamInfo<SceneCase>& info) {
 struct Frame {
     int untouched = 0; // pixels still holding the magenta clear colour
     int lit = 0;
+    int litInMiddle = 0; // in the middle half of the width and of the height
 };
 
 Frame readFrame() {
-    glFinish();
-    std::vector<unsigned char> px(width * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const std::vector<uint8_t> px = testsupport::readBackRgb(width, height);
     Frame f;
     for (int i = 0; i < width * height; ++i) {
-        const unsigned char* p = &px[4 * i];
+        const unsigned char* p = &px[3 * i];
         f.untouched += p[0] == 255 && p[1] == 0 && p[2] == 255;
-        f.lit += std::max({p[0], p[1], p[2]}) > 24;
+        bool lit = std::max({p[0], p[1], p[2]}) > 24;
+        f.lit += lit;
+        int x = i % width, y = i / width;
+        f.litInMiddle +=
+            lit && x >= width / 4 && x < width * 3 / 4 && y >= height / 4 && y < height * 3 / 4;
     }
     return f;
 }
@@ -99,7 +106,7 @@ void PrintTo(const SceneCase& c, std::ostream* os) {
 
 // A track with one key holds still; one that moves must keep moving to the segment's end.
 bool coversUntil(const VectorTrack& t, float end) {
-    return t.keyCount == 1 || (t.keyCount > 1 && t.keys.back().time >= end);
+    return trackKeyCount(t) == 1 || (trackKeyCount(t) > 1 && t.keys.back().time >= end);
 }
 
 struct GeneratedScenes : testing::TestWithParam<SceneCase> {
@@ -134,15 +141,15 @@ fs::path GeneratedScenes::previous;
 
 TEST_P(GeneratedScenes, LoadsWithEveryPicture) {
     const SceneCase& c = GetParam();
-    ASSERT_EQ(scene.cameraCount, 1);
-    EXPECT_GE(scene.objectCount, c.minObjects);
-    for (int i = 0; i < scene.objectCount; ++i) {
+    ASSERT_EQ(sceneCameraCount(scene), 1);
+    EXPECT_GE(sceneObjectCount(scene), c.minObjects);
+    for (int i = 0; i < sceneObjectCount(scene); ++i) {
         const Mesh& m = scene.objects[i];
-        EXPECT_GT(m.triangleCount, 0) << "object " << i;
+        EXPECT_GT(meshTriangleCount(m), 0) << "object " << i;
         for (uint32_t texture : m.materialTextures)
             EXPECT_NE(texture, 0u) << "object " << i << " has a picture that did not load";
     }
-    for (int i = 0; i < scene.emitterCount; ++i)
+    for (int i = 0; i < sceneEmitterCount(scene); ++i)
         EXPECT_NE(scene.emitters[i].sprite.texture, 0u) << "emitter " << i;
     // The segments load up to ten pictures of their own into the same 50-row table.
     EXPECT_LE(textureRows().size(), 16u);
@@ -153,23 +160,24 @@ TEST_P(GeneratedScenes, TracksLastTheWholeSegment) {
     const float end = c.seconds * c.timeScale;
     EXPECT_TRUE(coversUntil(scene.cameraPositionTracks[0], end));
     EXPECT_TRUE(coversUntil(scene.cameraTargetTracks[0], end));
-    for (int i = 0; i < scene.objectCount; ++i) {
+    for (int i = 0; i < sceneObjectCount(scene); ++i) {
         EXPECT_TRUE(coversUntil(scene.objectPositionTracks[i], end)) << "object " << i;
         const RotationTrack& r = scene.objectRotationTracks[i];
-        if (r.keyCount > 1) {
+        if (trackKeyCount(r) > 1) {
             EXPECT_GE(r.keys.back().time, end) << "object " << i;
         }
     }
-    for (int i = 0; i < scene.emitterCount; ++i) {
+    for (int i = 0; i < sceneEmitterCount(scene); ++i) {
         EXPECT_TRUE(coversUntil(scene.emitterPositionTracks[i], end)) << "emitter " << i;
         EXPECT_TRUE(coversUntil(scene.emitterColorTracks[i], end)) << "emitter " << i;
     }
 }
 
 // Played through the segment at a steady frame rate and looked at every half second: the picture
-// is never empty; a scene whose segment does not clear the colour buffer covers every pixel
-// (anything left would smear), and so does the tunnel (a gap would be a hole past its far end);
-// and scenes whose overlays inherit the last sprite's colour leave it white.
+// is never empty where it is meant to be lit; a scene whose segment does not clear the colour
+// buffer covers every pixel (anything left would smear), and so does the tunnel (a gap would be a
+// hole past its far end); and scenes whose overlays inherit the last sprite's colour leave it
+// white while they are lit.
 TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
     const SceneCase& c = GetParam();
     const float step = 0.1f;
@@ -188,6 +196,8 @@ TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
         if (!c.gapsAllowed) {
             EXPECT_EQ(f.untouched, 0) << "uncovered pixels at " << t << " s";
         }
+        if (t < c.litFrom || t > c.litUntil)
+            continue;
         EXPECT_GT(f.lit, width * height / 3) << "dark frame at " << t << " s";
         if (c.overlaysTakeSpriteColour) {
             float colour[4];
@@ -196,6 +206,34 @@ TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
         }
     }
     EXPECT_GT(frames, 5);
+}
+
+// Where the segment wants the scene dark, it is: no lit pixel in the middle of the view (the
+// picture over it or the iris covers the rest), and the last sprite's colour (which the iris
+// takes) black.
+TEST_P(GeneratedScenes, IsDarkWhereTheSegmentWantsItDark) {
+    const SceneCase& c = GetParam();
+    std::vector<float> dark;
+    if (c.litFrom > 0.0f)
+        dark.push_back(0.0f);
+    if (c.litUntil < c.seconds)
+        dark.push_back(c.seconds - 0.05f);
+    if (dark.empty())
+        GTEST_SKIP() << "lit throughout";
+    for (float t : dark) {
+        // Emitters keep state from frame to frame: play up to the moment.
+        for (float s = std::max(0.0f, t - 2.0f); s < t; s += 0.1f)
+            renderScene(scene, s);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderScene(scene, t);
+        EXPECT_EQ(readFrame().litInMiddle, 0) << "at " << t << " s";
+        if (c.overlaysTakeSpriteColour && t > c.litUntil) {
+            float colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_LT(colour[0] + colour[1] + colour[2], 0.03f) << "at " << t << " s";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Show, GeneratedScenes, testing::ValuesIn(cases), caseName);

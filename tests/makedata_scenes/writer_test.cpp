@@ -1,6 +1,6 @@
 // The scene writer's conventions, read back with the demo's own loaders: a mesh turned and moved
 // by its tracks lands where the generator meant it to, and its outside is the drawn front.
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_format.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +75,11 @@ void writeAndLoad(const Turn& turn, Written& out) {
 
     std::string prefix = (root / "data/probe.3ds/probe").string();
     loadMesh(out.mesh, prefix + ".definition", 0.01f, 0);
-    loadVectorTrack(out.position, prefix + ".position");
-    loadRotationTrack(out.rotation, prefix + ".rotation");
+    loadTrack(out.position, prefix + ".position");
+    loadTrack(out.rotation, prefix + ".rotation");
     fs::remove_all(root);
-    ASSERT_EQ(out.mesh.triangleCount, 1);
-    ASSERT_GT(out.position.keyCount, 1);
+    ASSERT_EQ(meshTriangleCount(out.mesh), 1);
+    ASSERT_GT(trackKeyCount(out.position), 1);
     Vector3 pivot{out.position.keys[0].x, out.position.keys[0].y, out.position.keys[0].z};
     for (Vector3& p : out.mesh.positions)
         p = p - pivot;
@@ -102,8 +102,8 @@ TEST_P(WrittenObject, IsDrawnWhereTheGeneratorPlacedIt) {
     // interval, where every spline eases in).
     for (float seconds : {0.0f, 0.5f, 1.23f, 2.0f, 2.05f, 3.71f, 4.9f}) {
         float t = seconds * timeScale;
-        Vector3 at = evaluateVectorTrack(w.position, t);
-        Matrix4 turn = quatToMatrix(evaluateRotationTrack(w.rotation, t));
+        Vector3 at = evaluateTrack(w.position, t);
+        Matrix4 turn = quatToMatrix(evaluateTrack(w.rotation, t));
         // The file lists corners a, c, b: clockwise, the demo's front.
         const int written[] = {0, 2, 1};
         for (int c = 0; c < 3; ++c) {

@@ -16,17 +16,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each song of the show, written and loaded, on an output with no thread and no sound card.
+class Songs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        musicUseStdioFiles();
+        musicSetBufferLength(100);
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+    }
+    void TearDown() override { musicCloseOutput(); }
+    static Song* load(const songs::Piece& piece) {
+        testsupport::TempFile file(xm::write(piece.song));
+        return songLoad(file.path.c_str(), nullptr);
+    }
+};
+
 // The engine's own tick handler reaches every cue row at its time, and no song turns back to
 // an earlier order before its segment ends. Ticks are whole output frames, so a tempo whose
 // tick is not drifts a few milliseconds over a song: well inside one video frame.
-TEST(Songs, EngineReachesCuesOnTime) {
-    musicUseStdioFiles();
-    musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+TEST_F(Songs, EngineReachesCuesOnTime) {
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
-        testsupport::TempFile file(xm::write(piece.song));
-        Song* song = songLoad(file.path.c_str(), nullptr);
+        Song* song = load(piece);
         ASSERT_NE(song, nullptr);
         ASSERT_TRUE(songPlay(song));
         struct Start {
@@ -63,19 +74,14 @@ TEST(Songs, EngineReachesCuesOnTime) {
             EXPECT_NEAR(at, cue.seconds, 0.02) << "cue at " << cue.seconds << " s";
         }
     }
-    musicCloseOutput();
 }
 
 // The engine plays each song through its segment: a sound in every half second (until a
 // planned fade), and peaks below full scale.
-TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
-    musicUseStdioFiles();
-    musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+TEST_F(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
-        testsupport::TempFile file(xm::write(piece.song));
-        Song* song = songLoad(file.path.c_str(), nullptr);
+        Song* song = load(piece);
         ASSERT_NE(song, nullptr);
         const std::vector<int16_t> pcm = songtest::render(song, piece.segmentSeconds);
         songFree(song);
@@ -95,7 +101,6 @@ TEST(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
                                   << " s";
         }
     }
-    musicCloseOutput();
 }
 
 } // namespace

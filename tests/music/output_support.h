@@ -67,7 +67,7 @@ inline int listLength() {
 struct OfflineOutput : ::testing::Test {
     void SetUp() override {
         musicUseStdioFiles();
-        ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
     }
     void TearDown() override {
         musicCloseOutput();

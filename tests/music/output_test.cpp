@@ -25,7 +25,7 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
     musicUseStdioFiles();
     for (const Case& k : cases) {
         musicSetBufferLength(k.bufferMs);
-        ASSERT_TRUE(musicOpenOutput(k.rate, offlineAudioDevice, false));
+        ASSERT_TRUE(musicOpenOfflineOutput(k.rate, offlineAudioDevice));
         EXPECT_EQ(musicOutput.blockFrames, k.blockFrames);
         EXPECT_EQ(musicOutput.ringFrames, k.ringFrames);
         EXPECT_EQ(musicOutput.blockCount, k.blockCount);
@@ -42,7 +42,7 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
 TEST(OutputGeometry, RefusesRatesWithoutABlock) {
     musicUseStdioFiles();
     for (int32_t rate : {0, -44100, 10})
-        EXPECT_FALSE(musicOpenOutput(rate, offlineAudioDevice, false)) << rate;
+        EXPECT_FALSE(musicOpenOfflineOutput(rate, offlineAudioDevice)) << rate;
     EXPECT_EQ(musicBlockFrames(), 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(OutputTest, SongIsHeardOneRingAfterItIsMixed) {
 TEST_F(OutputTest, TwoSongsMixTheChannelsOnce) {
     std::vector<std::vector<int16_t>> heard;
     for (int songs = 1; songs <= 2; ++songs) {
-        ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
         Song* loudSong = makeSong(1, startLoud, 0);
         Song* other = makeSong(2, countTick, 0);
         ASSERT_TRUE(songPlay(loudSong));
@@ -189,7 +189,7 @@ TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
     Song* song = makeSong(3, countTick, 0);
     ASSERT_TRUE(songPlay(song));
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+    ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
     EXPECT_EQ(support::listLength(), 1);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(song->channels[size_t(i)].mixChannel, &channel(i));
@@ -208,7 +208,7 @@ TEST_F(OutputTest, MissedBlocksCountWholeLapsTheWriterFellBehind) {
         int missedLaps;
     } cases[] = {{0.5, 0}, {18.5, 0}, {19.5, 1}, {20.5, 1}, {38.9, 1}, {39.9, 2}, {62.0, 3}};
     for (const Case& k : cases) {
-        ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, false));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
         const auto block = uint32_t(musicOutput.blockFrames);
         const int32_t lap = musicOutput.blockCount;
         ASSERT_EQ(lap, 20);
@@ -248,7 +248,7 @@ void levelPerTick(Song* song) {
 TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice, true));
+    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice));
     const auto block = uint32_t(musicOutput.blockFrames);
     const auto count = uint32_t(musicOutput.blockCount);
     Song* song = makeSong(1, levelPerTick, 0);

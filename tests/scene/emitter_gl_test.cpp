@@ -1,5 +1,5 @@
 #include "gl_context.h"
-#include "scene.h"
+#include "scene_record.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@ Matrix4 identity() {
 
 Emitter ring(int32_t count, float interval, float lifetime) {
     Emitter emitter;
-    emitter.particleCount = count;
     emitter.particles.assign(count, Particle{});
     emitter.emitInterval = interval;
     emitter.lifetime = lifetime;
@@ -133,7 +132,7 @@ TEST(Emitter, DestroyRestoresDefaults) {
     emitter.speed = 7.0f;
     emitter.sprite.size = 3.0f;
     destroyEmitter(emitter);
-    EXPECT_EQ(emitter.particleCount, 0);
+    EXPECT_EQ(emitterParticleCount(emitter), 0);
     EXPECT_TRUE(emitter.particles.empty());
     EXPECT_EQ(emitter.speed, 2.0f);
     EXPECT_EQ(emitter.lifetime, 5.0f);

@@ -30,14 +30,10 @@ inline void resetShowState() {
 
 // Red channel of the back buffer, row 0 at the bottom.
 inline std::vector<uint8_t> readRed() {
-    glFinish();
-    std::vector<uint8_t> pixels(kWidth * kHeight * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<uint8_t> pixels = testsupport::readBackRgb(kWidth, kHeight);
     std::vector<uint8_t> red(kWidth * kHeight);
     for (int i = 0; i < kWidth * kHeight; ++i)
-        red[i] = pixels[4 * i];
+        red[i] = pixels[3 * i];
     return red;
 }
 

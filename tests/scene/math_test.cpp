@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "scene_record.h"
 
 #include <gtest/gtest.h>
 

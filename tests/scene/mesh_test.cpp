@@ -1,5 +1,5 @@
 #include "fake_textures.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +44,9 @@ TEST(MeshLoad, ExpandsCornersScalesAndReadsMaterials) {
                       "100 200 300\n0 100 0\n100 0 0\n"
                       "0 1 2 0.1 0.2 0.3 0.4 0.5 0.6 1\n",
                       0.01f);
-    ASSERT_EQ(mesh.triangleCount, 1);
-    EXPECT_EQ(mesh.vertexCount, 3);
-    EXPECT_EQ(mesh.materialCount, 2);
+    ASSERT_EQ(meshTriangleCount(mesh), 1);
+    EXPECT_EQ(meshVertexCount(mesh), 3);
+    EXPECT_EQ(meshMaterialCount(mesh), 2);
     expectVector(mesh.positions[0], 1, 2, 3);
     expectVector(mesh.positions[1], 0, 1, 0);
     EXPECT_FLOAT_EQ(mesh.texCoords[2].u, 0.5f);
@@ -61,18 +61,18 @@ TEST(MeshLoad, ExpandsCornersScalesAndReadsMaterials) {
     destroyMesh(mesh);
     EXPECT_EQ(liveReferences(), 0);
     destroyMesh(mesh);
-    EXPECT_EQ(mesh.materialCount, 0);
+    EXPECT_EQ(meshMaterialCount(mesh), 0);
 }
 
 TEST(MeshLoad, MaterialRuns) {
     std::vector<Vector3> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
     Mesh mesh = parse(
         definition(v, {{0, 1, 2, 0}, {0, 1, 2, 0}, {0, 1, 2, 1}, {0, 1, 2, 1}, {0, 1, 2, 0}}, 2));
-    EXPECT_EQ(mesh.lastRun, 2);
+    EXPECT_EQ(meshLastRun(mesh), 2);
     EXPECT_EQ(mesh.runLengths, (std::vector<int32_t>{2, 2, 1}));
     EXPECT_EQ(mesh.runMaterials, (std::vector<int32_t>{0, 1, 0}));
     Mesh empty = parse(definition(v, {}));
-    EXPECT_EQ(empty.lastRun, -1);
+    EXPECT_EQ(meshLastRun(empty), -1);
     EXPECT_TRUE(empty.runLengths.empty());
 }
 
@@ -110,11 +110,11 @@ TEST(MeshLoad, SmoothingJoinsSharedCornersOnly) {
 
 // The rule itself, corner by corner against every triangle.
 std::vector<Vector3> naiveSmoothNormals(const Mesh& mesh) {
-    std::vector<Vector3> normals(mesh.vertexCount);
-    for (int32_t v = 0; v < mesh.vertexCount; ++v) {
+    std::vector<Vector3> normals(meshVertexCount(mesh));
+    for (int32_t v = 0; v < meshVertexCount(mesh); ++v) {
         Vector3 p = mesh.positions[v];
         Vector3 sum;
-        for (int32_t j = 0; j < mesh.triangleCount; ++j) {
+        for (int32_t j = 0; j < meshTriangleCount(mesh); ++j) {
             bool shares = false;
             for (int c = 0; c < 3; ++c) {
                 Vector3 q = mesh.positions[3 * j + c];
@@ -148,9 +148,9 @@ TEST(MeshLoad, SmoothingEqualsTheCornerByCornerRule) {
         }
     triangles.push_back({26, 12, 12, 0});
     Mesh mesh = parse(definition(vertices, triangles), 1.0f, 1);
-    ASSERT_EQ(mesh.triangleCount, 33);
+    ASSERT_EQ(meshTriangleCount(mesh), 33);
     std::vector<Vector3> expected = naiveSmoothNormals(mesh);
-    for (int32_t v = 0; v < mesh.vertexCount; ++v) {
+    for (int32_t v = 0; v < meshVertexCount(mesh); ++v) {
         EXPECT_EQ(mesh.normals[v].x, expected[v].x) << v;
         EXPECT_EQ(mesh.normals[v].y, expected[v].y) << v;
         EXPECT_EQ(mesh.normals[v].z, expected[v].z) << v;
@@ -183,7 +183,7 @@ TEST(MeshLoad, BadInputLeavesTheMeshEmptyOrSkipsTriangles) {
     };
     for (const Case& c : cases) {
         Mesh mesh = parse(c.text);
-        EXPECT_EQ(mesh.triangleCount, c.triangles) << c.what;
+        EXPECT_EQ(meshTriangleCount(mesh), c.triangles) << c.what;
         EXPECT_EQ(mesh.positions.size(), 3u * c.triangles) << c.what;
         EXPECT_EQ(mesh.normals.size(), 3u * c.triangles) << c.what;
     }
@@ -194,16 +194,16 @@ TEST(MeshLoad, LongHeaderLineIsCutAt254Characters) {
     // size would leave it.
     std::string text = std::string(254, 'x') + "3 1 1\nm NULL 1 1 1\n0 0 0\n0 1 0\n1 0 0\n"
                                                "0 1 2 0 0 0 0 0 0 0\n";
-    EXPECT_EQ(parse(text).triangleCount, 1);
+    EXPECT_EQ(meshTriangleCount(parse(text)), 1);
 }
 
 TEST(MeshLoad, MissingFileGivesEmptyMesh) {
     TempDir dir;
     Mesh mesh = parse(definition({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2, 0}}));
-    ASSERT_EQ(mesh.triangleCount, 1);
+    ASSERT_EQ(meshTriangleCount(mesh), 1);
     loadMesh(mesh, dir / "absent.definition", 1.0f, 0);
-    EXPECT_EQ(mesh.triangleCount, 0);
-    EXPECT_EQ(mesh.lastRun, -1);
+    EXPECT_EQ(meshTriangleCount(mesh), 0);
+    EXPECT_EQ(meshLastRun(mesh), -1);
     EXPECT_TRUE(mesh.positions.empty());
 }
 

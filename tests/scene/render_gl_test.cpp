@@ -1,5 +1,5 @@
 #include "gl_context.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST(RenderScene, PositiveYIsDrawnBelowTheCentre) {
     dir.object("up", 0.0f, 1.0f);
     Scene scene;
     dir.load(scene);
-    ASSERT_EQ(scene.objectCount, 1);
+    ASSERT_EQ(sceneObjectCount(scene), 1);
     renderScene(scene, 0.0f);
     std::vector<uint8_t> red = readRed();
     EXPECT_GT(litPixels(red, 0, kHeight / 2), 0);
@@ -110,7 +110,7 @@ TEST(RenderScene, LightNumberIsTheEmitterIndex) {
     dir.emitter("e2", 1);
     Scene scene;
     dir.load(scene);
-    ASSERT_EQ(scene.emitterCount, 3);
+    ASSERT_EQ(sceneEmitterCount(scene), 3);
     renderScene(scene, 0.0f);
     EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
@@ -122,6 +122,26 @@ TEST(RenderScene, LightNumberIsTheEmitterIndex) {
     EXPECT_FLOAT_EQ(diffuse[2], 0.75f);
     EXPECT_FLOAT_EQ(diffuse[3], 0.0f);
     destroyScene(scene);
+}
+
+TEST(RenderScene, EveryLightASceneSwitchedOnIsOffInTheNextScene) {
+    resetShowState();
+    SceneDir lit;
+    for (int i = 0; i < 6; ++i)
+        lit.emitter(std::string("e").append(std::to_string(i)), i == 5 ? 1 : 0);
+    Scene first;
+    lit.load(first);
+    renderScene(first, 0.0f);
+    ASSERT_TRUE(glIsEnabled(GL_LIGHT5));
+    destroyScene(first);
+
+    SceneDir dark;
+    dark.emitter("e0", 0);
+    Scene second;
+    dark.load(second);
+    renderScene(second, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT5)) << "light 5 of the scene before";
+    destroyScene(second);
 }
 
 TEST(RenderScene, LightsBeyondWhatGLOffersAreIgnored) {
@@ -187,7 +207,6 @@ TEST(RenderScene, StateLeftForTheOverlays) {
 TEST(RenderScene, SceneWithoutCamerasDrawsNothing) {
     resetShowState();
     Scene scene;
-    scene.objectCount = 1;
     scene.objectVisible = {1}; // arrays missing: must not be read
     renderScene(scene, 1.0f);
     EXPECT_EQ(litPixels(readRed(), 0, kHeight), 0);

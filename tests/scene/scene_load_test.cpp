@@ -1,5 +1,5 @@
 #include "fake_textures.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@ const char* kTriangle = "mesh\n3 1 1\nm NULL 1 1 1\n100 200 300\n0 100 0\n100 0 
                         "0 1 2 0 0 0 0 0 0 0\n";
 
 void expectEmpty(const Scene& scene) {
-    EXPECT_EQ(scene.cameraCount, 0);
-    EXPECT_EQ(scene.emitterCount, 0);
-    EXPECT_EQ(scene.objectCount, 0);
+    EXPECT_EQ(sceneCameraCount(scene), 0);
+    EXPECT_EQ(sceneEmitterCount(scene), 0);
+    EXPECT_EQ(sceneObjectCount(scene), 0);
     EXPECT_EQ(scene.geometryScale, 0.0f);
     EXPECT_EQ(scene.timeScale, 0.0f);
     EXPECT_TRUE(scene.objects.empty());
@@ -28,13 +28,13 @@ TEST(SceneLoad, OneCameraOnly) {
     writeFile(dir / "scene.definition", "header\n1 0 0\n" + (dir / "cam") + "\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 0.01f, 40.0f);
-    EXPECT_EQ(scene.cameraCount, 1);
+    EXPECT_EQ(sceneCameraCount(scene), 1);
     EXPECT_EQ(scene.cameraPositionTracks.size(), 1u);
     EXPECT_EQ(scene.cameraTargetTracks.size(), 1u);
     EXPECT_EQ(scene.cameraRollTracks.size(), 1u);
     EXPECT_EQ(scene.cameraFovTracks.size(), 1u);
-    EXPECT_EQ(scene.emitterCount, 0);
-    EXPECT_EQ(scene.objectCount, 0);
+    EXPECT_EQ(sceneEmitterCount(scene), 0);
+    EXPECT_EQ(sceneObjectCount(scene), 0);
     EXPECT_TRUE(scene.objects.empty());
     EXPECT_TRUE(scene.emitters.empty());
     EXPECT_EQ(scene.geometryScale, 0.01f);
@@ -53,7 +53,7 @@ TEST(SceneLoad, NamesAreUsedVerbatimNotJoinedWithTheDirectory) {
     writeFile(sceneDir / "scene.definition", "7 7 7\n1 0 0\n" + camera + "\n");
     Scene scene;
     loadScene(scene, sceneDir.path.c_str(), 0.01f, 30.0f);
-    ASSERT_EQ(scene.cameraCount, 1);
+    ASSERT_EQ(sceneCameraCount(scene), 1);
     EXPECT_EQ(scene.cameraPositionTracks[0].keys.at(0).z, 3.0f);
     EXPECT_EQ(scene.cameraTargetTracks[0].keys.at(0).x, 4.0f);
     EXPECT_EQ(scene.cameraFovTracks[0].keys.at(0).value, 60.0f);
@@ -68,8 +68,8 @@ TEST(SceneLoad, ObjectsAreRecentredOnTheirFirstPositionKey) {
     writeFile(dir / "scene.definition", "h\n0 0 2\n" + (dir / "a") + " 0\n" + (dir / "b") + " 0\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 0.01f, 30.0f);
-    ASSERT_EQ(scene.objectCount, 2);
-    ASSERT_EQ(scene.objects[0].vertexCount, 3);
+    ASSERT_EQ(sceneObjectCount(scene), 2);
+    ASSERT_EQ(meshVertexCount(scene.objects[0]), 3);
     Mesh& moved = scene.objects[0];
     EXPECT_NEAR(moved.positions[0].x, 0.0f, 1e-6f);
     EXPECT_NEAR(moved.positions[0].y, 0.0f, 1e-6f);
@@ -94,10 +94,10 @@ TEST(SceneLoad, EmittersTakeScaledSizesAndTrackTimes) {
               "h\n0 2 0\n" + (dir / "e") + " 50 1 4 2.0\n" + (dir / "nosprite") + " 1 0 0 1\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 0.01f, 40.0f);
-    ASSERT_EQ(scene.emitterCount, 2);
+    ASSERT_EQ(sceneEmitterCount(scene), 2);
     const Emitter& e = scene.emitters[0];
     EXPECT_EQ(e.isLight, 1);
-    EXPECT_EQ(e.particleCount, 4);
+    EXPECT_EQ(emitterParticleCount(e), 4);
     EXPECT_FLOAT_EQ(e.emitInterval, 2.0f / 4 * 40.0f);
     EXPECT_FLOAT_EQ(e.lifetime, 80.0f);
     EXPECT_FLOAT_EQ(e.speed, 1.0f);
@@ -132,18 +132,18 @@ TEST(SceneLoad, EmitterWithNoParticlesStillLoads) {
                                                 " 0\n");
         Scene scene;
         loadScene(scene, dir.path.c_str(), 0.01f, 40.0f);
-        ASSERT_EQ(scene.emitterCount, 2) << count;
+        ASSERT_EQ(sceneEmitterCount(scene), 2) << count;
         const Emitter& e = scene.emitters[0];
-        EXPECT_EQ(e.particleCount, 0) << count;
+        EXPECT_EQ(emitterParticleCount(e), 0) << count;
         EXPECT_TRUE(e.particles.empty()) << count;
         EXPECT_EQ(e.isLight, 1) << count;
         EXPECT_EQ(e.sprite.texture, 3u) << count;
         EXPECT_FLOAT_EQ(e.sprite.size, 10.0f) << count;
         EXPECT_EQ(scene.emitterPositionTracks[0].keys.at(0).y, 2.0f) << count;
         EXPECT_EQ(scene.emitters[1].particles.size(), 3u) << count;
-        EXPECT_EQ(scene.cameraCount, 1) << count;
-        ASSERT_EQ(scene.objectCount, 1) << count;
-        EXPECT_EQ(scene.objects[0].vertexCount, 3) << count;
+        EXPECT_EQ(sceneCameraCount(scene), 1) << count;
+        ASSERT_EQ(sceneObjectCount(scene), 1) << count;
+        EXPECT_EQ(meshVertexCount(scene.objects[0]), 3) << count;
         destroyScene(scene);
     }
 }
@@ -157,7 +157,7 @@ TEST(SceneLoad, DestroyEmptiesAndIsSafeTwice) {
     writeFile(dir / "scene.definition", "h\n1 0 1\n" + (dir / "c") + "\n" + (dir / "o") + " 0\n");
     Scene scene;
     loadScene(scene, dir.path.c_str(), 1.0f, 30.0f);
-    ASSERT_EQ(scene.objectCount, 1);
+    ASSERT_EQ(sceneObjectCount(scene), 1);
     EXPECT_EQ(liveReferences(), 1);
     destroyScene(scene);
     expectEmpty(scene);
@@ -197,7 +197,6 @@ TEST(SceneLoad, MissingDefinitionLeavesTheSceneAsItWas) {
 
 TEST(SceneLoad, VisibilitySetterStaysInsideTheArray) {
     Scene scene;
-    scene.objectCount = 2;
     scene.objectVisible = {1, 1};
     sceneSetObjectVisible(scene, 1, false);
     sceneSetObjectVisible(scene, 2, false);

@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "scene_record.h"
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +13,21 @@ const float kPi = 3.14159265358979f;
 VectorTrack vectorTrack(const std::vector<std::vector<float>>& keys) {
     VectorTrack track;
     auto bytes = trackBytes(keys);
-    parseVectorTrack(track, bytes.data(), bytes.size());
+    parseTrack(track, bytes.data(), bytes.size());
     return track;
 }
 
 ScalarTrack scalarTrack(const std::vector<std::vector<float>>& keys) {
     ScalarTrack track;
     auto bytes = trackBytes(keys);
-    parseScalarTrack(track, bytes.data(), bytes.size());
+    parseTrack(track, bytes.data(), bytes.size());
     return track;
 }
 
 RotationTrack rotationTrack(const std::vector<RotationFileKey>& keys) {
     RotationTrack track;
     auto bytes = rotationTrackBytes(keys);
-    parseRotationTrack(track, bytes.data(), bytes.size());
+    parseTrack(track, bytes.data(), bytes.size());
     return track;
 }
 
@@ -41,7 +41,7 @@ TEST(VectorTrackEval, WorkedValues) {
     } cases[] = {{15, 15}, {10, 10}, {5, 4.375f}, {0, 0}, {30, 30}, {40, 30}};
     for (const Case& c : cases) {
         VectorTrack track = vectorTrack(kLine);
-        Vector3 v = evaluateVectorTrack(track, c.t);
+        Vector3 v = evaluateTrack(track, c.t);
         EXPECT_FLOAT_EQ(v.x, c.x) << "t=" << c.t;
         EXPECT_EQ(v.y, 0.0f);
     }
@@ -50,7 +50,7 @@ TEST(VectorTrackEval, WorkedValues) {
 TEST(VectorTrackEval, KeyTimeGivesExactlyTheKey) {
     VectorTrack track = vectorTrack({{0, 1.1f, 2, 3}, {7, -4.3f, 0.7f, 9}, {13, 5, 5, 5}});
     // The end of a cubic lands on the key up to float rounding.
-    Vector3 v = evaluateVectorTrack(track, 7);
+    Vector3 v = evaluateTrack(track, 7);
     EXPECT_FLOAT_EQ(v.x, -4.3f);
     EXPECT_FLOAT_EQ(v.y, 0.7f);
     EXPECT_FLOAT_EQ(v.z, 9.0f);
@@ -58,19 +58,19 @@ TEST(VectorTrackEval, KeyTimeGivesExactlyTheKey) {
 
 TEST(VectorTrackEval, AfterTheLastKeyTheCursorStays) {
     VectorTrack track = vectorTrack(kLine);
-    evaluateVectorTrack(track, 15);
+    evaluateTrack(track, 15);
     ASSERT_EQ(track.cursor, 1);
-    evaluateVectorTrack(track, 40);
+    evaluateTrack(track, 40);
     EXPECT_EQ(track.cursor, 1);
 }
 
 TEST(VectorTrackEval, CursorWalksBack) {
     VectorTrack walked = vectorTrack({{0, 0, 0, 0}, {10, 3, 1, 0}, {20, -2, 8, 1}, {30, 6, 6, 6}});
     VectorTrack fresh = walked;
-    evaluateVectorTrack(walked, 25);
+    evaluateTrack(walked, 25);
     EXPECT_EQ(walked.cursor, 2);
-    Vector3 a = evaluateVectorTrack(walked, 5);
-    Vector3 b = evaluateVectorTrack(fresh, 5);
+    Vector3 a = evaluateTrack(walked, 5);
+    Vector3 b = evaluateTrack(fresh, 5);
     EXPECT_EQ(walked.cursor, 0);
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.y, b.y);
@@ -84,7 +84,7 @@ TEST(ScalarTrackEval, TwoKeysEaseInAndOut) {
     } cases[] = {{2.5f, 2.03125f}, {5, 5}, {7.5f, 7.96875f}, {10, 10}};
     for (const Case& c : cases) {
         ScalarTrack track = scalarTrack({{0, 0}, {10, 10}});
-        EXPECT_FLOAT_EQ(evaluateScalarTrack(track, c.t), c.value) << "t=" << c.t;
+        EXPECT_FLOAT_EQ(evaluateTrack(track, c.t), c.value) << "t=" << c.t;
     }
 }
 
@@ -96,14 +96,14 @@ TEST(TrackEval, OneKeyAndNoKeys) {
     ScalarTrack noScalar;
     RotationTrack noRotation;
     for (float t : {-100.0f, 0.0f, 5.0f, 1e6f}) {
-        EXPECT_EQ(evaluateVectorTrack(one, t).y, 2.0f);
-        EXPECT_EQ(evaluateScalarTrack(scalar, t), 60.0f);
-        Quaternion q = evaluateRotationTrack(rotation, t);
+        EXPECT_EQ(evaluateTrack(one, t).y, 2.0f);
+        EXPECT_EQ(evaluateTrack(scalar, t), 60.0f);
+        Quaternion q = evaluateTrack(rotation, t);
         EXPECT_EQ(q.w, 1.0f);
         EXPECT_EQ(q.z, 0.0f);
-        EXPECT_EQ(evaluateVectorTrack(none, t).x, 0.0f);
-        EXPECT_EQ(evaluateScalarTrack(noScalar, t), 0.0f);
-        EXPECT_EQ(evaluateRotationTrack(noRotation, t).w, 1.0f);
+        EXPECT_EQ(evaluateTrack(none, t).x, 0.0f);
+        EXPECT_EQ(evaluateTrack(noScalar, t), 0.0f);
+        EXPECT_EQ(evaluateTrack(noRotation, t).w, 1.0f);
     }
 }
 
@@ -112,10 +112,10 @@ TEST(TrackEval, KeysWithOneTimeStayFinite) {
     ScalarTrack scalar = scalarTrack({{10, 1}, {10, 2}});
     RotationTrack rotation = rotationTrack({{0, 0, 0, 1, 0}, {10, 0, 0, 1, 1}, {10, 0, 0, 1, 1}});
     for (float t : {0.0f, 5.0f, 10.0f, 15.0f}) {
-        Vector3 v = evaluateVectorTrack(track, t);
+        Vector3 v = evaluateTrack(track, t);
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << t;
-        EXPECT_TRUE(std::isfinite(evaluateScalarTrack(scalar, t))) << t;
-        Quaternion q = evaluateRotationTrack(rotation, t);
+        EXPECT_TRUE(std::isfinite(evaluateTrack(scalar, t))) << t;
+        Quaternion q = evaluateTrack(rotation, t);
         EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.w)) << t;
     }
 }
@@ -135,7 +135,7 @@ TEST(RotationTrackEval, QuarterTurns) {
     } cases[] = {{0, 0}, {10, 0.25f}, {15, 0.375f}, {20, 0.5f}, {25, 0.5f}};
     RotationTrack track = rotationTrack(kQuarterTurns);
     for (const Case& c : cases) {
-        Quaternion q = evaluateRotationTrack(track, c.t);
+        Quaternion q = evaluateTrack(track, c.t);
         EXPECT_NEAR(turnAboutZ(q), c.turns, 1e-5f) << "t=" << c.t;
         EXPECT_NEAR(q.x, 0.0f, 1e-6f) << "key 0 leaked in at t=" << c.t;
     }
@@ -143,21 +143,21 @@ TEST(RotationTrackEval, QuarterTurns) {
 
 TEST(RotationTrackEval, JumpFoldsEveryKeyOnce) {
     RotationTrack jumped = rotationTrack(kQuarterTurns);
-    evaluateRotationTrack(jumped, 0);
-    Quaternion q = evaluateRotationTrack(jumped, 25);
+    evaluateTrack(jumped, 0);
+    Quaternion q = evaluateTrack(jumped, 25);
     EXPECT_NEAR(turnAboutZ(q), 0.5f, 1e-5f);
     EXPECT_EQ(jumped.appliedKeys, 2);
     // Further evaluations fold nothing more.
-    q = evaluateRotationTrack(jumped, 30);
+    q = evaluateTrack(jumped, 30);
     EXPECT_NEAR(turnAboutZ(q), 0.5f, 1e-5f);
 }
 
 TEST(RotationTrackEval, CursorOnlyMovesForward) {
     RotationTrack track = rotationTrack(kQuarterTurns);
-    evaluateRotationTrack(track, 15);
+    evaluateTrack(track, 15);
     ASSERT_EQ(track.cursor, 1);
     ASSERT_EQ(track.appliedKeys, 1);
-    evaluateRotationTrack(track, 5);
+    evaluateTrack(track, 5);
     EXPECT_EQ(track.cursor, 1);
     EXPECT_EQ(track.appliedKeys, 1);
 }
@@ -187,8 +187,8 @@ TEST(TrackFiles, CountsAreCheckedAgainstTheFile) {
     };
     for (const Case& c : cases) {
         VectorTrack track;
-        parseVectorTrack(track, c.bytes.data(), c.bytes.size());
-        EXPECT_EQ(track.keyCount, c.keys) << c.what;
+        parseTrack(track, c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(trackKeyCount(track), c.keys) << c.what;
         EXPECT_EQ(track.keys.size(), static_cast<size_t>(c.keys)) << c.what;
     }
 }
@@ -198,16 +198,16 @@ TEST(TrackFiles, ReadFromDiskWithTrackSuffix) {
     writeFile(dir / "cam.fov.track", trackBytes({{0, 45}, {10, 60}}));
     writeFile(dir / "obj.rotation.track", rotationTrackBytes({{4294967295u, 0, 0, 1, 0}}));
     ScalarTrack fov;
-    loadScalarTrack(fov, dir / "cam.fov");
-    EXPECT_EQ(fov.keyCount, 2);
+    loadTrack(fov, dir / "cam.fov");
+    EXPECT_EQ(trackKeyCount(fov), 2);
     EXPECT_EQ(fov.keys[1].value, 60.0f);
     RotationTrack rotation;
-    loadRotationTrack(rotation, dir / "obj.rotation");
-    ASSERT_EQ(rotation.keyCount, 1);
+    loadTrack(rotation, dir / "obj.rotation");
+    ASSERT_EQ(trackKeyCount(rotation), 1);
     EXPECT_EQ(rotation.keys[0].time, 4294967296.0f);
     RotationTrack missing;
-    loadRotationTrack(missing, dir / "nothing");
-    EXPECT_EQ(missing.keyCount, 0);
+    loadTrack(missing, dir / "nothing");
+    EXPECT_EQ(trackKeyCount(missing), 0);
     EXPECT_EQ(missing.accumulated.w, 1.0f);
 }
 

@@ -1,8 +1,8 @@
 // Every segment's frame drawn through the real GL seam under a real context, with empty scenes
 // and no pictures (texture 0): nothing may crash or raise a GL error.
-#include "scene.h"
+#include "scene_record.h"
 #include "segments.h"
-#include "shell.h"
+#include "shell_internal.h"
 #include "support.h"
 
 #include <GL/freeglut.h>
@@ -33,11 +33,8 @@ void drawFrames(void (*frame)(const SegmentGl&, State&, float), State& state,
 }
 
 std::array<uint8_t, 3> pixelAt(int x, int y) {
-    std::array<uint8_t, 3> rgb{};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
+    const std::vector<uint8_t> pixel = testsupport::readBackRgb(1, 1, x, y);
+    return {pixel[0], pixel[1], pixel[2]};
 }
 
 TEST(SegmentFrames, EverySegmentDrawsItsTimelineUnderGl) {

@@ -1,6 +1,6 @@
 #include "recorder.h"
 
-#include "scene.h"
+#include "scene_record.h"
 
 #include <GL/gl.h>
 

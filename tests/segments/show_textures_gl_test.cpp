@@ -3,6 +3,7 @@
 // the segment found it, but for the pictures it hands on to later segments.
 #include "gfx.h"
 #include "segments.h"
+#include "shell_internal.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,15 @@ bool sharedLater(size_t index, const uint32_t* slot) {
     return false;
 }
 
+// What a segment's leave step frees: its list, or its pictures when it lists none.
+std::vector<const uint32_t*> freedBy(const Segment& segment) {
+    std::vector<const uint32_t*> slots(segment.frees.begin(), segment.frees.end());
+    if (slots.empty())
+        for (const SegmentPicture& picture : segment.pictures)
+            slots.push_back(picture.name);
+    return slots;
+}
+
 std::vector<std::string> rowNames() {
     std::vector<std::string> names;
     for (const TextureRow& row : textureRows())
@@ -51,7 +61,7 @@ TEST(ShowTable, EachSegmentLeavesTheTextureTableAsItFoundIt) {
         for (const SegmentPicture& picture : segment.pictures)
             if (sharedLater(i, picture.name))
                 expected.push_back(picture.colourFile);
-        for (const uint32_t* slot : segment.frees) {
+        for (const uint32_t* slot : freedBy(segment)) {
             const auto handedOn = std::find(expected.begin(), expected.end(), loadedInto(slot));
             if (handedOn != expected.end())
                 expected.erase(handedOn);

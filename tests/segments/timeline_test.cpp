@@ -1,7 +1,7 @@
 // Each segment's timeline at the moments that matter: strict window bounds, ramp ends, held
 // offsets between ramps, rand draws per frame. Frames are recorded, not drawn.
 #include "recorder.h"
-#include "scene.h"
+#include "scene_record.h"
 #include "segments.h"
 
 #include <GL/gl.h>
@@ -54,7 +54,6 @@ void expectColour(const RecordedQuad& quad, std::array<float, 4> colour) {
 
 Scene sceneWithObjects(int32_t count) {
     Scene scene;
-    scene.objectCount = count;
     scene.objectVisible.assign(static_cast<size_t>(count), 1);
     return scene;
 }

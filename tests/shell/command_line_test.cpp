@@ -1,4 +1,4 @@
-#include "shell.h"
+#include "shell_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +98,10 @@ class ReadCommandLine : public testing::Test {
             argv.push_back(arg.data());
         argv.push_back(nullptr);
         status = -1;
-        return demoReadCommandLine(static_cast<int>(args.size()), argv.data(), status);
+        return demoReadCommandLine(static_cast<int>(args.size()), argv.data(), window, status);
     }
     fs::path dir;
+    DemoWindow window;
 };
 
 TEST_F(ReadCommandLine, SettlesWhatRunsBeforeAnythingOpens) {
@@ -172,7 +173,7 @@ TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
             setenv("DEMO_WINDOW", c.value, 1);
         else
             unsetenv("DEMO_WINDOW");
-        demoWindow = DemoWindow{7, 7};
+        window = DemoWindow{7, 7};
         int status = -1;
         testing::internal::CaptureStderr();
         bool runs = read({}, status);
@@ -180,8 +181,8 @@ TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
         const char* name = c.value ? c.value : "(unset)";
         EXPECT_EQ(runs, c.runs) << name;
         if (runs) {
-            EXPECT_EQ(demoWindow.width, c.width) << name;
-            EXPECT_EQ(demoWindow.height, c.height) << name;
+            EXPECT_EQ(window.width, c.width) << name;
+            EXPECT_EQ(window.height, c.height) << name;
         } else {
             EXPECT_EQ(status, 2) << name;
             EXPECT_NE(err.find("DEMO_WINDOW"), std::string::npos) << err;

@@ -32,6 +32,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 [ "$(head -n 1 out.txt)" = "Init demo ..." ] || fail "the first line is not Init demo ..."
 grep -qxF -- "$line" out.txt || fail "no line \"$line\""
 [ "$(tail -n 1 out.txt)" = "Demo done..." ] || fail "the last line is not Demo done..."
+[ "$(grep -cxF "Demo done..." out.txt)" -eq 1 ] || fail "Demo done... is not printed once"
 if [ -n "${DEMO_WINDOW:-}" ]; then
     [ "$window" = "$DEMO_WINDOW" ] || fail "the window is ${window:-not found}, not $DEMO_WINDOW"
 fi

@@ -1,5 +1,5 @@
 #include "platform.h"
-#include "shell.h"
+#include "shell_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform.h"
-#include "shell.h"
+#include "shell_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ const Segment bare{.name = "bare", .start = SegmentStart::timerOnly, .threshold 
 TEST_F(SegmentTest, HandsOverOnlyWhenSegmentTimeIsStrictlyPastTheThreshold) {
     int32_t loaded = 0;
     for (int call = 1; call <= 6; ++call)
-        EXPECT_FALSE(segmentStep(bare, nullptr, loaded)) << "call " << call;
+        EXPECT_FALSE(segmentAdvance(bare, nullptr, loaded)) << "call " << call;
     EXPECT_EQ(segmentTime(), 3.0f) << "equal to the threshold: still running";
 
-    EXPECT_TRUE(segmentStep(bare, nullptr, loaded));
+    EXPECT_TRUE(segmentAdvance(bare, nullptr, loaded));
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(segmentStartTime, 100.0f);
     EXPECT_EQ(demoTime, 103.5f);
@@ -38,11 +38,11 @@ TEST_F(SegmentTest, HandsOverOnlyWhenSegmentTimeIsStrictlyPastTheThreshold) {
 
 TEST_F(SegmentTest, EnterRunsInTheFirstIdleAndItsTimeCounts) {
     int32_t loaded = 0;
-    segmentStep(bare, nullptr, loaded);
+    segmentAdvance(bare, nullptr, loaded);
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(segmentStartTime, 100.0f) << "the enter step started the timer";
     EXPECT_EQ(segmentTime(), 0.5f);
-    segmentStep(bare, nullptr, loaded);
+    segmentAdvance(bare, nullptr, loaded);
     EXPECT_EQ(segmentStartTime, 100.0f) << "and only once";
 }
 

@@ -81,11 +81,11 @@ void openGlWindow(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
-std::vector<uint8_t> readBackRgb(int width, int height) {
+std::vector<uint8_t> readBackRgb(int width, int height, int x, int y) {
     std::vector<uint8_t> pixels(size_t(width) * height * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 

@@ -53,7 +53,8 @@ std::map<std::string, std::string> directoryContents(const std::filesystem::path
 // One GLUT window for the whole test program, created on first use with a double-buffered RGBA
 // and depth framebuffer of the given size, its context current and its viewport set.
 void openGlWindow(int width, int height);
-// The back buffer as RGB bytes, bottom row first.
-std::vector<uint8_t> readBackRgb(int width, int height);
+// The back buffer as RGB bytes, bottom row first: the whole window, or the rectangle whose
+// lower-left pixel is (x, y).
+std::vector<uint8_t> readBackRgb(int width, int height, int x = 0, int y = 0);
 
 } // namespace testsupport

@@ -37,7 +37,6 @@ struct Capture {
     long step = 0; // steps run, written or not
     int written = 0;
     long totalSteps = 0;
-    bool finished = false;
     std::chrono::steady_clock::time_point began;
     std::chrono::steady_clock::time_point lastProgress;
 };
@@ -91,21 +90,18 @@ void progress(bool force) {
                  static_cast<int>(left) % 60);
 }
 
-// Called through exit(): at the end of the show (shutdownDemo), at --to, or on Escape.
-void finish() {
-    if (capture.finished)
-        return;
-    capture.finished = true;
+// After the show's own teardown: at its end or at --to. False when the output is incomplete.
+bool finish() {
     progress(true);
     std::fprintf(stderr, "\n");
     std::fflush(stdout);
     if (!sinkClose(capture.sink)) {
         std::fprintf(stderr, "capture: the output is incomplete\n");
-        std::fflush(nullptr);
-        _exit(1);
+        return false;
     }
     std::fprintf(stderr, "capture: %d frames written to %s\n", capture.written,
                  capture.options.out.c_str());
+    return true;
 }
 
 // Plays `frames` of the offline device, mixing every block as soon as the device has passed
@@ -132,8 +128,10 @@ uint32_t audioFramesOfStep(long step) {
     return static_cast<uint32_t>(edge(step + 1) - edge(step));
 }
 
-// Returns false when the show has no idle callback (its window is hidden).
-bool runStep() {
+enum class Step { ran, idleless, ended, failed };
+
+// One frame: the idle, the redisplay it posted, the frame's sound, and both written.
+Step runStep() {
     const long k = capture.step;
     const uint64_t ns = static_cast<uint64_t>(std::llround((k + 1) * 1e9 / capture.options.fps)) -
                         static_cast<uint64_t>(std::llround(k * 1e9 / capture.options.fps));
@@ -148,6 +146,9 @@ bool runStep() {
         capture.installed = nullptr;
     }
     const bool idled = demoRunIdle();
+    // The show asked to end (its closing segment): nothing more is drawn or played.
+    if (demoQuitRequested())
+        return Step::ended;
     glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
 
     playAudio(audioFramesOfStep(k), capture.audio);
@@ -157,15 +158,15 @@ bool runStep() {
         if (!sinkWriteFrame(capture.sink, capture.pixels.data(), capture.written) ||
             !sinkWriteAudio(capture.sink, capture.audio.data(),
                             static_cast<uint32_t>(capture.audio.size() / 2))) {
-            std::exit(1);
+            return Step::failed;
         }
         ++capture.written;
     }
     ++capture.step;
     progress(false);
     if (past)
-        std::exit(0);
-    return idled;
+        return Step::ended;
+    return idled ? Step::ran : Step::idleless;
 }
 
 // The show tells the capture which segment it installs and when a frame is drawn; the capture
@@ -193,7 +194,6 @@ int main(int argc, char** argv) {
     capture.pixels.assign(static_cast<size_t>(options.width) * options.height * 3, 0);
     if (!sinkOpen(capture.sink, options))
         return 1;
-    std::atexit(finish);
 
     std::string program = "demo";
     std::vector<char*> demoArgs{program.data()};
@@ -202,17 +202,14 @@ int main(int argc, char** argv) {
         demoArgs.push_back(scene.data());
     int demoArgc = static_cast<int>(demoArgs.size());
     demoArgs.push_back(nullptr);
+    // No audio thread: the capture moves the device and mixes the blocks itself.
     const DemoDrivers offline{.audio = &offlineAudioDevice,
+                              .soundThread = false,
                               .clock = &manualClock,
+                              .window = {},
                               .observer = {segmentInstalled, frameDrawn}};
     if (!demoStart(demoArgc, demoArgs.data(), demoShow, offline))
         return 1;
-    // No audio thread: the capture moves the device and mixes the blocks itself.
-    musicCloseOutput();
-    if (!musicOpenOutput(audioRate, offlineAudioDevice, false)) {
-        std::fprintf(stderr, "capture: cannot open the offline sound output\n");
-        return 1;
-    }
     // Live output is heard about one ring after it is mixed; start the soundtrack that much
     // later so each song starts with the frame whose enter step started it.
     std::vector<int16_t> preroll;
@@ -233,12 +230,17 @@ int main(int argc, char** argv) {
     capture.totalSteps = static_cast<long>(std::ceil(until * options.fps)) + 1;
     capture.began = capture.lastProgress = std::chrono::steady_clock::now();
     int idleless = 0;
-    for (;;) {
+    Step step = Step::ran;
+    while (step == Step::ran || step == Step::idleless) {
+        step = runStep();
         // A hidden window stops the show's clock; under Xvfb that means something is wrong.
-        idleless = runStep() ? 0 : idleless + 1;
+        idleless = step == Step::idleless ? idleless + 1 : 0;
         if (idleless > 100) {
             std::fprintf(stderr, "\ncapture: the show stopped (its window is not visible)\n");
-            std::exit(1);
+            step = Step::failed;
         }
     }
+    shutdownDemo();
+    const bool complete = finish();
+    return step == Step::ended && complete ? 0 : 1;
 }

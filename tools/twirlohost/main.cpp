@@ -1,10 +1,9 @@
 // twirlohost PLUGIN PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
 // way a host would and writes every frame as a PNG file.
+#include "gfx.h"
 #include "platform.h"
 #include "png_write.h"
 #include "twirlo.h"
-
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,50 +72,19 @@ bool parseArguments(int argc, char** argv, Options& options, int& status) {
     return true;
 }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool readJpeg(const std::string& path, Picture& picture) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(file);
-    tjhandle handle = tjInitDecompress();
-    if (!handle)
-        return false;
-    int subsampling = 0, colorspace = 0;
-    bool ok = tjDecompressHeader3(handle, bytes.data(), bytes.size(), &picture.width,
-                                  &picture.height, &subsampling, &colorspace) == 0 &&
-              picture.width > 0 && picture.height > 0 && picture.width <= 16384 &&
-              picture.height <= 16384;
-    if (ok) {
-        picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-        ok = tjDecompress2(handle, bytes.data(), bytes.size(), picture.rgb.data(), picture.width, 0,
-                           picture.height, TJPF_RGB, 0) == 0;
-    }
-    tjDestroy(handle);
-    return ok;
-}
-
 // Scales the picture to the frame's width (nearest pixel) and packs it as RGB565.
-std::vector<uint16_t> makeFrame(const Picture& picture, int& rows) {
+std::vector<uint16_t> makeFrame(const DecodedPicture& picture, int& rows) {
     rows = std::max(twirloFrameRows, picture.height * twirloFrameWidth / picture.width);
     std::vector<uint16_t> frame(static_cast<size_t>(rows) * twirloFrameWidth, 0);
     for (int y = 0; y < rows; ++y) {
         int sy = std::min(picture.height - 1, y * picture.width / twirloFrameWidth);
         for (int x = 0; x < twirloFrameWidth; ++x) {
             int sx = x * picture.width / twirloFrameWidth;
-            const uint8_t* p = &picture.rgb[(static_cast<size_t>(sy) * picture.width + sx) * 3];
+            // Blue, green, red.
+            const uint8_t* p =
+                &picture.pixels[(static_cast<size_t>(sy) * picture.width + sx) * 3];
             frame[static_cast<size_t>(y) * twirloFrameWidth + x] =
-                static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+                static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
         }
     }
     return frame;
@@ -158,8 +126,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Picture picture;
-    if (!readJpeg(options.picture, picture)) {
+    DecodedPicture picture;
+    if (!jpegDecodeFile(options.picture, picture)) {
         std::fprintf(stderr, "twirlohost: cannot read picture %s\n", options.picture.c_str());
         pluginLibraryClose(library);
         return 1;

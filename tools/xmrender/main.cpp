@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
 
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    if (!musicOpenOutput(options.rate, offlineAudioDevice, false)) {
+    if (!musicOpenOfflineOutput(options.rate, offlineAudioDevice)) {
         std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
         return 1;
     }

@@ -1,7 +1,7 @@
 // The credits over scene2: role cards (text pictures), what made each part (name pictures) and the
-// painter's portrait. Each band is laid out for the quad that shows it; several quads run past the
-// right edge of the screen, so their bands keep to the visible part, with room for the slide's
-// offset, which rests a little past zero.
+// painter's portrait. Each band is laid out for the quad that shows it: where a quad runs to or
+// past the screen's edge, its lettering keeps clear of that side by a margin, and every card
+// sits on a soft dark shadow so it reads over the marbles passing under it.
 #include "studio.h"
 
 #include <algorithm>
@@ -13,85 +13,143 @@ namespace pictures {
 
 namespace {
 
+// Distance kept from the screen's edges, in screen units.
+constexpr float edgeMargin = 0.15f;
+
+// What of a card's quad its lettering keeps clear of, in screen units from each side: the part
+// that lies off screen at rest (the slide rests a little past zero) plus the margin.
+struct Clear {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The area of a design canvas that a card may letter.
+struct Area {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+Area clearArea(const Image& d, float ndcW, float ndcH, Clear c) {
+    float sx = float(d.w) / ndcW, sy = float(d.h) / ndcH;
+    Area a{c.left * sx, c.top * sy, 0, 0};
+    a.w = float(d.w) - a.x - c.right * sx;
+    a.h = float(d.h) - a.y - c.bottom * sy;
+    return a;
+}
+
+// A dark, soft shadow under everything painted so far, grown round the lettering and kept
+// inside the card's area, so that it neither reaches the screen's edge nor bleeds into the
+// texture's other bands.
+void shadowUnder(Image& d, Area a) {
+    Mask cover = maskMake(d.w, d.h);
+    for (size_t i = 0; i < d.px.size(); ++i)
+        cover.v[i] = d.px[i].a;
+    const float grow = 14 * designScale;
+    Mask shadow = maskBlur(maskGrow(cover, grow), grow);
+    const Rgb ink{0.0f, 0.01f, 0.05f};
+    const float opacity = 0.75f;
+    for (size_t i = 0; i < d.px.size(); ++i) {
+        float x = float(i % size_t(d.w)) + 0.5f, y = float(i / size_t(d.w)) + 0.5f;
+        float inside = std::min({x - a.x, a.x + a.w - x, y - a.y, a.y + a.h - y});
+        Pixel& p = d.px[i];
+        float under =
+            (1 - p.a) * std::min(1.0f, shadow.v[i]) * opacity * smoothstep(0.0f, grow, inside);
+        p.r += under * ink.r;
+        p.g += under * ink.g;
+        p.b += under * ink.b;
+        p.a += under;
+    }
+}
+
 struct Role {
     const char* caption;
     const char* word;
 };
 
 // One role card: a small script caption, the role in gold and a glowing rule under it.
-// visible is the share of the quad's width that is on screen at rest.
-Image roleCard(Studio& st, float ndcW, float ndcH, const Role& role, float visible,
-               float topKeep = 0) {
+Image roleCard(Studio& st, float ndcW, float ndcH, const Role& role, Clear clear = {}) {
     Image d = designCanvas(ndcW, ndcH);
-    float w = float(d.w) * visible, top = float(d.h) * topKeep, h = float(d.h) - top;
+    Area a = clearArea(d, ndcW, ndcH, clear);
     TextStyle caption = styleNeon({0.9f, 0.97f, 1.0f}, {0.2f, 0.5f, 1.0f}, FontId::Script);
     caption.outline = 0.03f;
     caption.outlineColour = {0.02f, 0.04f, 0.15f};
     textDrawBox(d, st.fonts, caption, role.caption,
-                {w * 0.1f, top + h * 0.12f, w * 0.8f, h * 0.25f});
+                {a.x + a.w * 0.1f, a.y + a.h * 0.12f, a.w * 0.8f, a.h * 0.25f});
     TextStyle word = styleGold();
     word.tracking = 0.05f;
-    textDrawBox(d, st.fonts, word, role.word, {w * 0.04f, top + h * 0.36f, w * 0.92f, h * 0.38f});
+    textDrawBox(d, st.fonts, word, role.word,
+                {a.x + a.w * 0.04f, a.y + a.h * 0.36f, a.w * 0.92f, a.h * 0.38f});
     Mask rule = maskFromDistance(d.w, d.h, [&](float x, float y) {
-        return sdSegment(x, y, w * 0.18f, top + h * 0.82f, w * 0.82f, top + h * 0.82f, 3);
+        float ry = a.y + a.h * 0.82f;
+        return sdSegment(x, y, a.x + a.w * 0.18f, ry, a.x + a.w * 0.82f, ry, 3);
     });
     imageOverMask(d, maskBlur(rule, 14), 0, 0, {0.3f, 0.7f, 1.0f}, 0.8f);
     imageOverMask(d, rule, 0, 0, {0.85f, 0.95f, 1.0f});
+    shadowUnder(d, a);
     return d;
 }
 
 // What made a part: a headline and lines under it.
 Image madeOf(Studio& st, float ndcW, float ndcH, const std::string& headline,
-             const std::vector<std::string>& lines, float visible, float topKeep = 0,
-             float bottomKeep = 0) {
+             const std::vector<std::string>& lines, Clear clear = {}) {
     Image d = designCanvas(ndcW, ndcH);
-    float w = float(d.w) * visible, top = float(d.h) * topKeep;
-    float h = float(d.h) * (1 - bottomKeep) - top;
+    Area a = clearArea(d, ndcW, ndcH, clear);
     TextStyle head = styleChrome();
     head.tracking = 0.04f;
-    textDrawBox(d, st.fonts, head, headline, {w * 0.06f, top + h * 0.04f, w * 0.88f, h * 0.3f});
+    textDrawBox(d, st.fonts, head, headline,
+                {a.x + a.w * 0.06f, a.y + a.h * 0.04f, a.w * 0.88f, a.h * 0.3f});
     TextStyle body = styleChrome(FontId::Narrow);
     body.top = {1, 1, 1};
     body.bottom = {0.7f, 0.85f, 1.0f};
     body.glow = 0.1f;
     body.glowColour = {0.1f, 0.3f, 0.8f};
     body.gloss = 0;
-    textBlock(d, st.fonts, body, lines, {w * 0.06f, top + h * 0.36f, w * 0.88f, h * 0.6f});
+    textBlock(d, st.fonts, body, lines,
+              {a.x + a.w * 0.06f, a.y + a.h * 0.36f, a.w * 0.88f, a.h * 0.6f});
+    shadowUnder(d, a);
     return d;
 }
 
+// Comments give each card's quad at rest, (x, y, w, h) on screen.
 void makeTextCards(Studio& st) {
+    const float m = edgeMargin;
     {
         Image tex = imageMake(512, 512);
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "CODE"}, 1), 0, 0.6f);
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "MUSIC"}, 1), 0.6f, 1);
+        // (-0.9, -1, 0.8, 0.8) and (-1, -0.9, 0.8, 0.8)
+        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "CODE"}, {0, 0, 0, m}), 0, 0.6f);
+        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "MUSIC"}, {m, 0, 0, 0}), 0.6f, 1);
         imageClamp(tex);
         studioSaveMasked(st, "text1.jpg", "text1-mask.jpg", tex);
     }
     {
         Image tex = imageMake(512, 512);
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"}, 0.82f), 0, 0.6f);
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"}, 0.82f, 0.125f), 0.6f, 1);
+        // (0.3, 0.1, 0.8, 0.8) and (0.3, 0.3, 0.8, 0.8)
+        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"}, {0, 0.1f + m, 0, 0}), 0,
+                  0.6f);
+        bandPlace(tex,
+                  roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"}, {0, 0.1f + m, 0.1f + m, 0}),
+                  0.6f, 1);
         imageClamp(tex);
         studioSaveMasked(st, "text2.jpg", "text2-mask.jpg", tex);
     }
     {
         Image tex = imageMake(512, 512);
-        bandPlace(tex, roleCard(st, 1, 1, {"and its", "TOOLS"}, 1), 0, 0.45f);
-        bandPlace(tex, roleCard(st, 1, 1, {"all of it", "BUILT ON"}, 1), 0.45f, 1);
+        // (-0.9, -0.1, 1, 1) and (-1, -1, 1, 1)
+        bandPlace(tex, roleCard(st, 1, 1, {"and its", "TOOLS"}), 0, 0.45f);
+        bandPlace(tex, roleCard(st, 1, 1, {"all of it", "BUILT ON"}, {m, 0, 0, m}), 0.45f, 1);
         imageClamp(tex);
         studioSaveMasked(st, "text3.jpg", "text3-mask.jpg", tex);
     }
 }
 
 void makeNameCards(Studio& st) {
+    const float m = edgeMargin;
     {
+        // (0.1, -0.2, 1, 1.2)
         Image tex = imageMake(512, 512);
         bandPlace(tex,
                   madeOf(st, 1, 1.2f, "C++20",
                          {"OpenGL 1.1 and freeglut", "its own scene engine",
                           "its own XM music engine", "SDL2 for the sound card"},
-                         0.86f, 0.12f, 0.12f),
+                         {0, 0.1f + m, 0.14f, 0.14f}),
                   0, 1);
         imageClamp(tex);
         studioSaveMasked(st, "name1.jpg", "name1-mask.jpg", tex);
@@ -100,40 +158,47 @@ void makeNameCards(Studio& st) {
         // The upper card is shown from v 0.45 to 1.05: its last twentieth wraps onto the
         // texture's bottom rows, which the lower card leaves empty.
         Image tex = imageMake(512, 512);
+        const float upperH = 0.8f * 0.55f / 0.6f;
+        // (0.3, 0.3, 0.8, 0.8): the card's top stands above the screen's.
         bandPlace(tex,
-                  madeOf(st, 0.8f, 0.8f * 0.55f / 0.6f, "7 XM SONGS",
-                         {"composed by makedata", "played by our own", "256-voice mixer"}, 0.8f,
-                         0.1f),
+                  madeOf(st, 0.8f, upperH, "7 XM SONGS",
+                         {"composed by makedata", "played by our own", "256-voice mixer"},
+                         {0, 0.1f + m, 0.3f + upperH - 1 + m, 0}),
                   0.45f, 1);
+        // (-1, -0.9, 0.8, 0.8)
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.8f, "6 SCENES",
                          {"lathes, tubes, terrain", "sprites and particles", "grown by makedata"},
-                         1, 0, 0.15f),
+                         {m, 0, 0, 0.12f}),
                   0, 0.45f);
         imageClamp(tex);
         studioSaveMasked(st, "name2.jpg", "name2-mask.jpg", tex);
     }
     {
         Image tex = imageMake(512, 512);
+        // (0.2, -1, 0.9, 0.8)
         bandPlace(tex,
                   madeOf(st, 0.9f, 0.8f, "MAKEDATA",
                          {"songs, pictures and scenes", "an XM renderer, a show capture",
                           "the twirlo plug-in and its host"},
-                         0.84f),
+                         {0, 0.1f + m, 0, m}),
                   0.35f, 0.95f);
+        // (0.2, 0.1, 0.8, 0.7)
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.7f, "DEBIAN",
-                         {"GCC, CMake, Mesa", "SDL2, FreeType", "libjpeg-turbo, GoogleTest"}, 1),
+                         {"GCC, CMake, Mesa", "SDL2, FreeType", "libjpeg-turbo, GoogleTest"},
+                         {0, m, 0, 0}),
                   0, 0.35f);
         imageClamp(tex);
         studioSaveMasked(st, "name3.jpg", "name3-mask.jpg", tex);
     }
     {
         Image tex = imageMake(512, 512);
+        // (-0.9, -1, 0.8, 0.8), showing v 0.1 to 1
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.8f * 0.9f, "PAINTED IN CODE",
                          {"letters set by FreeType", "URW and DejaVu fonts", "packed by TurboJPEG"},
-                         1),
+                         {0, 0, 0, m}),
                   0.1f, 1);
         imageClamp(tex);
         studioSaveMasked(st, "name4.jpg", "name4-mask.jpg", tex);
@@ -142,8 +207,9 @@ void makeNameCards(Studio& st) {
 
 // The painter: a penguin in a beret, in a gold medallion.
 void makePortrait(Studio& st) {
+    // (0, -1, 0.8, 0.8), showing v 0.1 to 1: the label keeps clear of the screen's bottom.
     Image d = designCanvas(0.8f, 0.8f * 0.9f);
-    float w = float(d.w), h = float(d.h);
+    float w = float(d.w), h = float(d.h) * (1 - edgeMargin / (0.8f * 0.9f));
     float cx = w * 0.5f, cy = h * 0.47f, r = h * 0.4f, u = r / 100;
     auto shape = [&](const std::function<float(float, float)>& sd, Rgb top, Rgb bottom, float y0,
                      float y1) { paintShape(d, sd, top, bottom, y0, y1); };
@@ -185,6 +251,7 @@ void makePortrait(Studio& st) {
     label.outlineColour = {0.2f, 0.05f, 0};
     textDrawBox(d, st.fonts, label, "the painter",
                 {w * 0.25f, cy + r * 0.9f, w * 0.5f, h - (cy + r * 0.9f)});
+    shadowUnder(d, {0, 0, w, h});
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0.1f, 1);

@@ -68,11 +68,15 @@ void makeExplosion(Studio& st) {
 }
 
 // The iris: at full screen a round opening in the middle shows the scene; around it the ring of
-// an aperture, lit from the opening. The screen's 4:3 is undone so the opening is round.
+// an aperture, lit from the opening. The screen's 4:3 is undone so the opening is round. The
+// segment draws it from seven times the screen's size (when the iris starts to close) down to
+// the screen's size: the opening is as small as it can be while, seven times larger, it still
+// clears the screen's corners, so the iris comes in from the corners and ends nearly shut.
 void makeIris(Studio& st) {
     Image d = designCanvas(2, 2);
     float w = float(d.w), h = float(d.h), cx = w / 2, cy = h / 2;
-    float hole = 170 * designScale;
+    const float cornerDistance = std::hypot(w / 2, h / 2);
+    float hole = cornerDistance / 7 * 1.1f;
     imageFill(d, [&](float x, float y) {
         float r = std::max(hole, std::hypot(x - cx, y - cy));
         float a = std::atan2(y - cy, x - cx);

@@ -68,8 +68,10 @@ void makeTunnelGreetings(Studio& st) {
         {"greetz5_m.jpg",
          {"MESA 3D", "for OpenGL everywhere", 1, 1},
          {"FREETYPE", "for every letter", 0.75f, 1}},
+        // The lower greeting arrives while THANKS still stands above it: it keeps to the lower
+        // part of its quad, clear of the title's lines.
         {"greetz6_m.jpg",
-         {"THE LINUX KERNEL", "the penguin's heart", 1, 1},
+         {"THE LINUX KERNEL", "the penguin's heart", 1, 0.66f},
          {"THE DEMOSCENE", "for decades of wonders", 1, 1}},
     };
     uint32_t seed = 40;
@@ -105,19 +107,12 @@ struct PageEntry {
     const char* line;
 };
 
-// An opaque page that scrolls up over black: its edges fade into the black around it.
+// An opaque page that scrolls up over black. The two pages follow each other with a gap, so
+// they are lettered straight on black: nothing marks where one page ends and the next begins.
 Image greetPage(Studio& st, const char* title, const char* titleLine,
                 const std::vector<PageEntry>& entries, bool finale) {
-    Image d = designCanvas(1.4f, 2.0f);
+    Image d = designCanvas(1.4f, 2.0f, {0, 0, 0, 1});
     float w = float(d.w), h = float(d.h);
-    imageFill(d, [&](float x, float y) {
-        float edge = smoothstep(0, w * 0.22f, std::min(x, w - x)) *
-                     smoothstep(0, h * 0.04f, std::min(y, h - y));
-        float n = fbm(x / w * 3, y / h * 6, 303, 4);
-        float stripe = 0.5f + 0.5f * std::sin(y / h * 40 + n * 4);
-        Rgb c = rgbMix(rgbHex(0x02030c), rgbHex(0x0c1238), n * 0.8f + stripe * 0.2f);
-        return rgbScale(c, edge);
-    });
     float y = h * 0.03f;
     auto gem = [&](float gy) {
         imageAddGlow(d, w / 2, gy, 40, {0.3f, 0.5f, 1.0f}, 2);

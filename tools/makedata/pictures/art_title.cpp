@@ -114,11 +114,12 @@ void makeTitleBands(Studio& st) {
         bandPlace(tex, d, 0.55f, 0.71f);
     }
     {
+        // Two lines: on one, the letters of this long, flat band came out a few pixels high.
         Image d = designCanvas(1.0f, 0.2f);
         TextStyle s = styleChrome(FontId::Bookman);
         s.glow = 0.08f;
-        textDrawBox(d, st.fonts, s, "a real-time journey in OpenGL",
-                    {0, 0, float(d.w), float(d.h)});
+        textBlock(d, st.fonts, s, {"a real-time journey", "in OpenGL"},
+                  {float(d.w) * 0.05f, 0, float(d.w) * 0.9f, float(d.h)});
         bandPlace(tex, d, 0.35f, 0.55f);
     }
     {
@@ -139,7 +140,9 @@ void makeTitleBands(Studio& st) {
     studioSaveMasked(st, "texte_1_mask.jpg", "texte_1.jpg", tex);
 }
 
-// The warp into the tunnel: rings rushing out of a white core.
+// The warp into the tunnel: rings rushing out of a white core. It holds the screen for the
+// credits' last second, so it is a title card for the greetings: lettered, it reads as a pause
+// that was meant, not as a picture that froze.
 void makeTransition(Studio& st) {
     Image d = designCanvas(2, 2);
     float w = float(d.w), h = float(d.h);
@@ -157,6 +160,25 @@ void makeTransition(Studio& st) {
         return rgbMix(wall, {1, 1, 1}, std::min(1.0f, core * 1.4f));
     });
     addStarburst(d, w / 2, h / 2, w * 0.6f, 24, {0.5f, 0.8f, 1.0f}, 18, 5);
+    imageClamp(d);
+    // A dark band across the middle carries the lettering.
+    for (int y = 0; y < d.h; ++y) {
+        float k = 1 - 0.8f * std::exp(-std::pow((float(y) + 0.5f - h * 0.5f) / (h * 0.13f), 2.0f));
+        for (int x = 0; x < d.w; ++x) {
+            Pixel& p = at(d, x, y);
+            p.r *= k;
+            p.g *= k;
+            p.b *= k;
+        }
+    }
+    TextStyle script = styleNeon({0.9f, 0.97f, 1.0f}, {0.2f, 0.55f, 1.0f}, FontId::Script);
+    script.outline = 0.03f;
+    script.outlineColour = {0.02f, 0.05f, 0.2f};
+    textDrawBox(d, st.fonts, script, "into the tunnel for the",
+                {w * 0.25f, h * 0.36f, w * 0.5f, h * 0.09f});
+    TextStyle big = styleGold();
+    big.tracking = 0.08f;
+    textDrawBox(d, st.fonts, big, "GREETINGS", {w * 0.12f, h * 0.44f, w * 0.76f, h * 0.17f});
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);

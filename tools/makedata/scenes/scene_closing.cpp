@@ -11,6 +11,8 @@ constexpr float pi = std::numbers::pi_v<float>;
 
 constexpr float ball = 0.6f, threadLength = 3.2f, barY = 5.2f;
 constexpr float period = 1.5f; // one knock per half period
+// The posts stand clear of the outer marbles at the top of their swing.
+constexpr float postX = 4.6f, postRadius = 0.12f, swingAmplitude = 0.45f;
 
 CameraPlan cradleCamera(float end, float step) {
     std::vector<Control> path = {{0.0f, {-35.0f, 11.0f, 5.0f}},
@@ -20,23 +22,32 @@ CameraPlan cradleCamera(float end, float step) {
     CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
-    cam.target = still({0.0f, 2.3f, 0.0f});
+    // The segment opens with the last segment's picture added over this scene while it fades:
+    // the camera starts on the black sky above the cradle, so the picture is all there is at
+    // first, and tilts down to the cradle as the picture dies away.
+    cam.target = sampleVector(end, step, [&](float t) {
+        V3 eye = orbit(path, t, {});
+        V3 cradle{0.0f, 2.3f, 0.0f};
+        V3 sky = eye + V3{-eye.x * 0.2f, 30.0f, -eye.z * 0.2f};
+        return lerp(sky, cradle, smoothstep(0.2f, 2.2f, t));
+    });
     cam.fov = {{0.0f, 45.0f}};
     return cam;
 }
 
 // The frame: two posts at each end, a bar on each side, and a plinth.
 void cradleFrame(SceneBuilder& b, const std::string& steel) {
-    MeshData frame = box({3.8f, 0.15f, 1.4f}, 0, 1.0f);
+    MeshData frame = box({postX + 0.3f, 0.15f, 1.4f}, 0, 1.0f);
     transform(frame, Quat{}, {0.0f, 0.15f, 0.0f});
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sz = -1; sz <= 1; sz += 2) {
-            MeshData post = lathe({{0.0f, 0.0f}, {0.12f, 0.0f}, {0.12f, barY}, {0.0f, barY}}, 8, 0);
-            transform(post, Quat{}, {3.5f * sx, 0.3f, 1.1f * sz});
+            MeshData post =
+                lathe({{0.0f, 0.0f}, {postRadius, 0.0f}, {postRadius, barY}, {0.0f, barY}}, 8, 0);
+            transform(post, Quat{}, {postX * sx, 0.3f, 1.1f * sz});
             append(frame, post);
         }
     for (int sz = -1; sz <= 1; sz += 2) {
-        MeshData bar = box({3.62f, 0.08f, 0.08f}, 0, 1.0f);
+        MeshData bar = box({postX + postRadius, 0.08f, 0.08f}, 0, 1.0f);
         transform(bar, Quat{}, {0.0f, barY + 0.3f, 1.1f * sz});
         append(frame, bar);
     }
@@ -59,15 +70,15 @@ void cradleLooseMarbles(SceneBuilder& b, const std::string& skin, float end) {
     }
 }
 
-// The outer marbles take turns; the middle ones barely pass the knock along.
+// The outer marbles take turns; the middle ones hang still, touching, and pass the knock along.
 float cradleSwing(int i, float t) {
-    float amplitude = 0.75f * std::exp(-0.035f * t);
+    float amplitude = swingAmplitude * std::exp(-0.035f * t);
     float s = std::sin(2.0f * pi * t / period);
     if (i == 0)
         return std::min(0.0f, amplitude * s);
     if (i == 4)
         return std::max(0.0f, amplitude * s);
-    return 0.004f * s * (i - 2);
+    return 0.0f;
 }
 
 void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string& steel,
@@ -205,6 +216,11 @@ const std::vector<Control> ilePath = {
     {12.0f, {260.0f, 44.0f, 8.0f}},  {18.0f, {287.0f, 42.0f, 11.0f}},
     {24.0f, {310.0f, 46.0f, 17.0f}}, {31.0f, {335.0f, 54.0f, 27.0f}}};
 
+// While the iris closes (the segment's last three seconds, scene time 27 to 30) the camera
+// looks up from the island into the night at the zenith, and the lighthouse lamp, whose colour
+// the iris takes, goes out: the show ends on black.
+constexpr float nightFall = 26.8f, nightDone = 29.6f;
+
 CameraPlan ileCamera(float end, float step) {
     std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
                                 {12.0f, {-2.0f, 5.0f, 2.0f}},
@@ -213,7 +229,13 @@ CameraPlan ileCamera(float end, float step) {
     CameraPlan cam;
     cam.name = "camera";
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(ilePath, t, {}); });
-    cam.target = sampleVector(end, step, [&](float t) { return curve(aim, t); });
+    cam.target = sampleVector(end, step, [&](float t) {
+        V3 eye = orbit(ilePath, t, {});
+        V3 island = curve(aim, t);
+        V3 ahead = normalized(V3{island.x - eye.x, 0.0f, island.z - eye.z});
+        V3 zenith = eye + (ahead * 0.15f + V3{0.0f, 1.0f, 0.0f}) * 40.0f;
+        return lerp(island, zenith, smoothstep(nightFall, nightDone - 0.3f, t));
+    });
     cam.fov = {{0.0f, 50.0f}};
     return cam;
 }
@@ -318,7 +340,7 @@ void ileBoat(SceneBuilder& b, const std::string& wood, float end) {
               }));
 }
 
-void ileEmitters(SceneBuilder& b, V3 cape) {
+void ileEmitters(SceneBuilder& b, V3 cape, float end) {
     std::string glow = addSprite(b, glowSprite("ile_glow.jpg", 1.5f));
     std::string star = addSprite(b, starSprite("ile_star.jpg", 8));
     V3 sunDir = normalized({-0.95f, 0.4f, -0.05f});
@@ -333,8 +355,10 @@ void ileEmitters(SceneBuilder& b, V3 cape) {
     lamp.picture = star;
     lamp.spin = true;
     lamp.position = still(cape + V3{0.0f, 8.1f, 0.0f});
-    // White: the iris is drawn in the colour of the last sprite.
-    lamp.color = still({1, 1, 1});
+    // The iris is drawn in the colour of the last sprite: white, until the lamp goes out.
+    lamp.color = sampleVector(end, 0.1f, [](float t) {
+        return V3{1, 1, 1} * (1.0f - smoothstep(nightFall, nightDone, t));
+    });
     b.scene.emitters.push_back(lamp);
 }
 
@@ -376,9 +400,20 @@ ScenePlan buildIle() {
     setTimeScale(b, 50.0f);
     const float end = 31.0f;
     b.scene.cameras.push_back(ileCamera(end, b.step));
-    std::string sky =
-        addTexture(b, skyGradient("ile_sky.jpg", {0.15f, 0.3f, 0.65f}, {0.95f, 0.75f, 0.55f},
-                                  {0.1f, 0.3f, 0.45f}, 0.0f, 111));
+    // Night at the zenith and a warm horizon. The dome rides with the eye inside the sea's disc,
+    // so the sea ends where it meets the dome: below the horizon the dome carries the far sea's
+    // colour (as it comes out lit) and its glitter, and the sea seems to go on to the horizon.
+    std::string sky = addTexture(
+        b, paint("ile_sky.jpg", 512, 512, [](float u, float v) {
+            const V3 horizon{0.95f, 0.75f, 0.55f};
+            const V3 farSea{0.08f, 0.2f, 0.34f};
+            if (v < 0.5f) {
+                float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 6, 111);
+                return lerp(V3{}, horizon, std::pow(v * 2.0f, 2.0f)) * (0.85f + 0.3f * cloud);
+            }
+            float glitter = tileFbm(u * 128.0f, v * 128.0f, 128, 2, 116);
+            return lerp(horizon, farSea * (0.7f + 0.6f * glitter), smoothstep(0.5f, 0.507f, v));
+        }));
     std::string wood =
         addTexture(b, paint("ile_wood.jpg", 64, 64, [](float u, float v) {
                        float g = std::sin(
@@ -388,7 +423,7 @@ ScenePlan buildIle() {
     ileLand(b, sky, end);
     V3 cape = ileShore(b, wood);
     ileBoat(b, wood, end);
-    ileEmitters(b, cape);
+    ileEmitters(b, cape, end);
     return b.scene;
 }
 

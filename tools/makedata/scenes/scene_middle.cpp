@@ -62,16 +62,23 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
         b, stoneMarble("tunnel_gold.jpg", 64, {0.9f, 0.65f, 0.25f}, {1.0f, 0.95f, 0.7f}, 66));
     std::string cap = addTexture(b, catsEye("tunnel_cap.jpg", {0.55f, 0.65f, 0.95f},
                                             {0.2f, 0.5f, 1.0f}, {1.0f, 1.0f, 1.0f}, 4, 67));
-    const float piece = 30.0f, ringStep = 1.5f, radius = 4.0f;
+    constexpr float piece = 30.0f, ringStep = 1.5f, radius = 4.0f, start = -2.0f;
+    const int sides = 16, ringsPerPiece = static_cast<int>(piece / ringStep);
     int pieces = static_cast<int>(length / piece);
+    // One tube for the whole flight, cut into pieces along its rings: each piece ends on the
+    // ring the next one starts with, so the joins carry no step. The radius swells with a
+    // period that puts every join where the wall's slope is the same on both sides, so the
+    // pieces' own smoothing agrees there too.
+    std::vector<V3> centres;
+    for (int g = 0; g <= pieces * ringsPerPiece; ++g)
+        centres.push_back(tunnelCentre(start + ringStep * static_cast<float>(g)));
+    MeshData tubeAll = tube(
+        centres,
+        [](int g) { return radius + 0.25f * std::sin(2.0f * pi * static_cast<float>(g) / 10.0f); },
+        sides, 0, 4.0f, 0.5f);
+    flip(tubeAll);
     for (int p = 0; p < pieces; ++p) {
-        std::vector<V3> centres;
-        for (float s = p * piece - 2.0f; s <= (p + 1) * piece + 0.01f; s += ringStep)
-            centres.push_back(tunnelCentre(s));
-        MeshData wall = tube(
-            centres, [&](int i) { return radius + 0.25f * std::sin(0.9f * i + p); }, 16, 0, 4.0f,
-            0.5f);
-        flip(wall);
+        MeshData wall = tubeRings(tubeAll, sides, p * ringsPerPiece, (p + 1) * ringsPerPiece);
         // Gold hoops every 7.5 units, set across the tube.
         for (float s = p * piece + 3.0f; s < (p + 1) * piece; s += 7.5f) {
             V3 c = tunnelCentre(s);
@@ -152,7 +159,11 @@ CameraPlan arenaCamera(float end, float step) {
             t > burstTime && t < burstTime + 1.5f ? 0.35f * (1.0f - (t - burstTime) / 1.5f) : 0.0f;
         return e + V3{shake * std::sin(61.0f * t), shake * std::cos(47.0f * t), 0.0f};
     });
-    cam.target = still(corePosition);
+    // While the first title band crosses the middle of the screen (2 to 5.5 s), the camera aims
+    // above the core, so the band runs over the far side of the bowl and not through the core.
+    cam.target = sampleVector(end, step, [](float t) {
+        return corePosition + V3{0.0f, 5.5f * (1.0f - smoothstep(5.6f, 7.6f, t)), 0.0f};
+    });
     cam.fov = sampleScalar(end, 0.5f,
                            [=](float t) { return 52.0f - 4.0f * smoothstep(20, burstTime, t); });
     return cam;

@@ -80,6 +80,11 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
         auto where = [=](float t) {
             float a = pi * i + 0.6f * t;
             float lift = 6.5f + 1.2f * std::sin(1.3f * t + pi * i);
+            // The segment shows the twins from 3.5 s to 19.2 s: they come down from high above
+            // the frame and fly up out of it again, so neither moment is seen.
+            lift += 40.0f * (1.0f - smoothstep(3.5f, 6.0f, t));
+            if (t > 18.0f)
+                lift += 10.0f * (t - 18.0f) * (t - 18.0f);
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
         };
         addObject(b, "obj1" + std::to_string(1 + i) + "_twin", true, sphere(1.5f, 28, 14, 0),
@@ -100,14 +105,23 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end) 
         b, stoneMarble("hall_gold.jpg", 64, {0.95f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 4));
     std::string heroSkin = addTexture(
         b, catsEye("hall_hero.jpg", {0.1f, 0.2f, 0.7f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 4, 31));
+    // The segment hides the halo at 37.5 s and the hero at 40 s: each has flown up out of the
+    // frame just before, so neither vanishes in view.
+    auto liftOff = [](float start, float pull) {
+        return [=](float t) {
+            float d = std::max(0.0f, t - start);
+            return V3{0.0f, 4.3f + pull * d * d, 0.0f};
+        };
+    };
     addObject(b, "obj21_halo", true, torus(2.6f, 0.18f, 40, 8, 0, 4.0f),
-              {{gold, {1.0f, 0.8f, 0.3f}}}, still({0.0f, 4.3f, 0.0f}),
+              {{gold, {1.0f, 0.8f, 0.3f}}}, sampleVector(end, b.step, liftOff(36.3f, 9.0f)),
               sampleOrientation(end, b.step, [](float t) {
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
     addObject(b, "obj22_hero", true, sphere(1.3f, 32, 16, 0), {{heroSkin, {0.2f, 0.3f, 0.7f}}},
-              still({0.0f, 4.3f, 0.0f}), spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
+              sampleVector(end, b.step, liftOff(39.2f, 12.0f)),
+              spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
 }
 
 void hallEmitters(SceneBuilder& b, float end) {
@@ -200,7 +214,8 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
 
 // Segment 1: a round marble hall. Eight marbles dance around a pedestal that holds the hero
 // marble and its halo; twin marbles circle above from 3.5 s to 19.2 s (objects 11, 12); the
-// halo (21) goes at 37.5 s and the hero (22) at 40 s, while the camera closes in on them.
+// camera closes in on the hero, and the halo (21) and then the hero (22) fly up out of the frame
+// just before the segment hides them at 37.5 s and 40 s. A wall (23) closes the hall.
 ScenePlan buildScene09() {
     SceneBuilder b;
     b.scene.directory = "scene09.3ds";
@@ -221,6 +236,12 @@ ScenePlan buildScene09() {
               still({}));
     hallMarbles(b, hallSkins(b), end);
     hallColonnadeAndHero(b, stone, end);
+    // 23: the hall's wall, standing on the floor inside its rim, so the floor's edge is never seen.
+    MeshData wall =
+        lathe({{38.0f, -0.1f}, {38.0f, 8.5f}, {37.4f, 8.9f}, {37.4f, 9.4f}, {39.0f, 9.4f}}, 64, 0,
+              24.0f, 2.0f);
+    flip(wall);
+    addObject(b, "obj23_wall", false, std::move(wall), {{stone, {0.9f, 0.9f, 0.85f}}}, still({}));
     hallEmitters(b, end);
     return b.scene;
 }

@@ -133,6 +133,19 @@ MeshData tube(const std::vector<V3>& centres, const std::function<float(int)>& r
     return m;
 }
 
+MeshData tubeRings(const MeshData& tube, int sides, int first, int last) {
+    MeshData m;
+    const int base = first * sides;
+    m.vertices.assign(tube.vertices.begin() + base, tube.vertices.begin() + (last + 1) * sides);
+    // tube() lays its faces out ring by ring, two triangles per side.
+    const auto faces = tube.triangles.begin();
+    m.triangles.assign(faces + 2 * base, faces + 2 * last * sides);
+    for (Triangle& t : m.triangles)
+        for (int& v : t.v)
+            v -= base;
+    return m;
+}
+
 MeshData heightGrid(float halfX, float halfZ, int nx, int nz,
                     const std::function<float(float, float)>& height, int material, float uvScale) {
     MeshData m;

@@ -25,6 +25,9 @@ MeshData torus(float major, float minor, int segments, int sides, int material,
 // along without twisting. Faces point outwards (flip it to look from inside).
 MeshData tube(const std::vector<V3>& centres, const std::function<float(int)>& radius, int sides,
               int material, float uRepeat, float vPerRing);
+// Rings first..last of a tube made by tube() with `sides` sides: their vertices and the faces
+// between them. Pieces cut at the same ring share its vertices exactly.
+MeshData tubeRings(const MeshData& tube, int sides, int first, int last);
 // A grid over x and z from -halfX..halfX, -halfZ..halfZ with y = height(x, z), facing +y.
 MeshData heightGrid(float halfX, float halfZ, int nx, int nz,
                     const std::function<float(float, float)>& height, int material, float uvScale);

@@ -83,9 +83,14 @@ TexturePlan marbleSkin(const std::string& file, V3 glass, V3 swirlA, V3 swirlB, 
         float a = smooth(std::clamp((band - 0.55f) * 4.0f, 0.0f, 1.0f));
         float b = smooth(std::clamp((band2 - 0.7f) * 5.0f, 0.0f, 1.0f));
         float depth = 0.75f + 0.35f * tileFbm(u * 16.0f, v * 8.0f, 16, 3, seed + 7u);
+        // Towards the poles the pattern gives way to plain glass: a sphere's pole rows squeeze
+        // every column into one point, and any pattern left there shows as a star.
+        float pole = std::min(v, 1.0f - v);
+        float plain = 1.0f - smooth(std::clamp((pole - 0.07f) / 0.18f, 0.0f, 1.0f));
+        depth = depth + (0.925f - depth) * plain;
         V3 c = glass * depth;
-        c = lerp(c, swirlA, a * 0.9f);
-        c = lerp(c, swirlB, b * 0.85f);
+        c = lerp(c, swirlA, a * 0.9f * (1.0f - plain));
+        c = lerp(c, swirlB, b * 0.85f * (1.0f - plain));
         return c;
     });
 }
