@@ -161,6 +161,11 @@ void startRampIfNeeded(MixChannel& c, int32_t rampFrames, float rampReciprocal) 
     c.rampStepLeft = 0;
     c.rampStepRight = 0;
     c.rampFramesLeft = 0;
+    if (c.nextRampFrames != 0) { // a new note's own length, once
+        rampFrames = c.nextRampFrames;
+        rampReciprocal = 1.0f / float(rampFrames);
+        c.nextRampFrames = 0;
+    }
     if (c.leftGain != c.currentLeft)
         c.rampStepLeft = (c.leftGain - c.currentLeft) * gainScale * rampReciprocal;
     if (c.rightGain != c.currentRight)
@@ -267,10 +272,11 @@ void mixChannelSetVolume(MixChannel& channel, float volume) {
     setGains(channel);
 }
 
-void mixChannelFadeIn(MixChannel& channel) {
+void mixChannelFadeIn(MixChannel& channel, int32_t rampFrames) {
     channel.currentLeft = 0;
     channel.currentRight = 0;
     channel.rampFramesLeft = 0;
+    channel.nextRampFrames = std::max(rampFrames, 0);
 }
 
 bool mixChannelSounding(const MixChannel& c) {

@@ -29,6 +29,7 @@ struct MixChannel {
     float rampStepRight = 0;
     int32_t rampFramesLeft = 0;
     bool fadingOut = false; // a note's old voice: stops when its ramp reaches silence
+    int32_t nextRampFrames = 0; // the next ramp's length when not the usual one (a new note's)
 };
 
 // Starts a sample at a frame (frame 0 when it lies past the loop's end); a null sample changes
@@ -38,8 +39,9 @@ void mixChannelStop(MixChannel& channel);
 // The step for a frequency in Hz at the output rate.
 void mixChannelSetFrequency(MixChannel& channel, double frequency, int32_t rate);
 void mixChannelSetVolume(MixChannel& channel, float volume);
-// The next gains are reached by a ramp from silence rather than from the gains last applied.
-void mixChannelFadeIn(MixChannel& channel);
+// The next gains are reached by a ramp from silence rather than from the gains last applied,
+// over rampFrames frames when given, else over the usual ramp.
+void mixChannelFadeIn(MixChannel& channel, int32_t rampFrames = 0);
 // Whether the channel is heard or about to be (gains or a ramp in progress).
 bool mixChannelSounding(const MixChannel& channel);
 // Moves what voice plays onto spare, which fades it to silence over fadeFrames and then stops.

@@ -127,6 +127,8 @@ void noteRowPlayed(Song* song) {
 
 // How long the old note of a channel takes to fade out under a new one.
 constexpr int32_t noteFadeMicroseconds = 900;
+// How long a new note takes to rise from silence in files of other trackers than FastTracker 2.
+constexpr int32_t noteRiseMicroseconds = 363;
 
 // A free mixing channel above those of every playing song, for a fading old note; the highest
 // first. Null when all are busy: the old note is then cut.
@@ -278,8 +280,8 @@ void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song) 
     }
     if (channel->flags & trackTrigger) {
         // A new note over one still sounding: the old one fades out on a spare mixing channel
-        // instead of a click where one replaces the other. FastTracker 2 also fades every new
-        // note in from silence; other trackers' files start it at the channel's gains.
+        // instead of a click where one replaces the other. FastTracker 2 fades every new note in
+        // from silence over the usual ramp; other trackers' files over a much shorter one.
         bool sounding = mixChannelSounding(*mix);
         if (sounding) {
             if (MixChannel* spare = spareMixChannel()) {
@@ -287,8 +289,13 @@ void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song) 
                 mixChannelFadeOut(*spare, *mix, static_cast<int32_t>(frames));
             }
         }
-        if (song->writer == xmWriterFastTracker2 && (sounding || mix->sample == nullptr)) {
-            mixChannelFadeIn(*mix);
+        if (song->writer == xmWriterFastTracker2) {
+            if (sounding || mix->sample == nullptr) {
+                mixChannelFadeIn(*mix);
+            }
+        } else {
+            auto frames = int64_t{musicOutput.rate} * noteRiseMicroseconds / 1000000;
+            mixChannelFadeIn(*mix, std::max(static_cast<int32_t>(frames), 1));
         }
         mixChannelStart(*mix, sample, channel->startOffset);
         channel->startOffset = 0;

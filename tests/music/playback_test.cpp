@@ -271,9 +271,9 @@ TEST(Playback, MarksWhereTheSongComesBackToAPlayedRow) {
     }
 }
 
-// FastTracker 2 fades each new note in from silence (while the old one, if it sounds, fades out
-// on a spare channel). Other files keep the gains the channel last applied.
-TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
+// Each new note fades in from silence (while the old one, if it sounds, fades out on a spare
+// channel), in FastTracker 2's files and others' alike; only the length differs.
+TEST(Playback, NewNotesFadeInFromSilence) {
     struct Case {
         const char* name;
         const char* tracker;
@@ -284,9 +284,9 @@ TEST(Playback, FastTracker2NotesOnASilentChannelFadeIn) {
     std::vector<Case> cases = {
         {"FastTracker 2, the old note ended", "FastTracker v2.00   ", ' ', true, 0},
         {"FastTracker 2, the old note sounds", "FastTracker v2.00   ", ' ', false, 0},
-        {"another tracker, the old note sounds", "MilkyTracker", '\0', false, 50},
-        {"ModPlug, the old note ended", "FastTracker v2.00   ", '\0', true, 50},
-        {"another tracker, the old note ended", "MilkyTracker", '\0', true, 50},
+        {"another tracker, the old note sounds", "MilkyTracker", '\0', false, 0},
+        {"ModPlug, the old note ended", "FastTracker v2.00   ", '\0', true, 0},
+        {"another tracker, the old note ended", "MilkyTracker", '\0', true, 0},
     };
     for (const Case& c : cases) {
         xm::Song plan = xmOneChannelSong({cell(49, 1), cell(49, 1)}, 1);

@@ -49,6 +49,52 @@ TEST(Voices, NewNoteFadesTheOldOneOut) {
     }
 }
 
+// A new note rises from silence: over the usual ramp in FastTracker 2 files, over 16 frames at
+// 44100 Hz in other trackers' files (ModPlug's too), whether the channel was silent or not.
+TEST(Voices, NewNoteRiseLength) {
+    struct Case {
+        const char* tracker;
+        char namePadding;
+        bool overOldNote;
+        int32_t minFrames, maxFrames; // frames until the note reaches its level
+    };
+    for (Case c :
+         {Case{"FastTracker v2.00   ", ' ', false, 100, 200},
+          Case{"MilkyTracker", '\0', false, 14, 18}, Case{"MilkyTracker", '\0', true, 14, 18},
+          Case{"FastTracker v2.00   ", '\0', false, 14, 18},
+          Case{"FastTracker v2.00   ", '\0', true, 14, 18}}) {
+        xm::Sample flat;
+        flat.frames.assign(1000, int16_t{8000});
+        flat.loop = xm::Loop::forward;
+        flat.loopLength = 1000;
+        xm::Song plan = xmOneChannelSong({cell(c.overOldNote ? 49 : 0, 1), cell(49, 1)}, 1);
+        plan.name = "song";
+        plan.namePadding = c.namePadding;
+        plan.tracker = c.tracker;
+        plan.instruments[0].samples[0] = flat;
+        XmPlayingSong playing(plan);
+        std::vector<float> out = playing.render(2);
+        auto tick = size_t(playing.song->samplesPerTick);
+        float level = out[2 * (2 * tick - 1)];
+        // On a silent channel the note is up where it first comes within 1% of its level; over
+        // an old note, which fades out over 0.9 ms, where the sum of the two peaks.
+        size_t reached = tick;
+        for (size_t i = tick; i < tick + 300; ++i) {
+            bool up = c.overOldNote ? out[2 * i] > out[2 * reached]
+                                    : std::fabs(out[2 * i] - level) <= 0.01f * level;
+            if (up) {
+                reached = i;
+                if (!c.overOldNote) {
+                    break;
+                }
+            }
+        }
+        auto frames = int32_t(reached - tick);
+        EXPECT_GE(frames, c.minFrames) << c.tracker << int(c.namePadding) << c.overOldNote;
+        EXPECT_LE(frames, c.maxFrames) << c.tracker << int(c.namePadding) << c.overOldNote;
+    }
+}
+
 // An unlooped sample that ends on silence leaves silence: its last frame does not interpolate
 // toward its first.
 TEST(Voices, UnloopedSampleEndsWithoutASpike) {
