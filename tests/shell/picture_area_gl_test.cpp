@@ -1,5 +1,5 @@
 #include "gfx.h"
-#include "shell.h"
+#include "shell_internal.h"
 #include "support.h"
 
 #include <GL/freeglut.h>
