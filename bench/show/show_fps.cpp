@@ -81,13 +81,16 @@ Show showPart() {
 
 int main(int argc, char** argv) {
     int status = 0;
-    if (!demoReadCommandLine(argc, argv, status))
+    DemoDrivers drivers;
+    if (!demoReadCommandLine(argc, argv, drivers.window, status))
         return status;
-    std::atexit(report);
-    if (!demoStart(argc, argv, showPart(), {.observer = {segmentInstalled, frameDrawn}})) {
+    drivers.observer = {segmentInstalled, frameDrawn};
+    if (!demoStart(argc, argv, showPart(), drivers)) {
         demoPrintSoundHint();
         return 1;
     }
     glutMainLoop();
+    shutdownDemo();
+    report();
     return 0;
 }
