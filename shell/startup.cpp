@@ -32,8 +32,10 @@ int createWindow(int samples) {
 }
 
 bool windowMultisampled() {
+    // GL_SAMPLE_BUFFERS is GL 1.3: not every system's gl.h (Windows' is 1.1) names it.
+    constexpr GLenum sampleBuffers = 0x80A8;
     GLint buffers = 0;
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+    glGetIntegerv(sampleBuffers, &buffers);
     return buffers > 0;
 }
 
