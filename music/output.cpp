@@ -57,7 +57,7 @@ void audioThread() {
         const std::chrono::microseconds wait = nextWake(); // before the wake lock: never both
         // A song started meanwhile wakes the thread at once: its first block is due now.
         std::unique_lock<std::mutex> hold(out.wakeLock);
-        out.wake.wait_for(hold, wait, [&out] { return out.wakeRequest; });
+        out.wake.wait_for(hold, wait, [] { return musicOutput.wakeRequest; });
         out.wakeRequest = false;
     }
 }
