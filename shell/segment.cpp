@@ -125,14 +125,14 @@ float showLength(Show show) {
     return seconds;
 }
 
-PictureArea demoPictureArea(int windowWidth, int windowHeight) {
-    PictureArea area{0, 0, windowWidth, windowHeight};
-    if (windowWidth * 3 > windowHeight * 4) {
-        area.width = static_cast<int>(std::lround(windowHeight * 4.0 / 3.0));
-        area.x = (windowWidth - area.width) / 2;
+PictureArea demoPictureArea(int width, int height) {
+    PictureArea area{0, 0, width, height};
+    if (width * 3 > height * 4) {
+        area.width = static_cast<int>(std::lround(height * 4.0 / 3.0));
+        area.x = (width - area.width) / 2;
     } else {
-        area.height = static_cast<int>(std::lround(windowWidth * 3.0 / 4.0));
-        area.y = (windowHeight - area.height) / 2;
+        area.height = static_cast<int>(std::lround(width * 3.0 / 4.0));
+        area.y = (height - area.height) / 2;
     }
     return area;
 }

@@ -654,6 +654,10 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     emscripten_glViewport(x, y, width, height);
 }
 
+const GLubyte* glGetString(GLenum name) {
+    return emscripten_glGetString(name);
+}
+
 void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     emscripten_glScissor(x, y, width, height);
 }

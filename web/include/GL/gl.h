@@ -53,6 +53,7 @@ typedef double GLclampd;
 #define GL_CULL_FACE 0x0B44
 #define GL_LIGHTING 0x0B50
 #define GL_DEPTH_TEST 0x0B71
+#define GL_RENDERER 0x1F01
 #define GL_SCISSOR_TEST 0x0C11
 #define GL_SAMPLE_BUFFERS 0x80A8
 #define GL_VIEWPORT 0x0BA2
@@ -147,6 +148,7 @@ void glClear(GLbitfield mask);
 void glClearDepth(GLclampd depth);
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
+const GLubyte* glGetString(GLenum name);
 void glGetFloatv(GLenum pname, GLfloat* params);
 void glGetIntegerv(GLenum pname, GLint* params);
 void glPixelStorei(GLenum pname, GLint param);
