@@ -12,7 +12,7 @@ fps=5
 steps=8,100,250,400,520,600,750,850
 cd "$work"
 ln -s "$web/data" data
-"$capture" desktop --fps $fps --size 1024x768 --to 171 >capture.txt 2>&1 ||
+"$capture" desktop --fps $fps --size 1024x768 --supersample 1 --to 171 >capture.txt 2>&1 ||
   { cat capture.txt; fail "capture failed"; }
 node --experimental-websocket "$here/page_test.mjs" frames "$site" web $fps $steps ||
   fail "the page did not give its frames"
