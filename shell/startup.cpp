@@ -17,9 +17,11 @@ bool demoOpenSound(const DemoDrivers& drivers) {
 
 namespace {
 
+constexpr const char* windowTitle = "Linux does it better ;)";
+
 // A window with samples for multisampling where the GL offers that many (none otherwise); its
 // GLUT window number.
-int createWindow(int samples) {
+int createWindow(int samples, const char* title) {
     unsigned int mode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
     if (samples > 0) {
         glutSetOption(GLUT_MULTISAMPLE, samples);
@@ -28,7 +30,7 @@ int createWindow(int samples) {
             mode |= GLUT_MULTISAMPLE;
     }
     glutInitDisplayMode(mode);
-    return glutCreateWindow("Linux does it better ;)");
+    return glutCreateWindow(title);
 }
 
 bool windowMultisampled() {
@@ -49,13 +51,19 @@ void demoOpenWindow(int& argc, char** argv, DemoWindow window) {
     bool windowed = window.width > 0;
     glutInitWindowSize(windowed ? window.width : 640, windowed ? window.height : 480);
     const bool automatic = window.samples == demoAutoSamples;
-    int created = createWindow(automatic ? 4 : window.samples);
     // Only a context tells the renderer. A software one pays for a multisampled window even with
-    // multisampling switched off, so it gets a plain one instead.
-    if (automatic && windowMultisampled() &&
-        demoSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
-        glutDestroyWindow(created);
-        createWindow(0);
+    // multisampling switched off, so it gets a plain one instead. Until the show's window is
+    // settled it goes untitled: a key sent to the window by its title must not go to one that
+    // is about to be destroyed.
+    int created = createWindow(automatic ? 4 : window.samples, automatic ? "" : windowTitle);
+    if (automatic) {
+        if (windowMultisampled() &&
+            demoSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+            glutDestroyWindow(created);
+            createWindow(0, windowTitle);
+        } else {
+            glutSetWindowTitle(windowTitle);
+        }
     }
     glutCloseFunc(demoQuit);
     glutSetCursor(GLUT_CURSOR_NONE);

@@ -195,6 +195,9 @@ int glutCreateWindow(const char*) {
 // The one canvas stays: a page has no other window to make.
 void glutDestroyWindow(int) {}
 
+// The page's own title names the show.
+void glutSetWindowTitle(const char*) {}
+
 void glutSetOption(GLenum, int) {}
 
 // Browsers grant full screen only on a click or key; the page asks for it then as well.

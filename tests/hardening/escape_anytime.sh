@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # escape_anytime.sh DEMO SEND_KEY TIMELINE DATA RUNS LAST_SECOND LIMIT [PARALLEL] [SEED]
 # Starts demo RUNS times over the content DATA, each under its own Xvfb with SDL's dummy audio,
-# and presses Escape after a random time up to LAST_SECOND: half of the times anywhere, half
-# just around a segment change (its song and scene load, its first frame). Every run must print
+# and presses Escape after a random time up to LAST_SECOND: the first time as soon as the window
+# appears, then half of the times anywhere, half just around a segment change (its song and
+# scene load, its first frame). Every run must print
 # "ESC pressed..." then "Demo done..." as its last lines and exit 0 within LIMIT seconds of the
 # key. PARALLEL runs go at once (default 1); SEED repeats a set of times.
 set -u
@@ -35,7 +36,9 @@ one_run() { # one_run INDEX DELAY
 
 delays=()
 for ((i = 0; i < runs; i++)); do
-  if ((i % 2 == 0)); then
+  if ((i == 0)); then
+    delays+=(0.000)
+  elif ((i % 2 == 0)); then
     delays+=("$((RANDOM % (last * 1000) / 1000)).$(printf %03d $((RANDOM % 1000)))")
   else
     # Within half a second of a segment change that falls inside the range.

@@ -49,6 +49,7 @@ void glutInitDisplayMode(unsigned int mode);
 void glutInitWindowSize(int width, int height);
 int glutCreateWindow(const char* title);
 void glutDestroyWindow(int window);
+void glutSetWindowTitle(const char* title);
 void glutSetOption(GLenum what, int value);
 void glutFullScreen(void);
 void glutSetCursor(int cursor);
