@@ -290,6 +290,8 @@ void followGlobalVolume(Song* song, int32_t count) {
         if (channel->mixChannel != nullptr && channel->appliedGlobalVolume >= 0 &&
             channel->appliedGlobalVolume != song->globalVolume) {
             applyChannelVolume(channel, channel->mixChannel, song);
+            // A channel between notes is not heard; its next note starts at the new level.
+            mixChannelSettleIfSilent(*channel->mixChannel);
         }
     }
 }
