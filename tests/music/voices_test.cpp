@@ -92,4 +92,26 @@ TEST(Voices, HeldNoteFollowsTheGlobalVolume) {
     }
 }
 
+// A note that ended before the global volume went to zero leaves its channel at the old level;
+// the next note there, after the change, starts silent instead of ramping down from that level.
+TEST(Voices, NoteAfterGlobalSilenceStartsSilent) {
+    xm::Song plan = xmOneChannelSong({}, 2);
+    plan.channels = 2;
+    plan.patterns[0] = xm::Pattern{4, 2, std::vector<xm::Cell>(8)};
+    xm::Sample shortSample;
+    shortSample.frames = std::vector<int16_t>(200, 8000); // ends within the first tick
+    plan.instruments[0].samples[0] = shortSample;
+    plan.patterns[0].cells[0] = cell(49, 1);
+    plan.patterns[0].cells[2 * 1 + 1] = fx(XmEffect::setGlobalVolume, 0);
+    plan.patterns[0].cells[2 * 2 + 0] = cell(49, 1);
+    XmPlayingSong playing(plan);
+    ASSERT_TRUE(playing.loaded);
+    ASSERT_NE(playing.song->writer, xmWriterFastTracker2); // no fade-in from silence to hide it
+    std::vector<float> out = playing.render(6);
+    auto tick = size_t(playing.song->samplesPerTick);
+    for (size_t i = 2 * 4 * tick; i < out.size(); ++i) { // from the new note's row
+        ASSERT_EQ(out[i], 0.0f) << "frame " << i / 2;
+    }
+}
+
 } // namespace
