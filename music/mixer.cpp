@@ -272,6 +272,14 @@ void mixChannelSetVolume(MixChannel& channel, float volume) {
     setGains(channel);
 }
 
+void mixChannelSettleIfSilent(MixChannel& channel) {
+    if (channel.sample != nullptr)
+        return;
+    channel.currentLeft = channel.rampTargetLeft = channel.leftGain;
+    channel.currentRight = channel.rampTargetRight = channel.rightGain;
+    channel.rampFramesLeft = 0;
+}
+
 void mixChannelFadeIn(MixChannel& channel, int32_t rampFrames) {
     channel.currentLeft = 0;
     channel.currentRight = 0;

@@ -42,6 +42,9 @@ void mixChannelSetVolume(MixChannel& channel, float volume);
 // The next gains are reached by a ramp from silence rather than from the gains last applied,
 // over rampFrames frames when given, else over the usual ramp.
 void mixChannelFadeIn(MixChannel& channel, int32_t rampFrames = 0);
+// On a channel playing nothing, the gains last set become the ones applied: no ramp from an
+// older level for its next note to start at.
+void mixChannelSettleIfSilent(MixChannel& channel);
 // Whether the channel is heard or about to be (gains or a ramp in progress).
 bool mixChannelSounding(const MixChannel& channel);
 // Moves what voice plays onto spare, which fades it to silence over fadeFrames and then stops.

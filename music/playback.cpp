@@ -269,6 +269,37 @@ void triggerInstrument(TrackChannel* channel, const Sample* sample) {
     channel->flags |= trackVolume | trackPanning;
 }
 
+namespace {
+
+// The channel's final volume, the song's global volume in it.
+void applyChannelVolume(TrackChannel* channel, MixChannel* mix, const Song* song) {
+    double product = static_cast<double>(channel->volume + channel->volumeDelta) *
+                     channel->volumeEnvelope.output * channel->fadeOutVolume *
+                     song->globalVolume * static_cast<double>(255.0f / 34359738368.0f);
+    if (song->mutedChannels[static_cast<size_t>(mix->index)]) {
+        product = 0;
+    }
+    // Not cut to whole steps: at low volumes a step is a large part of the level.
+    mixChannelSetVolume(*mix, static_cast<float>(std::clamp(product, 0.0, 127.0)));
+    channel->appliedGlobalVolume = song->globalVolume;
+}
+
+// The global volume holds for every voice at the tick it changes, also on channels that had no
+// volume update of their own that tick or ran before the channel that changed it.
+void followGlobalVolume(Song* song, int32_t count) {
+    for (int32_t c = 0; c < count; ++c) {
+        TrackChannel* channel = &song->channels[c];
+        if (channel->mixChannel != nullptr && channel->appliedGlobalVolume >= 0 &&
+            channel->appliedGlobalVolume != song->globalVolume) {
+            applyChannelVolume(channel, channel->mixChannel, song);
+            // A channel between notes is not heard; its next note starts at the new level.
+            mixChannelSettleIfSilent(*channel->mixChannel);
+        }
+    }
+}
+
+} // namespace
+
 void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song) {
     MixChannel* mix = channel->mixChannel;
     if (mix == nullptr) {
@@ -301,14 +332,7 @@ void applyTrackChannel(TrackChannel* channel, const Sample* sample, Song* song) 
         channel->startOffset = 0;
     }
     if (channel->flags & trackVolume) {
-        double product = static_cast<double>(channel->volume + channel->volumeDelta) *
-                         channel->volumeEnvelope.output * channel->fadeOutVolume *
-                         song->globalVolume * static_cast<double>(255.0f / 34359738368.0f);
-        if (song->mutedChannels[static_cast<size_t>(mix->index)]) {
-            product = 0;
-        }
-        // Not cut to whole steps: at low volumes a step is a large part of the level.
-        mixChannelSetVolume(*mix, static_cast<float>(std::clamp(product, 0.0, 127.0)));
+        applyChannelVolume(channel, mix, song);
     }
     if (channel->flags & trackPanning) {
         int32_t distance = std::abs(channel->panning - 128);
@@ -338,6 +362,7 @@ void playRow(Song* song) {
     for (int32_t c = 0; c < count; ++c) {
         playRowChannel(song, &song->channels[c], songCell(song, order, row, c), row, jumped);
     }
+    followGlobalVolume(song, count);
 }
 
 void playTick(Song* song) {
@@ -359,6 +384,7 @@ void playTick(Song* song) {
         stepAutoVibrato(song, channel, effect.instrument);
         applyTrackChannel(channel, effect.sample, song);
     }
+    followGlobalVolume(song, count);
 }
 
 void songTick(Song* song) {

@@ -202,6 +202,8 @@ struct TrackChannel {
     // E5x's finetune: it holds for notes of that sample on this channel, as if the sample's own.
     const Sample* finetuneSample = nullptr;
     int8_t finetune = 0;
+    // The song's global volume in the mixer's volume; -1 before the first.
+    int32_t appliedGlobalVolume = -1;
 };
 
 using SongTickHandler = void (*)(Song* song);

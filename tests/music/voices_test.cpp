@@ -109,4 +109,55 @@ TEST(Voices, UnloopedSampleEndsWithoutASpike) {
     }
 }
 
+// A held note follows the song's global volume (Gxx, then Hxy) at every tick it changes, though
+// its own channel has no effect, envelope or new note: whether the global effect is on a channel
+// played before or after the note's.
+TEST(Voices, HeldNoteFollowsTheGlobalVolume) {
+    for (size_t noteChannel : {size_t{0}, size_t{1}}) {
+        size_t effectChannel = 1 - noteChannel;
+        xm::Song plan = xmOneChannelSong({}, 3);
+        plan.channels = 2;
+        plan.patterns[0] = xm::Pattern{4, 2, std::vector<xm::Cell>(8)};
+        auto at = [&](int row, size_t channel) -> xm::Cell& {
+            return plan.patterns[0].cells[size_t(row) * 2 + channel];
+        };
+        at(0, noteChannel) = cell(49, 1);
+        at(1, effectChannel) = fx(XmEffect::setGlobalVolume, 32);
+        at(2, effectChannel) = fx(XmEffect::globalVolumeSlide, 0x04);
+        XmPlayingSong playing(plan);
+        ASSERT_TRUE(playing.loaded);
+        // Volume 64, envelope 64, no fade: the mixer's volume is 127.5 times the global part.
+        auto expected = [](int32_t global) { return std::min(127.0f, 127.5f * global / 64); };
+        std::vector<int32_t> globals = {64, 64, 64, 32, 32, 32, 32, 28, 24};
+        for (size_t t = 0; t < globals.size(); ++t) {
+            playing.tick();
+            ASSERT_EQ(playing.song->globalVolume, globals[t]) << "tick " << t;
+            EXPECT_NEAR(playing.mix(noteChannel).volume, expected(globals[t]), 0.01f)
+                << "note on channel " << noteChannel << ", tick " << t;
+        }
+    }
+}
+
+// A note that ended before the global volume went to zero leaves its channel at the old level;
+// the next note there, after the change, starts silent instead of ramping down from that level.
+TEST(Voices, NoteAfterGlobalSilenceStartsSilent) {
+    xm::Song plan = xmOneChannelSong({}, 2);
+    plan.channels = 2;
+    plan.patterns[0] = xm::Pattern{4, 2, std::vector<xm::Cell>(8)};
+    xm::Sample shortSample;
+    shortSample.frames = std::vector<int16_t>(200, 8000); // ends within the first tick
+    plan.instruments[0].samples[0] = shortSample;
+    plan.patterns[0].cells[0] = cell(49, 1);
+    plan.patterns[0].cells[2 * 1 + 1] = fx(XmEffect::setGlobalVolume, 0);
+    plan.patterns[0].cells[2 * 2 + 0] = cell(49, 1);
+    XmPlayingSong playing(plan);
+    ASSERT_TRUE(playing.loaded);
+    ASSERT_NE(playing.song->writer, xmWriterFastTracker2); // no fade-in from silence to hide it
+    std::vector<float> out = playing.render(6);
+    auto tick = size_t(playing.song->samplesPerTick);
+    for (size_t i = 2 * 4 * tick; i < out.size(); ++i) { // from the new note's row
+        ASSERT_EQ(out[i], 0.0f) << "frame " << i / 2;
+    }
+}
+
 } // namespace
