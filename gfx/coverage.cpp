@@ -90,10 +90,14 @@ struct Axis {
     }
     // Texel indices (not wrapped) that any sample of the quad reads, with one to spare.
     int32_t firstIndex() const {
-        return int32_t(std::floor(std::min(coordinate, coordinate + coordinateSize) * texels - 0.5)) - 1;
+        return int32_t(
+                   std::floor(std::min(coordinate, coordinate + coordinateSize) * texels - 0.5)) -
+               1;
     }
     int32_t lastIndex() const {
-        return int32_t(std::floor(std::max(coordinate, coordinate + coordinateSize) * texels + 0.5)) + 1;
+        return int32_t(
+                   std::floor(std::max(coordinate, coordinate + coordinateSize) * texels + 0.5)) +
+               1;
     }
     // Window pixels [first, last) holding every sample that reads texels first..last, with a
     // texel and a pixel to spare, within the viewport.
@@ -123,13 +127,14 @@ struct Axis {
 
 } // namespace
 
-int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive, const int32_t viewport[4],
-                            float x, float y, float width, float height, float u, float v, float du,
-                            float dv, PixelRect out[4]) {
+int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
+                            const int32_t viewport[4], float x, float y, float width, float height,
+                            float u, float v, float du, float dv, PixelRect out[4]) {
     const int32_t w = coverage.width;
     const int32_t h = coverage.height;
     if (w <= 0 || h <= 0 || du == 0.0f || dv == 0.0f || width == 0.0f || height == 0.0f ||
-        !std::isfinite(x + y + width + height + u + v + du + dv) || viewport[2] <= 0 || viewport[3] <= 0)
+        !std::isfinite(x + y + width + height + u + v + du + dv) || viewport[2] <= 0 ||
+        viewport[3] <= 0)
         return -1;
     const Axis ax{x, width, u, du, double(w), double(viewport[0]), double(viewport[2])};
     const Axis ay{y, height, v, dv, double(h), double(viewport[1]), double(viewport[3])};

@@ -67,9 +67,9 @@ struct PixelRect {
 // linearly filtered, repeating texturing and additive or alpha blending, as up to four disjoint
 // rectangles; every other pixel of the quad would be left as it is. Returns their count, or -1
 // when the whole quad must be drawn.
-int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive, const int32_t viewport[4],
-                            float x, float y, float width, float height, float u, float v, float du,
-                            float dv, PixelRect out[4]);
+int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
+                            const int32_t viewport[4], float x, float y, float width, float height,
+                            float u, float v, float du, float dv, PixelRect out[4]);
 
 // A textured rectangle in normalised device coordinates, (x, y) its lower-left corner, with
 // texture coordinates (u, v) to (u + du, v + dv). Replaces both matrices with the identity and

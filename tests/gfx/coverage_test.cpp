@@ -166,8 +166,8 @@ TEST_F(OverlayTrimTest, TrimmedQuadsDrawTheSameBytes) {
                                   1, 1, rects),
               1);
     EXPECT_LT(rects[0].width, testWindowSize / 2);
-    EXPECT_EQ(overlayChangedRects(*textureCoverage(ringTexture), false, viewport, -1.5f, -1.5f, 3, 3,
-                                  0, 0, 1, 1, rects),
+    EXPECT_EQ(overlayChangedRects(*textureCoverage(ringTexture), false, viewport, -1.5f, -1.5f, 3,
+                                  3, 0, 0, 1, 1, rects),
               4);
     struct Case {
         GLenum destination;
@@ -185,8 +185,10 @@ TEST_F(OverlayTrimTest, TrimmedQuadsDrawTheSameBytes) {
         {GL_ONE_MINUS_SRC_ALPHA, ringTexture, -0.6f, -0.9f, 1.3f, 1.7f, 0, 0, 1, 1},
     };
     for (const Case& k : cases) {
-        const auto whole = draw(false, k.destination, k.texture, k.x, k.y, k.w, k.h, k.u, k.v, k.du, k.dv);
-        const auto trimmed = draw(true, k.destination, k.texture, k.x, k.y, k.w, k.h, k.u, k.v, k.du, k.dv);
+        const auto whole =
+            draw(false, k.destination, k.texture, k.x, k.y, k.w, k.h, k.u, k.v, k.du, k.dv);
+        const auto trimmed =
+            draw(true, k.destination, k.texture, k.x, k.y, k.w, k.h, k.u, k.v, k.du, k.dv);
         EXPECT_EQ(whole, trimmed) << k.x << " " << k.y << " " << k.w << " " << k.h;
     }
 }
