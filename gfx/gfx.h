@@ -46,6 +46,8 @@ bool jpegDecodeFile(const std::string& fileName, DecodedPicture& picture);
 
 // A textured rectangle in normalised device coordinates, (x, y) its lower-left corner, with
 // texture coordinates (u, v) to (u + du, v + dv). Replaces both matrices with the identity and
-// writes no depth; colour, blending, lighting and depth testing are the caller's.
+// writes no depth; colour, blending, lighting and depth testing are the caller's. Under additive
+// or alpha blending only the pixels the picture can change are drawn (the rest would be left as
+// they are), through the scissor, which must be off.
 void drawOverlayQuad(float x, float y, float width, float height, float u, float v, float du,
                      float dv, uint32_t texture);

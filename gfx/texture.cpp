@@ -1,4 +1,5 @@
 // Texture table and JPEG loading: pictures and their masks become shared GL textures.
+#include "coverage.h"
 #include "gfx.h"
 
 #include "jpeg.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -33,6 +35,8 @@ struct TextureTable {
 };
 
 TextureTable textureTable;
+// By GL name, for every texture in the table.
+std::map<uint32_t, PictureCoverage> coverages;
 
 void printFailure(const char* fileName) {
     std::printf(" tex : %s\n", fileName);
@@ -91,7 +95,10 @@ uint32_t buildTexture(const char* colorFile, const char* maskFile) {
                 target[c * 4 + 3] = 255;
         }
     }
-    return uploadTexture(texture, width, height);
+    const uint32_t name = uploadTexture(texture, width, height);
+    if (name != 0)
+        coverages[name] = pictureCoverage(texture.data(), width, height);
+    return name;
 }
 
 uint32_t buildTextureSafely(const char* colorFile, const char* maskFile) {
@@ -113,6 +120,7 @@ TextureEntry emptyEntry() {
 
 void createTextureTable(int32_t capacity) {
     textureTable = TextureTable{};
+    coverages.clear();
     if (capacity <= 0)
         return;
     try {
@@ -126,6 +134,7 @@ void createTextureTable(int32_t capacity) {
 
 void destroyTextureTable() {
     textureTable = TextureTable{};
+    coverages.clear();
 }
 
 uint32_t loadMaskedTexture(const char* colorFile, const char* maskFile) {
@@ -166,10 +175,16 @@ void freeTexture(uint32_t glName) {
         return;
     GLuint name = glName;
     glDeleteTextures(1, &name);
+    coverages.erase(glName);
     // Later rows move down one place, keeping their order.
     std::move(found + 1, end, found);
     table.rows[size_t(table.count - 1)] = emptyEntry();
     --table.count;
+}
+
+const PictureCoverage* textureCoverage(uint32_t glName) {
+    const auto found = coverages.find(glName);
+    return found == coverages.end() ? nullptr : &found->second;
 }
 
 std::vector<TextureRow> textureRows() {
