@@ -2,6 +2,7 @@
 // flat overlay quad. Main thread only, with the GL context current.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct DecodedPicture {
 // Decodes a JPEG file the way the texture table does, without a word on failure: for programs
 // that read pictures for their own use.
 bool jpegDecodeFile(const std::string& fileName, DecodedPicture& picture);
+// The same for a JPEG held in memory.
+bool jpegDecode(const unsigned char* data, size_t size, DecodedPicture& picture);
 
 // A textured rectangle in normalised device coordinates, (x, y) its lower-left corner, with
 // texture coordinates (u, v) to (u + du, v + dv). Replaces both matrices with the identity and

@@ -77,3 +77,12 @@ bool decodeJpeg(const char* fileName, DecodedPicture& picture) {
 bool jpegDecodeFile(const std::string& fileName, DecodedPicture& picture) {
     return decodeFile(fileName.c_str(), picture) == Decoded::picture;
 }
+
+bool jpegDecode(const unsigned char* data, size_t size, DecodedPicture& picture) {
+    tjhandle handle = tjInitDecompress();
+    if (handle == nullptr)
+        return false;
+    const bool ok = jpegDecodeWith(handle, data, size, picture);
+    tjDestroy(handle);
+    return ok;
+}

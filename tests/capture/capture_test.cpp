@@ -283,11 +283,11 @@ double rmsAt(const std::vector<int16_t>& pcm, long from, long frames) {
 }
 
 int largestStep(const std::vector<int16_t>& pcm, long from, long to) {
-    int step = 0;
+    int largest = 0;
     for (long f = std::max(from, 1L); f < to && static_cast<size_t>(2 * f + 1) < pcm.size(); ++f)
         for (int side = 0; side < 2; ++side)
-            step = std::max(step, std::abs(pcm[2 * f + side] - pcm[2 * f - 2 + side]));
-    return step;
+            largest = std::max(largest, std::abs(pcm[2 * f + side] - pcm[2 * f - 2 + side]));
+    return largest;
 }
 
 // Each song's own opening, matched by its loudness over its first 1.5 s, is heard within one

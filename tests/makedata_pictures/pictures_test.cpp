@@ -1,11 +1,11 @@
 // The show's pictures as the segments use them: every file it loads exists as a baseline JPEG
 // with power-of-two sides, masks match their pictures, the bands the show draws hold something,
 // and the run is repeatable.
+#include "gfx.h"
 #include "makedata.h"
 #include "pictures.h"
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -35,14 +36,13 @@ std::vector<uint8_t> readBytes(const fs::path& p) {
 
 Decoded decode(const std::vector<uint8_t>& jpeg) {
     Decoded d;
-    tjhandle h = tjInitDecompress();
-    int sub = 0, colours = 0;
-    if (tjDecompressHeader3(h, jpeg.data(), jpeg.size(), &d.w, &d.h, &sub, &colours) == 0) {
-        d.rgb.resize(size_t(d.w) * size_t(d.h) * 3);
-        d.ok =
-            tjDecompress2(h, jpeg.data(), jpeg.size(), d.rgb.data(), d.w, 0, d.h, TJPF_RGB, 0) == 0;
-    }
-    tjDestroy(h);
+    DecodedPicture picture;
+    d.ok = jpegDecode(jpeg.data(), jpeg.size(), picture);
+    d.w = picture.width;
+    d.h = picture.height;
+    d.rgb = std::move(picture.pixels);
+    for (size_t i = 0; i + 2 < d.rgb.size(); i += 3)
+        std::swap(d.rgb[i], d.rgb[i + 2]);
     return d;
 }
 

@@ -1,10 +1,10 @@
 // The scene part of makedata: the same bytes on every run, and pictures the texture loader takes.
+#include "gfx.h"
 #include "makedata.h"
 #include "scene_record.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <filesystem>
 #include <string>
@@ -35,22 +35,18 @@ TEST_F(SceneOutput, WritesTheSixSceneDirectories) {
 
 // GL needs power-of-two sides; sprites are grey so that they are their own masks.
 TEST_F(SceneOutput, PicturesArePowerOfTwoJpegs) {
-    tjhandle handle = tjInitDecompress();
-    ASSERT_NE(handle, nullptr);
     int pictures = 0;
     for (const auto& [name, bytes] : testsupport::directoryContents(first)) {
         if (fs::path(name).extension() != ".jpg")
             continue;
         ++pictures;
-        int width = 0, height = 0, subsampling = 0, colorspace = 0;
-        ASSERT_EQ(tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      bytes.size(), &width, &height, &subsampling, &colorspace),
-                  0)
+        DecodedPicture picture;
+        ASSERT_TRUE(jpegDecode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                               picture))
             << name;
-        EXPECT_TRUE(powerOfTwo(width) && powerOfTwo(height))
-            << name << " " << width << "x" << height;
+        EXPECT_TRUE(powerOfTwo(picture.width) && powerOfTwo(picture.height))
+            << name << " " << picture.width << "x" << picture.height;
     }
-    tjDestroy(handle);
     EXPECT_GT(pictures, 30);
 }
 

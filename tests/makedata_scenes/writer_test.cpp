@@ -139,8 +139,8 @@ const Turn turns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, WrittenObject, testing::ValuesIn(turns),
-                         [](const testing::TestParamInfo<Turn>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Turn>& turn) {
+                             return std::string(turn.param.name);
                          });
 
 } // namespace

@@ -142,16 +142,23 @@ TEST_F(OutputTest, TicksLandOnExactFramesInsideABlock) {
     songFree(song);
 }
 
-// A tick handler that plays a loud constant on channel 0 from the song's first tick.
-Sample loud = support::constantSample(4000, 20000, sampleLoopForward);
-void startLoud(Song* song) {
+// Tick handlers that play a loud constant on channel 0 from the song's first tick.
+void startConstant(Song* song, Sample& sample) {
     if (song->tick++ > 0)
         return;
     MixChannel& m = *song->channels[0].mixChannel;
     mixChannelSetVolume(m, 127);
     mixChannelSetPanning(m, 128);
     mixChannelSetFrequency(m, 44100, musicOutput.rate);
-    mixChannelStart(m, &loud, 0);
+    mixChannelStart(m, &sample, 0);
+}
+Sample loud = support::constantSample(4000, 20000, sampleLoopForward);
+void startLoud(Song* song) {
+    startConstant(song, loud);
+}
+Sample loudNegative = support::constantSample(4000, -20000, sampleLoopForward);
+void startLoudNegative(Song* song) {
+    startConstant(song, loudNegative);
 }
 
 TEST_F(OutputTest, SongPlayedBeforeTheOutputOpensIsHeardOneRingIn) {
@@ -164,17 +171,6 @@ TEST_F(OutputTest, SongPlayedBeforeTheOutputOpensIsHeardOneRingIn) {
     EXPECT_EQ(next[0], 0);          // the ramp starts from silence
     EXPECT_EQ(next[2 * 500], 4961); // 20000 x (127 x 127/255)/255, the ramp done
     songFree(song);
-}
-
-Sample loudNegative = support::constantSample(4000, -20000, sampleLoopForward);
-void startLoudNegative(Song* song) {
-    if (song->tick++ > 0)
-        return;
-    MixChannel& m = *song->channels[0].mixChannel;
-    mixChannelSetVolume(m, 127);
-    mixChannelSetPanning(m, 128);
-    mixChannelSetFrequency(m, 44100, musicOutput.rate);
-    mixChannelStart(m, &loudNegative, 0);
 }
 
 // However far ahead the writer has mixed, a song is heard one start latency (twice the device's

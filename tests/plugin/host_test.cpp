@@ -1,5 +1,6 @@
 // twirlohost end to end: every frame it writes is the picture with that one call's effect on it,
 // so pixels the effect leaves alone show the picture and never an earlier frame.
+#include "gfx.h"
 #include "support.h"
 #include "twirlo.h"
 
@@ -47,15 +48,15 @@ std::vector<uint16_t> writePicture(const std::string& path) {
     tjDestroy(compressor);
     EXPECT_TRUE(
         testsupport::writeFile(path, std::string_view(reinterpret_cast<char*>(jpeg), size)));
-    tjhandle decompressor = tjInitDecompress();
-    std::vector<uint8_t> decoded(rgb.size());
-    EXPECT_EQ(
-        tjDecompress2(decompressor, jpeg, size, decoded.data(), width, 0, height, TJPF_RGB, 0), 0);
-    tjDestroy(decompressor);
+    DecodedPicture decoded;
+    EXPECT_TRUE(jpegDecode(jpeg, size, decoded));
     tjFree(jpeg);
     std::vector<uint16_t> frame(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < frame.size(); ++i)
-        frame[i] = pack565(&decoded[i * 3]);
+    for (size_t i = 0; i < frame.size() && i * 3 + 2 < decoded.pixels.size(); ++i) {
+        const unsigned char* bgr = &decoded.pixels[i * 3];
+        const uint8_t pixel[3] = {bgr[2], bgr[1], bgr[0]};
+        frame[i] = pack565(pixel);
+    }
     return frame;
 }
 

@@ -160,75 +160,55 @@ TEST_F(ReadCommandLine, MissingSceneDefinitionIsNamed) {
     EXPECT_NE(status, 0);
 }
 
+// The window's size and its multisampling: each variable alone, unset, empty or refused.
 TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
+    constexpr int automatic = demoAutoSamples;
     struct Case {
+        const char* variable;
         const char* value; // null: unset
         bool runs;
-        int width, height;
+        DemoWindow window;
     };
     const Case cases[] = {
-        {nullptr, true, 0, 0}, {"", true, 0, 0},          {"1280x720", true, 1280, 720},
-        {"1280", false, 0, 0}, {"0x0", false, 0, 0},      {"1280x720x2", false, 0, 0},
-        {"big", false, 0, 0},  {"320x-240", false, 0, 0},
+        {"DEMO_WINDOW", nullptr, true, {0, 0, automatic}},
+        {"DEMO_WINDOW", "", true, {0, 0, automatic}},
+        {"DEMO_WINDOW", "1280x720", true, {1280, 720, automatic}},
+        {"DEMO_WINDOW", "1280", false, {}},
+        {"DEMO_WINDOW", "0x0", false, {}},
+        {"DEMO_WINDOW", "1280x720x2", false, {}},
+        {"DEMO_WINDOW", "big", false, {}},
+        {"DEMO_WINDOW", "320x-240", false, {}},
+        {"DEMO_MULTISAMPLE", nullptr, true, {0, 0, automatic}},
+        {"DEMO_MULTISAMPLE", "", true, {0, 0, automatic}},
+        {"DEMO_MULTISAMPLE", "auto", true, {0, 0, automatic}},
+        {"DEMO_MULTISAMPLE", "0", true, {0, 0, 0}},
+        {"DEMO_MULTISAMPLE", "4", true, {0, 0, 4}},
+        {"DEMO_MULTISAMPLE", "16", true, {0, 0, 16}},
+        {"DEMO_MULTISAMPLE", "1", false, {}},
+        {"DEMO_MULTISAMPLE", "17", false, {}},
+        {"DEMO_MULTISAMPLE", "-4", false, {}},
+        {"DEMO_MULTISAMPLE", "4x", false, {}},
+        {"DEMO_MULTISAMPLE", "on", false, {}},
     };
     for (const Case& c : cases) {
+        unsetenv("DEMO_WINDOW");
+        unsetenv("DEMO_MULTISAMPLE");
         if (c.value)
-            setenv("DEMO_WINDOW", c.value, 1);
-        else
-            unsetenv("DEMO_WINDOW");
-        window = DemoWindow{7, 7};
-        int status = -1;
-        testing::internal::CaptureStderr();
-        bool runs = read({}, status);
-        std::string err = testing::internal::GetCapturedStderr();
-        const char* name = c.value ? c.value : "(unset)";
-        EXPECT_EQ(runs, c.runs) << name;
-        if (runs) {
-            EXPECT_EQ(window.width, c.width) << name;
-            EXPECT_EQ(window.height, c.height) << name;
-        } else {
-            EXPECT_EQ(status, 2) << name;
-            EXPECT_NE(err.find("DEMO_WINDOW"), std::string::npos) << err;
-        }
-    }
-}
-
-TEST_F(ReadCommandLine, MultisamplingComesFromTheEnvironment) {
-    struct Case {
-        const char* value; // null: unset
-        bool runs;
-        int samples;
-    };
-    const Case cases[] = {
-        {nullptr, true, demoAutoSamples},
-        {"", true, demoAutoSamples},
-        {"auto", true, demoAutoSamples},
-        {"0", true, 0},
-        {"4", true, 4},
-        {"16", true, 16},
-        {"1", false, 0},
-        {"17", false, 0},
-        {"-4", false, 0},
-        {"4x", false, 0},
-        {"on", false, 0},
-    };
-    for (const Case& c : cases) {
-        if (c.value)
-            setenv("DEMO_MULTISAMPLE", c.value, 1);
-        else
-            unsetenv("DEMO_MULTISAMPLE");
+            setenv(c.variable, c.value, 1);
         window = DemoWindow{7, 7, 7};
         int status = -1;
         testing::internal::CaptureStderr();
         bool runs = read({}, status);
         std::string err = testing::internal::GetCapturedStderr();
-        const char* name = c.value ? c.value : "(unset)";
+        const std::string name = std::string(c.variable) + "=" + (c.value ? c.value : "(unset)");
         EXPECT_EQ(runs, c.runs) << name;
         if (runs) {
-            EXPECT_EQ(window.samples, c.samples) << name;
+            EXPECT_EQ(window.width, c.window.width) << name;
+            EXPECT_EQ(window.height, c.window.height) << name;
+            EXPECT_EQ(window.samples, c.window.samples) << name;
         } else {
             EXPECT_EQ(status, 2) << name;
-            EXPECT_NE(err.find("DEMO_MULTISAMPLE"), std::string::npos) << err;
+            EXPECT_NE(err.find(c.variable), std::string::npos) << err;
         }
     }
 }

@@ -1,18 +1,15 @@
 // One PNG that shows every picture of the data directory, for looking them over at a glance.
+#include "gfx.h"
 #include "makedata.h"
 #include "pictures.h"
 #include "raster.h"
 #include "text.h"
 
 #include "png_write.h"
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -22,25 +19,15 @@ namespace {
 
 constexpr int thumbW = 192, thumbH = 144, labelH = 22, gap = 8;
 
-struct DecompressorDeleter {
-    void operator()(void* h) const { tjDestroy(h); }
-};
-
 bool readJpeg(const fs::path& path, Image& out) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::unique_ptr<void, DecompressorDeleter> h(tjInitDecompress());
-    int w = 0, hgt = 0, sub = 0, colours = 0;
-    if (bytes.empty() || !h ||
-        tjDecompressHeader3(h.get(), bytes.data(), bytes.size(), &w, &hgt, &sub, &colours) != 0)
+    DecodedPicture picture;
+    if (!jpegDecodeFile(path.string(), picture))
         return false;
-    std::vector<unsigned char> rgb(size_t(w) * size_t(hgt) * 3);
-    if (tjDecompress2(h.get(), bytes.data(), bytes.size(), rgb.data(), w, 0, hgt, TJPF_RGB, 0) != 0)
-        return false;
-    out = imageMake(w, hgt);
+    out = imageMake(picture.width, picture.height);
+    const std::vector<unsigned char>& bgr = picture.pixels;
     for (size_t i = 0; i < out.px.size(); ++i)
-        out.px[i] = {float(rgb[i * 3]) / 255, float(rgb[i * 3 + 1]) / 255,
-                     float(rgb[i * 3 + 2]) / 255, 1};
+        out.px[i] = {float(bgr[i * 3 + 2]) / 255, float(bgr[i * 3 + 1]) / 255,
+                     float(bgr[i * 3]) / 255, 1};
     return true;
 }
 
