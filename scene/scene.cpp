@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace scene {
+
 namespace {
 
 struct EmitterEntry {
@@ -177,3 +179,5 @@ void sceneSetObjectVisible(Scene& scene, int32_t index, bool visible) {
     if (index >= 0 && index < static_cast<int32_t>(scene.objectVisible.size()))
         scene.objectVisible[index] = visible ? 1 : 0;
 }
+
+} // namespace scene

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace scene {
+
 // A loaded scene directory: its cameras, particle emitters and objects with their tracks. Its
 // insides are the scene engine's own; callers hold a scene through a SceneHandle.
 struct Scene;
@@ -32,3 +34,5 @@ void sceneSetObjectVisible(Scene& scene, int32_t index, bool visible);
 
 // The program's one pseudo-random generator (0..32767), shared by emitters and segments.
 int32_t demoRand();
+
+} // namespace scene

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+namespace scene {
+
 namespace {
 uint32_t randState = 1;
 }
@@ -141,3 +143,5 @@ void drawSprite(const Particle& particle, const Matrix4& billboard) {
     glVertex3f(s, -s, 0.0f);
     glEnd();
 }
+
+} // namespace scene

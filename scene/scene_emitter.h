@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace scene {
+
 // One sprite. The defaults are those of a fresh or reset record.
 struct Particle {
     float size = 10.0f;
@@ -65,3 +67,5 @@ void drawSprite(const Particle& particle, const Matrix4& billboard);
 
 // The generator's state without drawing from it: lets checks count how many draws were made.
 uint32_t demoRandState();
+
+} // namespace scene

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace scene {
+
 Vector3 cross(Vector3 u, Vector3 v) {
     return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
 }
@@ -104,3 +106,5 @@ Matrix4 invertRotation(const Matrix4& in) {
     r.m[15] = 1.0f;
     return r;
 }
+
+} // namespace scene

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace scene {
+
 struct Vector3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -39,3 +41,5 @@ Quaternion quatSlerp(Quaternion q0, Quaternion q1, float s);
 Matrix4 quatToMatrix(Quaternion q);
 // Inverse of the upper-left 3x3 block, without translation.
 Matrix4 invertRotation(const Matrix4& m);
+
+} // namespace scene

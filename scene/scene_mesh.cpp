@@ -9,6 +9,8 @@
 #include <limits>
 #include <unordered_map>
 
+namespace scene {
+
 namespace {
 
 struct Material {
@@ -252,3 +254,5 @@ void destroyMesh(Mesh& mesh) {
         freeTexture(texture);
     mesh = Mesh{};
 }
+
+} // namespace scene

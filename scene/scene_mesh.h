@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace scene {
+
 struct TexCoord {
     float u = 0.0f;
     float v = 0.0f;
@@ -53,3 +55,5 @@ void computeNormals(Mesh& mesh, int32_t smoothing);
 void destroyMesh(Mesh& mesh);
 // Draws in the current modelview and material state (GL context current).
 void drawMesh(const Mesh& mesh);
+
+} // namespace scene

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace scene {
+
 // A loaded scene directory: parallel arrays of cameras, emitters and objects with their tracks.
 // Element i of each group's arrays belongs to the same element; only camera 0 is drawn from.
 struct Scene {
@@ -45,3 +47,5 @@ void clearScene(Scene& scene);
 // loadScene from the text of a scene.definition (element files are still read from disk).
 void loadSceneFromText(Scene& scene, const char* text, size_t size, float geometryScale,
                        float timeScale);
+
+} // namespace scene

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace scene {
+
 namespace {
 
 void setMaterial(const Mesh& mesh, int32_t material) {
@@ -231,3 +233,5 @@ void renderScene(Scene& scene, float seconds) {
     drawEmitters(scene, billboard, t);
     glDepthMask(GL_TRUE);
 }
+
+} // namespace scene

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace scene {
+
 namespace {
 
 bool isSpace(char c) {
@@ -100,3 +102,5 @@ bool sceneTextCanHold(const SceneText& text, int64_t count, int64_t tokensPerEnt
     int64_t bytes = static_cast<int64_t>(sceneTextRemaining(text));
     return count <= (bytes + 1) / 2 / tokensPerEntry;
 }
+
+} // namespace scene

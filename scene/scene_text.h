@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace scene {
+
 struct SceneText {
     std::string data;
     size_t pos = 0;
@@ -25,3 +27,5 @@ bool sceneTextToken(SceneText& text, std::string& value);
 size_t sceneTextRemaining(const SceneText& text);
 // True when `count` entries of `tokensPerEntry` tokens each can fit in what is left.
 bool sceneTextCanHold(const SceneText& text, int64_t count, int64_t tokensPerEntry);
+
+} // namespace scene

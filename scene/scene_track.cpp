@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace scene {
+
 namespace {
 
 uint32_t readU32(const uint8_t* p) {
@@ -164,3 +166,5 @@ Quaternion evaluateTrack(RotationTrack& track, float t) {
     Quaternion next = quatMultiply(track.keys[k + 1].rotation, track.accumulated);
     return quatSlerp(track.accumulated, next, s);
 }
+
+} // namespace scene

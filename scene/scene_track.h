@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace scene {
+
 struct VectorKey {
     float time = 0.0f;
     float x = 0.0f;
@@ -60,3 +62,5 @@ template <typename Track> void parseTrack(Track& track, const uint8_t* data, siz
 Vector3 evaluateTrack(VectorTrack& track, float t);
 float evaluateTrack(ScalarTrack& track, float t);
 Quaternion evaluateTrack(RotationTrack& track, float t);
+
+} // namespace scene

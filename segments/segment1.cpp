@@ -38,7 +38,7 @@ void drawTitleBands(const SegmentGl& gl, Segment1State& s, float t) {
 
 void segment1Frame(const SegmentGl& gl, Segment1State& s, float t) {
     gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame
-    Scene& sc = *s.scene;
+    scene::Scene& sc = *s.scene;
     if (t > 3.5f) {
         gl.setObjectVisible(sc, 11, true);
         gl.setObjectVisible(sc, 12, true);

@@ -25,5 +25,8 @@ void glColorRgba(float red, float green, float blue, float alpha) {
 
 } // namespace
 
-const SegmentGl segmentGl{glClearMask,           glEnableCap, glDisableCap,    glBlend, glColorRgba,
-                          sceneSetObjectVisible, renderScene, drawOverlayQuad, demoRand};
+const SegmentGl segmentGl{glClearMask,        glEnableCap,
+                          glDisableCap,       glBlend,
+                          glColorRgba,        scene::sceneSetObjectVisible,
+                          scene::renderScene, drawOverlayQuad,
+                          scene::demoRand};

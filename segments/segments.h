@@ -22,8 +22,8 @@ struct SegmentGl {
     void (*disable)(uint32_t capability);
     void (*blendFunc)(uint32_t source, uint32_t destination);
     void (*color)(float red, float green, float blue, float alpha);
-    void (*setObjectVisible)(Scene& scene, int32_t index, bool visible);
-    void (*renderScene)(Scene& scene, float seconds);
+    void (*setObjectVisible)(scene::Scene& scene, int32_t index, bool visible);
+    void (*renderScene)(scene::Scene& scene, float seconds);
     void (*quad)(float x, float y, float width, float height, float u, float v, float du, float dv,
                  uint32_t texture);
     int32_t (*rand)();
@@ -37,7 +37,7 @@ struct LoadingState {
 void loadingFrame(const SegmentGl& gl, LoadingState& state, float t);
 
 struct Segment1State {
-    Scene* scene = nullptr;
+    scene::Scene* scene = nullptr;
     uint32_t titlePicture = 0;
     uint32_t thinkPicture = 0;
     // Held between the ramps: written only while a band slides.
@@ -48,7 +48,7 @@ struct Segment1State {
 void segment1Frame(const SegmentGl& gl, Segment1State& state, float t);
 
 struct Segment2State {
-    Scene* scene = nullptr;
+    scene::Scene* scene = nullptr;
     uint32_t thinkPicture = 0;
     uint32_t text1Picture = 0;
     uint32_t text2Picture = 0;
@@ -65,7 +65,7 @@ struct Segment2State {
 void segment2Frame(const SegmentGl& gl, Segment2State& state, float t);
 
 struct Segment3State {
-    Scene* scene = nullptr;
+    scene::Scene* scene = nullptr;
     uint32_t thinkZoomPicture = 0;
     uint32_t screamPicture = 0;
     uint32_t greetzPicture = 0;
@@ -142,7 +142,7 @@ float versusScatterAmplitude(float t, float start, float length);
 ScatterOffset versusScatter(int32_t copy, float t, float start, float length);
 
 struct Segment5State {
-    Scene* scene = nullptr;
+    scene::Scene* scene = nullptr;
     uint32_t zembraPicture = 0;
     uint32_t titlePicture = 0;
     uint32_t barsPicture = 0;
@@ -158,7 +158,7 @@ float segment5LeftBarWidth(float t);
 float segment5RightBarWidth(float t);
 
 struct Segment6State {
-    Scene* scene = nullptr;
+    scene::Scene* scene = nullptr;
     uint32_t zembraPicture = 0;
 };
 void segment6Frame(const SegmentGl& gl, Segment6State& state, float t);
@@ -167,7 +167,7 @@ void segment6Frame(const SegmentGl& gl, Segment6State& state, float t);
 inline constexpr float segment7SceneStart = 10.0f;
 
 struct Segment7State {
-    Scene* scene = nullptr;
+    scene::Scene* scene = nullptr;
     uint32_t greets1Picture = 0;
     uint32_t greets2Picture = 0;
     uint32_t ringPicture = 0;

@@ -13,8 +13,9 @@ namespace {
 uint32_t thinkPicture = 0;
 
 LoadingState loading;
-SceneHandle scene1 = sceneCreate(), scene2 = sceneCreate(), scene3 = sceneCreate(),
-            scene5 = sceneCreate(), scene6 = sceneCreate(), scene7 = sceneCreate();
+scene::SceneHandle scene1 = scene::sceneCreate(), scene2 = scene::sceneCreate(),
+                   scene3 = scene::sceneCreate(), scene5 = scene::sceneCreate(),
+                   scene6 = scene::sceneCreate(), scene7 = scene::sceneCreate();
 Segment1State one{scene1.get()};
 Segment2State two{scene2.get()};
 Segment3State three{scene3.get()};

@@ -89,7 +89,7 @@ void installSegment(size_t index) {
 
 void loadScene(const Segment& segment) {
     if (segment.scene)
-        loadScene(*segment.scene, segment.sceneDirectory, 0.01f, segment.timeScale);
+        scene::loadScene(*segment.scene, segment.sceneDirectory, 0.01f, segment.timeScale);
 }
 
 void loadPictures(const Segment& segment) {
@@ -99,7 +99,7 @@ void loadPictures(const Segment& segment) {
 
 void destroyScene(const Segment& segment) {
     if (segment.scene)
-        destroyScene(*segment.scene);
+        scene::destroyScene(*segment.scene);
 }
 
 void freePictures(const Segment& segment) {
@@ -212,7 +212,7 @@ void segmentEnter(const Segment& segment, const Segment* next) {
         loadScene(segment);
     }
     for (int32_t object : segment.hiddenObjects)
-        sceneSetObjectVisible(*segment.scene, object, false);
+        scene::sceneSetObjectVisible(*segment.scene, object, false);
     for (const SharedPicture& picture : segment.shared)
         *picture.into = *picture.from;
     // The song before has played on through the loads; it goes as this segment starts.

@@ -8,7 +8,9 @@
 #include <initializer_list>
 #include <span>
 
+namespace scene {
 struct Scene;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Segment framework. A show is a table of segments (segments.h holds the demo's); the framework
@@ -47,7 +49,7 @@ struct Segment {
     const char* name = nullptr; // as the capture's timeline prints it
     // The song it plays, loaded by the step before and started by its enter step; null: none.
     const char* song = nullptr;
-    Scene* scene = nullptr; // null: no scene
+    scene::Scene* scene = nullptr; // null: no scene
     const char* sceneDirectory = nullptr;
     float timeScale = 0.0f;
     // Scene objects switched off once everything is loaded.

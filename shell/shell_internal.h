@@ -134,7 +134,7 @@ const char* demoSceneArgument(int argc, char** argv);
 
 // The scene directory of `demo DIR`, zero-terminated.
 extern std::array<char, 256> viewerDirectory;
-extern SceneHandle viewerScene;
+extern scene::SceneHandle viewerScene;
 
 extern const Show viewerShow;
 

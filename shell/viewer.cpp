@@ -7,13 +7,13 @@
 #include <cstring>
 
 std::array<char, 256> viewerDirectory{};
-SceneHandle viewerScene = sceneCreate();
+scene::SceneHandle viewerScene = scene::sceneCreate();
 
 namespace {
 
 void viewerFrame(float t) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderScene(*viewerScene, t);
+    scene::renderScene(*viewerScene, t);
 }
 
 const Segment viewerSegments[] = {{

@@ -1,11 +1,13 @@
 // Load time of large smoothed meshes: smoothing must stay far from quadratic.
-#include "scene_record.h"
 #include "scene_bench_data.h"
+#include "scene_record.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+
+using namespace scene;
 
 namespace {
 

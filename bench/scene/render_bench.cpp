@@ -1,8 +1,8 @@
 // CPU time of renderScene per frame (about 20,000 triangles and 500 particles), and load time
 // of the show's scene directories when data/ is present. Needs a display: run under xvfb-run.
 #include "gfx.h"
-#include "scene_record.h"
 #include "scene_bench_data.h"
+#include "scene_record.h"
 
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+using namespace scene;
 
 namespace {
 

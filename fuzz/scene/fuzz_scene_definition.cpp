@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+using namespace scene;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("scene_fuzz_" + std::to_string(getpid()));

@@ -1,6 +1,8 @@
 // Track files of the three kinds, each evaluated over a spread of times, forward and back.
 #include "scene_record.h"
 
+using namespace scene;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VectorTrack vector;
     ScalarTrack scalar;

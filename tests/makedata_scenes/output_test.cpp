@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace scene;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,8 +43,8 @@ TEST_F(SceneOutput, PicturesArePowerOfTwoJpegs) {
             continue;
         ++pictures;
         DecodedPicture picture;
-        ASSERT_TRUE(jpegDecode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                               picture))
+        ASSERT_TRUE(
+            jpegDecode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), picture))
             << name;
         EXPECT_TRUE(powerOfTwo(picture.width) && powerOfTwo(picture.height))
             << name << " " << picture.width << "x" << picture.height;

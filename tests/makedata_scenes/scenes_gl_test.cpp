@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace scene;
+
 namespace fs = std::filesystem;
 
 namespace {

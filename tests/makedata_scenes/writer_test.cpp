@@ -1,7 +1,7 @@
 // The scene writer's conventions, read back with the demo's own loaders: a mesh turned and moved
 // by its tracks lands where the generator meant it to, and its outside is the drawn front.
-#include "scene_record.h"
 #include "scene_format.h"
+#include "scene_record.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 #include <unistd.h>
+
+using namespace scene;
 
 namespace fs = std::filesystem;
 namespace sg = scenegen;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace scene;
+
 namespace {
 
 Matrix4 identity() {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace scene;
+
 namespace {
 
 const float kHalfRoot = std::sqrt(0.5f);

@@ -1,11 +1,13 @@
 #include "fake_textures.h"
-#include "scene_record.h"
 #include "scene_fixture.h"
+#include "scene_record.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
+
+using namespace scene;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "gl_context.h"
-#include "scene_record.h"
 #include "scene_fixture.h"
+#include "scene_record.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace scene;
 
 namespace {
 

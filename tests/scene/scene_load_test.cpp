@@ -1,10 +1,12 @@
 #include "fake_textures.h"
-#include "scene_record.h"
 #include "scene_fixture.h"
+#include "scene_record.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using namespace scene;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "scene_record.h"
 #include "scene_fixture.h"
+#include "scene_record.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+using namespace scene;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+using namespace scene;
+
 namespace {
 
 constexpr int windowSize = 64;

@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+using namespace scene;
+
 namespace {
 
 struct RecorderState {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace scene;
+
 namespace {
 
 struct Quad {
