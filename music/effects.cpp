@@ -19,9 +19,13 @@ void slideVolume(TrackChannel* channel, int32_t amount) {
     channel->flags |= trackVolume;
 }
 
-void slidePanning(TrackChannel* channel, int32_t amount) {
-    channel->panning = std::clamp(channel->panning + amount, 0, 255);
+void setPanning(TrackChannel* channel, int32_t panning) {
+    channel->panning = panning;
     channel->flags |= trackPanning;
+}
+
+void slidePanning(TrackChannel* channel, int32_t amount) {
+    setPanning(channel, std::clamp(channel->panning + amount, 0, 255));
 }
 
 void volumeSlideTick(TrackChannel* channel) {
@@ -149,8 +153,7 @@ bool extendedRow(TrackChannel* channel, const EffectRow& row) {
         channel->tremolo.control = static_cast<uint8_t>(y);
         break;
     case XmExtended::setPanning:
-        channel->panning = y * 16;
-        channel->flags |= trackPanning;
+        setPanning(channel, y * 16);
         break;
     case XmExtended::fineVolumeUp:
         slideVolume(channel, effectMemory(channel->memory.fineVolumeSlide, uint8_t(y)));
@@ -397,8 +400,7 @@ bool panningRow(TrackChannel* channel, const EffectRow& row) {
     uint8_t p = row.cell->effectParameter;
     switch (static_cast<XmEffect>(row.cell->effectType)) {
     case XmEffect::setPanning:
-        channel->panning = p;
-        channel->flags |= trackPanning;
+        setPanning(channel, p);
         return true;
     case XmEffect::panningSlide:
         if (p != 0) {
@@ -505,8 +507,7 @@ void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const E
         channel->vibrato.depth = static_cast<uint8_t>(y);
         break;
     case XmVolume::setPanning:
-        channel->panning = y * 16;
-        channel->flags |= trackPanning;
+        setPanning(channel, y * 16);
         break;
     case XmVolume::panningLeft:
         slidePanning(channel, -y);

@@ -459,21 +459,22 @@ std::unique_ptr<Song> modeSong(bool linear) {
 }
 
 TEST(Effects, VibratoWaveforms) {
-    struct Case {
+    struct WaveformCase {
         uint8_t waveform;
         int8_t position;
         uint8_t depth;
         int32_t delta;
         bool linear = true;
     };
-    for (Case c :
-         {Case{0, 8, 8, -44}, Case{0, -8, 8, 44}, Case{0, 0, 15, 0}, Case{1, 8, 8, -16},
-          Case{1, -8, 8, 12}, Case{1, -32, 4, 28}, Case{2, 0, 8, -60}, Case{3, -1, 8, 60},
-          Case{4, 8, 8, -44},
+    for (WaveformCase c :
+         {WaveformCase{0, 8, 8, -44}, WaveformCase{0, -8, 8, 44}, WaveformCase{0, 0, 15, 0},
+          WaveformCase{1, 8, 8, -16}, WaveformCase{1, -8, 8, 12}, WaveformCase{1, -32, 4, 28},
+          WaveformCase{2, 0, 8, -60}, WaveformCase{3, -1, 8, 60}, WaveformCase{4, 8, 8, -44},
           // The sine peaks at 255, not 256: 8 x depth - 4 deep.
-          Case{0, 16, 15, -116}, Case{0, -16, 15, 116}, Case{0, 16, 1, -4},
+          WaveformCase{0, 16, 15, -116}, WaveformCase{0, -16, 15, 116}, WaveformCase{0, 16, 1, -4},
           // The first half lowers the pitch in Amiga mode too: there a larger period.
-          Case{0, 8, 8, 44, false}, Case{0, -8, 8, -44, false}, Case{1, 8, 8, 16, false}}) {
+          WaveformCase{0, 8, 8, 44, false}, WaveformCase{0, -8, 8, -44, false},
+          WaveformCase{1, 8, 8, 16, false}}) {
         auto song = modeSong(c.linear);
         TrackChannel t;
         t.vibrato.control = c.waveform;
@@ -492,21 +493,22 @@ TEST(Effects, VibratoWaveforms) {
 }
 
 TEST(Effects, AutoVibrato) {
-    struct Case {
+    struct AutoCase {
         uint8_t type, depth, sweep, rate;
         int32_t position, sweepCount;
         int32_t delta, nextPosition, nextSweepCount;
         bool linear = true;
     };
-    for (Case c : {Case{1, 16, 0, 8, 0, 0, 16, 8, 0}, Case{1, 16, 0, 8, 128, 0, -16, 136, 0},
-                   Case{2, 16, 0, 0, 64, 0, -8, 64, 0}, Case{3, 16, 0, 0, 64, 0, 8, 64, 0},
-                   // The sine peaks at 63 and -63, not 64.
-                   Case{0, 16, 0, 0, 64, 0, 15, 64, 0}, Case{0, 64, 0, 0, 64, 0, 63, 64, 0},
-                   Case{0, 64, 0, 0, 192, 0, -63, 192, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
-                   Case{1, 16, 4, 200, 100, 4, 16, 44, 4}, Case{7, 16, 0, 0, 0, 0, 0, 0, 0},
-                   // The first half raises the pitch in Amiga mode too: there a smaller period.
-                   Case{1, 16, 0, 8, 0, 0, -16, 8, 0, false},
-                   Case{0, 64, 0, 0, 192, 0, 63, 192, 0, false}}) {
+    for (AutoCase c :
+         {AutoCase{1, 16, 0, 8, 0, 0, 16, 8, 0}, AutoCase{1, 16, 0, 8, 128, 0, -16, 136, 0},
+          AutoCase{2, 16, 0, 0, 64, 0, -8, 64, 0}, AutoCase{3, 16, 0, 0, 64, 0, 8, 64, 0},
+          // The sine peaks at 63 and -63, not 64.
+          AutoCase{0, 16, 0, 0, 64, 0, 15, 64, 0}, AutoCase{0, 64, 0, 0, 64, 0, 63, 64, 0},
+          AutoCase{0, 64, 0, 0, 192, 0, -63, 192, 0}, AutoCase{1, 16, 4, 200, 0, 1, 4, 200, 2},
+          AutoCase{1, 16, 4, 200, 100, 4, 16, 44, 4}, AutoCase{7, 16, 0, 0, 0, 0, 0, 0, 0},
+          // The first half raises the pitch in Amiga mode too: there a smaller period.
+          AutoCase{1, 16, 0, 8, 0, 0, -16, 8, 0, false},
+          AutoCase{0, 64, 0, 0, 192, 0, 63, 192, 0, false}}) {
         auto song = modeSong(c.linear);
         Instrument ins;
         ins.vibratoType = c.type;
