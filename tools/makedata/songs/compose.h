@@ -79,6 +79,7 @@ using Motif = std::vector<Note>;
 
 Motif transpose(Motif m, int degrees);
 Motif stretch(Motif m, int factor);
+Motif louder(Motif m, int amount); // every velocity raised (or lowered) by amount
 
 // Writes the motif; a key off ends each note unless the next note starts there, in which case
 // the note is cut on the last tick before it (a retrigger over a sounding note would click).
