@@ -16,7 +16,7 @@ namespace {
 enum Ch { kick, snare, hats, bassCh, pad, lead = 7, bell, fx };
 
 void groove(xm::Pattern& p, int row, Hand& h, int kitIns, bool full) {
-    drums(p, kick, row, full ? "x.....x...x....." : "x.........x.....", bank::kickKey, kitIns, 60,
+    drums(p, kick, row, full ? "x.....x...x....." : "x.........x.....", bank::kickKey, kitIns, 56,
           h);
     if (full) {
         drums(p, snare, row, "....x.......x...", bank::snareKey, kitIns, 50, h);
@@ -63,7 +63,7 @@ void intro(Opening& o) {
         put(p, r, hats, bank::crashKey, o.kit, vSet(r == 20 ? 34 : 40));
         put(p, r, bell, degree(o.s, r == 20 ? 9 : 11), o.bellIns, vSet(54));
     }
-    play(p, bell, 40, o.bells, o.s, o.bellIns, 1, o.b.hand, false);
+    play(p, bell, 40, louder(o.bells, 8), o.s, o.bellIns, 1, o.b.hand, false);
     volume(p, 44, bell, vPanLeft(3));
     volume(p, 52, bell, vPanRight(4));
 }
@@ -140,11 +140,12 @@ void breakdown(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
     chords(o, p, 30);
     for (int bar = 0; bar < 4; ++bar) {
-        drums(p, kick, bar * 16, "x.........x.....", bank::kickKey, o.kit, 56, o.b.hand);
+        drums(p, kick, bar * 16, "x.........x.....", bank::kickKey, o.kit, 50, o.b.hand);
         drums(p, hats, bar * 16, "..x...x...x...x.", bank::hatKey, o.kit, 24, o.b.hand);
     }
     bassLine(o, p, "r...............", 0);
-    play(p, lead, 0, stretch(o.hook, 2), o.s, o.leadIns, 0, o.b.hand);
+    // Sung out over the thin kit.
+    play(p, lead, 0, stretch(louder(o.hook, 8), 2), o.s, o.leadIns, 0, o.b.hand);
     for (int r = 0; r < 64; r += 8)
         volume(p, r + 2, pad, r < 32 ? vPanLeft(2) : vPanRight(2));
 }
