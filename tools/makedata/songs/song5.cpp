@@ -64,8 +64,12 @@ void layer(Bars& o, int i) {
         const std::vector<int> c =
             d == 4 ? std::vector<int>{degree(o.s, 4), degree(o.s, 4) + 4, degree(o.s, 4) + 7}
                    : chord(o.s, d);
-        // The first chord sets the pad's level for the song (the next ones glide).
+        // The first chord sets the pad's level (the next ones glide): full while the pad leads,
+        // under the groove once the snare and lead come in.
         padChord(p, pad, row, o.v, c, o.padIns, i == 0 ? 50 : 24);
+        if (i == 2 && bar == 0)
+            for (int k = 0; k < 3; ++k)
+                volume(p, row, pad + k, vSet(36));
         if (i == 0) // a heartbeat before the groove
             drums(p, kick, row, "x..x............", bank::kickKey - 2, o.kit, 52, o.b.hand);
         if (i >= 1)
@@ -105,8 +109,16 @@ void steps(Bars& o) {
         // groove without setting the song's peak. The snare makes way on the step's row.
         put(p, r, stabCh, degree(o.s, 7), o.boomIns, vSet(26), XmEffect::sampleOffset, 0x02);
         put(p, r, fx, bank::crashKey, o.kit, vSet(26));
-        if (r + 3 < 64) // a short stab, so quick steps stay apart
-            effect(p, r + 3, stabCh, XmEffect::volumeSlide, 0x0F);
+        // A short stab, so quick steps stay apart, and a choked crash: their tails would ride
+        // on the next beats. Rows counted from the song's start: a step on a pattern's last
+        // row has its tail in the next one.
+        int after = 0;
+        effect(rowAt(o, global + 2, after), after, stabCh, XmEffect::volumeSlide, 0x0F);
+        for (int k = 1; k <= 3; ++k) {
+            xm::Pattern& q = rowAt(o, global + k, after);
+            if (xm::at(q, after, fx).volume == 0)
+                volume(q, after, fx, xmVolumeByte(XmVolume::slideDown, 2));
+        }
         if (r > 0) // a breath before the step: the hats hold back
             xm::at(p, r - 1, hats) = xm::Cell{};
         put(p, r, kick, bank::kickKey, o.kit, vSet(40));
@@ -186,7 +198,7 @@ Piece song5() {
         piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
     piece.cues.push_back({segment5Explosion, explosionRow / 64, explosionRow % 64});
     piece.cues.push_back({segment5Fade, fadeRow / 64, fadeRow % 64});
-    balance(b.song, 0.83);
+    balance(b.song, 0.95);
     piece.song = std::move(b.song);
     return piece;
 }
