@@ -21,7 +21,7 @@ struct Kit3 {
 
 void groove(xm::Pattern& p, int row, Hand& h, int kit) {
     drums(p, kick, row, "x...x...x...x...", bank::kickKey, kit, 62, h);
-    drums(p, snare, row, "....x.......x..o", bank::snareKey, kit, 50, h);
+    drums(p, snare, row, "....x.......x..o", bank::snareKey, kit, 44, h);
     drums(p, hats, row, "xoxoxoxrxoxoxcxr", bank::hatKey, kit, 30, h);
 }
 
@@ -53,12 +53,12 @@ void section(Tunnel& o, xm::Pattern& p, int first, bool withLead, int leadShift)
             if (r % 4 != 0)
                 effect(p, row + r, arp, XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
         effect(p, row + 3, arp, XmEffect::extended, xmExtendedParameter(XmExtended::noteCut, 3));
-        // The greeting lands with a cymbal and a bell.
-        put(p, row, accent, bank::crashKey, o.k.kit, 0, XmEffect::setVolume, 40);
-        put(p, row, bell, degree(o.s, d + 14), o.k.bells, vSet(40));
+        // The greeting lands with a cymbal and a bell, light: they come every bar.
+        put(p, row, accent, bank::crashKey, o.k.kit, 0, XmEffect::setVolume, 28);
+        put(p, row, bell, degree(o.s, d + 14), o.k.bells, vSet(32));
     }
     if (withLead) // the lead carries the sections it plays in
-        play(p, lead, 0, transpose(louder(o.hook, 8), leadShift), o.s, o.k.lead, 0, o.b.hand);
+        play(p, lead, 0, transpose(louder(o.hook, 14), leadShift), o.s, o.k.lead, 0, o.b.hand);
 }
 
 // Pickup: a rising snare roll and the air, one second.
@@ -83,9 +83,9 @@ void zoomOne(Tunnel& o) {
     put(p, 0, fx, degree(o.s, 4) - 24, o.k.lead, vSet(28));
     for (int r = 1; r < 8; ++r)
         effect(p, r, fx, XmEffect::portamentoUp, 0x0C);
-    put(p, 8, fx, note("E-3"), o.k.boom, vSet(60));
+    put(p, 8, fx, note("E-3"), o.k.boom, vSet(48));
     put(p, 8, accent, bank::crashKey, o.k.kit, vSet(52));
-    put(p, 8, kick, bank::kickKey, o.k.kit, vSet(64));
+    put(p, 8, kick, bank::kickKey, o.k.kit, vSet(56));
     for (int r = 0; r < 8; r += 2)
         put(p, r, snare, bank::snareKey - 3, o.k.kit, vSet(30 + r * 2), XmEffect::sampleOffset,
             0x04);
@@ -124,9 +124,11 @@ void wash(Tunnel& o) {
     put(p, 8, lead, degree(o.s, 0), o.k.lead, vSet(36));
     for (int r = 9; r < 32; ++r)
         effect(p, r, lead, XmEffect::portamentoUp, 0x03);
-    for (int r = 16; r < 32; r += 2) {
+    for (int r = 16; r < 32; r += 2) { // the roll takes over from the kick
         xm::at(p, r, snare) = xm::Cell{};
-        put(p, r, snare, bank::snareKey, o.k.kit, vSet(28 + r / 2), XmEffect::extended,
+        if (xm::at(p, r, kick).note != 0)
+            volume(p, r, kick, vSet(48));
+        put(p, r, snare, bank::snareKey, o.k.kit, vSet(24 + r / 2), XmEffect::extended,
             xmExtendedParameter(XmExtended::retrigger, r < 24 ? 2 : 1));
     }
     effect(p, 31, fx, XmEffect::positionJump, 1);
@@ -180,7 +182,7 @@ Piece song3() {
     piece.cues = {{g[0], 1, 0}, {g[1], 1, 16}, {g[2], 2, 0},  {g[3], 2, 16},  {zoom[0], 3, 8},
                   {g[4], 4, 0}, {g[5], 4, 16}, {g[6], 5, 0},  {g[7], 5, 16},  {zoom[1], 6, 0},
                   {g[8], 7, 0}, {g[9], 7, 16}, {g[10], 8, 0}, {g[11], 8, 16}, {segment3Wash, 9, 8}};
-    balance(b.song, 0.84);
+    balance(b.song, 0.9);
     piece.song = std::move(b.song);
     return piece;
 }
