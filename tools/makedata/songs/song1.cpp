@@ -32,9 +32,9 @@ struct Opening {
     Scale s = minor(note("D-4"));
     std::array<int, 4> prog = {0, 5, 2, 6}; // Dm Bb F C
     Voicing v;
-    // The lead's motif: a falling answer to the rising bells.
-    Motif hook = {{0, 4, 6, 50},  {6, 3, 2, 44},  {8, 2, 4, 46}, {12, 0, 4, 42},
-                  {16, 2, 6, 48}, {22, 3, 2, 42}, {24, 4, 8, 50}};
+    // The lead's motif: a falling answer to the rising bells, sung out over the band.
+    Motif hook = {{0, 4, 6, 58},  {6, 3, 2, 52},  {8, 2, 4, 54}, {12, 0, 4, 50},
+                  {16, 2, 6, 56}, {22, 3, 2, 50}, {24, 4, 8, 58}};
     Motif bells = {{0, 0, 4, 40}, {4, 2, 4, 36}, {8, 4, 4, 38}, {12, 7, 4, 42}};
     int changeOrder = 0;
 };
@@ -97,14 +97,14 @@ void build(Opening& o) {
     bassLine(o, p, "r..r..r.r..f.o..", 0);
     play(p, bell, 0, o.bells, o.s, o.bellIns, 1, o.b.hand, false);
     play(p, bell, 32, transpose(o.bells, -1), o.s, o.bellIns, 1, o.b.hand, false);
-    for (int r = 48; r < 64; r += 4)
+    for (int r = 48; r < 64; r += 8) // the pad's low voice swells, gently: it sits under the kick
         effect(p, r, pad, XmEffect::volumeSlide, 0x10);
 }
 
 // The change at 19.2 s: full groove, the lead enters with its motif.
 void theChange(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
-    put(p, 0, fx, bank::crashKey, o.kit, vSet(48));
+    put(p, 0, fx, bank::crashKey, o.kit, vSet(36)); // under the lead's first note
     chords(o, p, 34);
     for (int bar = 0; bar < 4; ++bar)
         groove(p, bar * 16, o.b.hand, o.kit, true);
@@ -122,6 +122,9 @@ void secondMain(Opening& o) {
     for (int bar = 0; bar < 4; ++bar)
         groove(p, bar * 16, o.b.hand, o.kit, true);
     bassLine(o, p, "r..r..r.r..r.f.o", 0);
+    // This note lands in phase with the kick and the lead's phrase: at full strength it alone
+    // would set the song's peak.
+    volume(p, 22, bassCh, vSet(36));
     play(p, lead, 0, transpose(o.hook, 4), o.s, o.leadIns, 0, o.b.hand);
     glide(p, 6, lead, degree(o.s, 6), 0x20);
     play(p, lead, 32, transpose(o.hook, 1), o.s, o.leadIns, 0, o.b.hand);
@@ -144,8 +147,7 @@ void breakdown(Opening& o) {
         drums(p, hats, bar * 16, "..x...x...x...x.", bank::hatKey, o.kit, 24, o.b.hand);
     }
     bassLine(o, p, "r...............", 0);
-    // Sung out over the thin kit.
-    play(p, lead, 0, stretch(louder(o.hook, 8), 2), o.s, o.leadIns, 0, o.b.hand);
+    play(p, lead, 0, stretch(o.hook, 2), o.s, o.leadIns, 0, o.b.hand);
     for (int r = 0; r < 64; r += 8)
         volume(p, r + 2, pad, r < 32 ? vPanLeft(2) : vPanRight(2));
 }
@@ -211,7 +213,7 @@ Piece song1() {
                   {bands[2], 1, 16},
                   {segment1SceneChange, o.changeOrder, 0},
                   {segment1ThinkFall, riseOrder, 16}};
-    balance(o.b.song, 1.11);
+    balance(o.b.song, 1.13);
     piece.song = std::move(o.b.song);
     return piece;
 }
