@@ -121,14 +121,14 @@ void wash(Tunnel& o) {
     put(p, 8, fx, degree(o.s, 0), o.k.air, vSet(8));
     for (int r = 9; r < 32; r += 3)
         volume(p, r, fx, vUp(1));
-    put(p, 8, lead, degree(o.s, 0), o.k.lead, vSet(36));
+    put(p, 8, lead, degree(o.s, 0), o.k.lead, vSet(50));
     for (int r = 9; r < 32; ++r)
         effect(p, r, lead, XmEffect::portamentoUp, 0x03);
-    for (int r = 16; r < 32; r += 2) { // the roll takes over from the kick
+    for (int r = 16; r < 32; r += 2) { // the roll rises, and the kick drops out under its end
         xm::at(p, r, snare) = xm::Cell{};
-        if (xm::at(p, r, kick).note != 0)
-            volume(p, r, kick, vSet(48));
-        put(p, r, snare, bank::snareKey, o.k.kit, vSet(24 + r / 2), XmEffect::extended,
+        if (r >= 24)
+            xm::at(p, r, kick) = xm::Cell{};
+        put(p, r, snare, bank::snareKey, o.k.kit, vSet(24 + r), XmEffect::extended,
             xmExtendedParameter(XmExtended::retrigger, r < 24 ? 2 : 1));
     }
     effect(p, 31, fx, XmEffect::positionJump, 1);
