@@ -67,9 +67,9 @@ void layer(Bars& o, int i) {
         // The first chord sets the pad's level (the next ones glide): full while the pad leads,
         // under the groove once the snare and lead come in.
         padChord(p, pad, row, o.v, c, o.padIns, i == 0 ? 50 : 24);
-        if (i == 2 && bar == 0)
+        if ((i == 1 || i == 2) && bar == 0) // each layer that joins takes some of its room
             for (int k = 0; k < 3; ++k)
-                volume(p, row, pad + k, vSet(36));
+                volume(p, row, pad + k, vSet(i == 1 ? 44 : 36));
         if (i == 0) // a heartbeat before the groove
             drums(p, kick, row, "x..x............", bank::kickKey - 2, o.kit, 52, o.b.hand);
         if (i >= 1)

@@ -35,11 +35,11 @@ void bars(Finale& o, xm::Pattern& p, int first, int count, bool band) {
         const int d = o.prog[static_cast<size_t>((first + bar) % 8)];
         const int row = bar * 16;
         // The calm bars carry the strings and plucks louder: alone, they must still fill the room.
-        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.strIns, band ? 34 : 40);
+        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.strIns, band ? 34 : 36);
         for (int r = 0; r < 16; r += 2)
             put(p, row + r, pluckCh,
                 chord(o.s, d, 3)[static_cast<size_t>((r / 2) % 3)] + (r >= 8 ? 12 : 0), o.pluckIns,
-                vSet(o.b.hand.vary(band ? 26 : 44, 4)));
+                vSet(o.b.hand.vary(band ? 26 : 40, 4)));
         if (!band)
             continue;
         drums(p, kick, row, "x.......x.x.....", bank::kickKey, o.kit, 50, o.b.hand);
