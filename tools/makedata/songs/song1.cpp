@@ -19,9 +19,9 @@ void groove(xm::Pattern& p, int row, Hand& h, int kitIns, bool full) {
     drums(p, kick, row, full ? "x.....x...x....." : "x.........x.....", bank::kickKey, kitIns, 56,
           h);
     if (full) {
-        drums(p, snare, row, "....x.......x...", bank::snareKey, kitIns, 50, h);
-        drums(p, hats, row, "x.o.x.oox.o.x.o.", bank::hatKey, kitIns, 30, h);
-        put(p, row + 14, hats, bank::openKey, kitIns, vSet(h.vary(22, 3)));
+        drums(p, snare, row, "....x.......x...", bank::snareKey, kitIns, 44, h);
+        drums(p, hats, row, "x.o.x.oox.o.x.o.", bank::hatKey, kitIns, 24, h);
+        put(p, row + 14, hats, bank::openKey, kitIns, vSet(h.vary(18, 3)));
     }
 }
 
@@ -33,8 +33,8 @@ struct Opening {
     std::array<int, 4> prog = {0, 5, 2, 6}; // Dm Bb F C
     Voicing v;
     // The lead's motif: a falling answer to the rising bells, sung out over the band.
-    Motif hook = {{0, 4, 6, 58},  {6, 3, 2, 52},  {8, 2, 4, 54}, {12, 0, 4, 50},
-                  {16, 2, 6, 56}, {22, 3, 2, 50}, {24, 4, 8, 58}};
+    Motif hook = {{0, 4, 6, 54},  {6, 3, 2, 48},  {8, 2, 4, 50}, {12, 0, 4, 46},
+                  {16, 2, 6, 52}, {22, 3, 2, 46}, {24, 4, 8, 54}};
     Motif bells = {{0, 0, 4, 40}, {4, 2, 4, 36}, {8, 4, 4, 38}, {12, 7, 4, 42}};
     int changeOrder = 0;
 };
@@ -57,7 +57,7 @@ void intro(Opening& o) {
     put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(34), XmEffect::setGlobalVolume, 0x10);
     for (int r = 1; r <= 12; ++r)
         effect(p, r, fx, XmEffect::globalVolumeSlide, 0x10);
-    chords(o, p, 30);
+    chords(o, p, 27);
     for (int r : {20, 30}) {
         put(p, r, kick, bank::kickKey - 5, o.kit, vSet(56));
         put(p, r, hats, bank::crashKey, o.kit, vSet(r == 20 ? 34 : 40));
@@ -213,7 +213,7 @@ Piece song1() {
                   {bands[2], 1, 16},
                   {segment1SceneChange, o.changeOrder, 0},
                   {segment1ThinkFall, riseOrder, 16}};
-    balance(o.b.song, 1.13);
+    balance(o.b.song, 1.23);
     piece.song = std::move(o.b.song);
     return piece;
 }
