@@ -122,7 +122,7 @@ void steps(Bars& o) {
         if (r > 0) // a breath before the step: the hats hold back
             xm::at(p, r - 1, hats) = xm::Cell{};
         put(p, r, kick, bank::kickKey, o.kit, vSet(40));
-        put(p, r, toms, bank::snareKey - 5, o.kit, vSet(24));
+        put(p, r, toms, bank::snareKey - 5, o.kit, vSet(18));
         xm::at(p, r, snare) = xm::Cell{};
     }
 }
@@ -198,7 +198,7 @@ Piece song5() {
         piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
     piece.cues.push_back({segment5Explosion, explosionRow / 64, explosionRow % 64});
     piece.cues.push_back({segment5Fade, fadeRow / 64, fadeRow % 64});
-    balance(b.song, 0.95);
+    balance(b.song, 0.98);
     piece.song = std::move(b.song);
     return piece;
 }
