@@ -117,7 +117,8 @@ void bassBar(xm::Pattern& p, int ch, int row, const std::string& rhythm, int roo
              int speed, Hand& hand);
 
 // Scales every volume the song sets (volume column, Cxx, sample volumes): each song is raised
-// until its peaks reach about -1.5 dBFS. A volume already at 64 stays there, which evens out the
+// until its peaks reach about -1.3 dBFS, which puts it near -14 dBFS RMS once its arrangement
+// has no spikes and no thin stretches. A volume already at 64 stays there, which evens out the
 // loudest notes a little.
 void balance(xm::Song& song, double gain);
 
