@@ -80,7 +80,10 @@ TEST_F(Songs, EngineReachesCuesOnTime) {
 }
 
 // The engine plays each song through its segment: a sound in every half second (until a
-// planned fade), and peaks below -1 dBFS (29204), the headroom the mastering leaves.
+// planned fade), peaks below -1 dBFS (29204), the headroom the mastering leaves, and a loudness
+// of about -14 dBFS RMS over the segment, so that no song jumps out or sinks after the one
+// before. The 1.5 dB either way is less than a listener notices across a scene change, and
+// less than a song loses with one of its main parts silenced.
 TEST_F(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     for (const songs::Piece& piece : songs::all()) {
         SCOPED_TRACE(piece.file);
@@ -89,9 +92,16 @@ TEST_F(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
         const std::vector<int16_t> pcm = songtest::render(song, piece.segmentSeconds);
         songFree(song);
         int peak = 0;
-        for (int16_t v : pcm)
+        double energy = 0;
+        for (int16_t v : pcm) {
             peak = std::max(peak, std::abs(static_cast<int>(v)));
+            energy += static_cast<double>(v) * v;
+        }
         EXPECT_LT(peak, 29204);
+        const double rmsDb =
+            20 * std::log10(std::sqrt(energy / static_cast<double>(pcm.size())) / 32768);
+        EXPECT_GT(rmsDb, -15.5);
+        EXPECT_LT(rmsDb, -12.5);
         const size_t window = 44100 / 2;
         for (size_t start = 0; start + window <= pcm.size() / 2; start += window) {
             if (static_cast<double>(start + window) / 44100 > piece.quietFrom)

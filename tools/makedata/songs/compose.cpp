@@ -90,6 +90,12 @@ Motif stretch(Motif m, int factor) {
     return m;
 }
 
+Motif louder(Motif m, int amount) {
+    for (Note& n : m)
+        n.velocity = std::clamp(n.velocity + amount, 1, 64);
+    return m;
+}
+
 void play(xm::Pattern& p, int ch, int startRow, const Motif& m, const Scale& s, int ins, int octave,
           Hand& hand, bool offs) {
     for (size_t i = 0; i < m.size(); ++i) {
@@ -313,7 +319,9 @@ xm::Instrument pad(int voices, double cents, double cutoff, int attack, uint16_t
 }
 
 xm::Instrument strings() {
-    xm::Instrument ins = one("strings", synth::organ({1.0, 0.5, 0.3, 0.18, 0.1, 0.06}));
+    // The third and fourth partials inverted: the same spectrum with about half the peak, so
+    // the strings fill a mix without setting its peaks.
+    xm::Instrument ins = one("strings", synth::organ({1.0, 0.5, -0.3, -0.18, 0.1, 0.06}));
     // Breathing: a looped swell inside the held part.
     ins.volume.points = {{0, 0}, {30, 56}, {60, 44}, {90, 56}};
     ins.volume.loopStart = 1;

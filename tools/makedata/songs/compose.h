@@ -79,6 +79,7 @@ using Motif = std::vector<Note>;
 
 Motif transpose(Motif m, int degrees);
 Motif stretch(Motif m, int factor);
+Motif louder(Motif m, int amount); // every velocity raised (or lowered) by amount
 
 // Writes the motif; a key off ends each note unless the next note starts there, in which case
 // the note is cut on the last tick before it (a retrigger over a sounding note would click).
@@ -116,7 +117,8 @@ void bassBar(xm::Pattern& p, int ch, int row, const std::string& rhythm, int roo
              int speed, Hand& hand);
 
 // Scales every volume the song sets (volume column, Cxx, sample volumes): each song is raised
-// until its peaks reach about -1.5 dBFS. A volume already at 64 stays there, which evens out the
+// until its peaks reach about -1.3 dBFS, which puts it near -14 dBFS RMS once its arrangement
+// has no spikes and no thin stretches. A volume already at 64 stays there, which evens out the
 // loudest notes a little.
 void balance(xm::Song& song, double gain);
 

@@ -16,12 +16,12 @@ namespace {
 enum Ch { kick, snare, hats, bassCh, pad, lead = 7, bell, fx };
 
 void groove(xm::Pattern& p, int row, Hand& h, int kitIns, bool full) {
-    drums(p, kick, row, full ? "x.....x...x....." : "x.........x.....", bank::kickKey, kitIns, 60,
+    drums(p, kick, row, full ? "x.....x...x....." : "x.........x.....", bank::kickKey, kitIns, 56,
           h);
     if (full) {
-        drums(p, snare, row, "....x.......x...", bank::snareKey, kitIns, 50, h);
-        drums(p, hats, row, "x.o.x.oox.o.x.o.", bank::hatKey, kitIns, 30, h);
-        put(p, row + 14, hats, bank::openKey, kitIns, vSet(h.vary(22, 3)));
+        drums(p, snare, row, "....x.......x...", bank::snareKey, kitIns, 44, h);
+        drums(p, hats, row, "x.o.x.oox.o.x.o.", bank::hatKey, kitIns, 24, h);
+        put(p, row + 14, hats, bank::openKey, kitIns, vSet(h.vary(18, 3)));
     }
 }
 
@@ -32,9 +32,9 @@ struct Opening {
     Scale s = minor(note("D-4"));
     std::array<int, 4> prog = {0, 5, 2, 6}; // Dm Bb F C
     Voicing v;
-    // The lead's motif: a falling answer to the rising bells.
-    Motif hook = {{0, 4, 6, 50},  {6, 3, 2, 44},  {8, 2, 4, 46}, {12, 0, 4, 42},
-                  {16, 2, 6, 48}, {22, 3, 2, 42}, {24, 4, 8, 50}};
+    // The lead's motif: a falling answer to the rising bells, sung out over the band.
+    Motif hook = {{0, 4, 6, 54},  {6, 3, 2, 48},  {8, 2, 4, 50}, {12, 0, 4, 46},
+                  {16, 2, 6, 52}, {22, 3, 2, 46}, {24, 4, 8, 54}};
     Motif bells = {{0, 0, 4, 40}, {4, 2, 4, 36}, {8, 4, 4, 38}, {12, 7, 4, 42}};
     int changeOrder = 0;
 };
@@ -57,13 +57,13 @@ void intro(Opening& o) {
     put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(34), XmEffect::setGlobalVolume, 0x10);
     for (int r = 1; r <= 12; ++r)
         effect(p, r, fx, XmEffect::globalVolumeSlide, 0x10);
-    chords(o, p, 30);
+    chords(o, p, 27);
     for (int r : {20, 30}) {
         put(p, r, kick, bank::kickKey - 5, o.kit, vSet(56));
         put(p, r, hats, bank::crashKey, o.kit, vSet(r == 20 ? 34 : 40));
         put(p, r, bell, degree(o.s, r == 20 ? 9 : 11), o.bellIns, vSet(54));
     }
-    play(p, bell, 40, o.bells, o.s, o.bellIns, 1, o.b.hand, false);
+    play(p, bell, 40, louder(o.bells, 8), o.s, o.bellIns, 1, o.b.hand, false);
     volume(p, 44, bell, vPanLeft(3));
     volume(p, 52, bell, vPanRight(4));
 }
@@ -97,14 +97,14 @@ void build(Opening& o) {
     bassLine(o, p, "r..r..r.r..f.o..", 0);
     play(p, bell, 0, o.bells, o.s, o.bellIns, 1, o.b.hand, false);
     play(p, bell, 32, transpose(o.bells, -1), o.s, o.bellIns, 1, o.b.hand, false);
-    for (int r = 48; r < 64; r += 4)
+    for (int r = 48; r < 64; r += 8) // the pad's low voice swells, gently: it sits under the kick
         effect(p, r, pad, XmEffect::volumeSlide, 0x10);
 }
 
 // The change at 19.2 s: full groove, the lead enters with its motif.
 void theChange(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
-    put(p, 0, fx, bank::crashKey, o.kit, vSet(48));
+    put(p, 0, fx, bank::crashKey, o.kit, vSet(36)); // under the lead's first note
     chords(o, p, 34);
     for (int bar = 0; bar < 4; ++bar)
         groove(p, bar * 16, o.b.hand, o.kit, true);
@@ -122,6 +122,9 @@ void secondMain(Opening& o) {
     for (int bar = 0; bar < 4; ++bar)
         groove(p, bar * 16, o.b.hand, o.kit, true);
     bassLine(o, p, "r..r..r.r..r.f.o", 0);
+    // This note lands in phase with the kick and the lead's phrase: at full strength it alone
+    // would set the song's peak.
+    volume(p, 22, bassCh, vSet(36));
     play(p, lead, 0, transpose(o.hook, 4), o.s, o.leadIns, 0, o.b.hand);
     glide(p, 6, lead, degree(o.s, 6), 0x20);
     play(p, lead, 32, transpose(o.hook, 1), o.s, o.leadIns, 0, o.b.hand);
@@ -140,7 +143,7 @@ void breakdown(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
     chords(o, p, 30);
     for (int bar = 0; bar < 4; ++bar) {
-        drums(p, kick, bar * 16, "x.........x.....", bank::kickKey, o.kit, 56, o.b.hand);
+        drums(p, kick, bar * 16, "x.........x.....", bank::kickKey, o.kit, 50, o.b.hand);
         drums(p, hats, bar * 16, "..x...x...x...x.", bank::hatKey, o.kit, 24, o.b.hand);
     }
     bassLine(o, p, "r...............", 0);
@@ -210,7 +213,7 @@ Piece song1() {
                   {bands[2], 1, 16},
                   {segment1SceneChange, o.changeOrder, 0},
                   {segment1ThinkFall, riseOrder, 16}};
-    balance(o.b.song, 1.11);
+    balance(o.b.song, 1.23);
     piece.song = std::move(o.b.song);
     return piece;
 }

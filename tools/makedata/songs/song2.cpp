@@ -16,7 +16,7 @@ namespace {
 enum Ch { kick, snare, hats, bassCh, strings, pluck = 7, bell, fx };
 
 void beat(xm::Pattern& p, int row, Hand& h, int kit) {
-    drums(p, kick, row, "x.....x...x.....", bank::kickKey, kit, 58, h);
+    drums(p, kick, row, "x.....x...x.....", bank::kickKey, kit, 42, h);
     drums(p, snare, row, "....x.......x..o", bank::snareKey, kit, 46, h);
     drums(p, hats, row, "x.o.x.o.x.o.x.oo", bank::hatKey, kit, 28, h);
     for (int r = 2; r < 16; r += 4) // laid-back offbeats
@@ -39,7 +39,7 @@ void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
     const int order[8] = {0, 1, 2, 1, 0, 2, 1, 2};
     for (int r = 0; r < rows; r += 2)
         put(p, row + r, pluck, c[static_cast<size_t>(order[(r / 2) % 8])] + 12, o.pluckIns,
-            vSet(o.b.hand.vary(r % 4 == 0 ? 34 : 26, 4)));
+            vSet(o.b.hand.vary(r % 4 == 0 ? 26 : 20, 4)));
     // The plucks answer each other from left and right.
     effect(p, row, pluck, XmEffect::setPanning, 0x50);
     effect(p, row + 4, pluck, XmEffect::setPanning, 0xB0);
@@ -48,7 +48,9 @@ void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
 // Intro, eight rows at speed 8: exactly 2 s before the first window.
 void intro(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(8));
-    padChord(p, strings, 0, o.v, chord(o.s, 0), o.strIns, 34);
+    // The strings' first chord sets their level for the song (the next chords glide): they
+    // carry the credits, over a softer kick and bass.
+    padChord(p, strings, 0, o.v, chord(o.s, 0), o.strIns, 48);
     for (int r = 0; r < 8; ++r)
         put(p, r, pluck, chord(o.s, 0, 3)[static_cast<size_t>(r % 3)] + 12 * (r / 3), o.pluckIns,
             vSet(18 + r * 3));
@@ -62,17 +64,18 @@ void firstWindows(Credits& o) {
     effect(p, 0, fx, XmEffect::speedTempo, 6);
     for (int bar = 0; bar < 2; ++bar) {
         beat(p, bar * 16, o.b.hand, o.kit);
-        put(p, bar * 16, fx, bank::openKey, o.kit, vSet(30));
+        put(p, bar * 16, fx, bank::openKey, o.kit, vSet(20));
         for (int half = 0; half < 2; ++half) {
             const int d = o.prog[bar * 2 + half];
             const int row = bar * 16 + half * 8;
             padChord(p, strings, row, o.v, chord(o.s, d), o.strIns, 34);
             arp(o, p, row, 8, d);
-            bassBar(p, bassCh, row, "r.....f.", degree(o.s, d) - 24, o.bassIns, 44, 6, o.b.hand);
+            bassBar(p, bassCh, row, "r.....f.", degree(o.s, d) - 24, o.bassIns, 34, 6, o.b.hand);
         }
     }
     play(p, bell, 0, o.tune, o.s, o.bellIns, 1, o.b.hand, false);
-    play(p, bell, 16, transpose(o.tune, 2), o.s, o.bellIns, 1, o.b.hand, false);
+    play(p, bell, 16, louder(transpose(o.tune, 2), -14), o.s, o.bellIns, 1, o.b.hand,
+         false); // softer: it rings over the second window's downbeat
 }
 
 // Windows at 8 and 11 s: a one-bar turnaround played twice (pattern loop).
@@ -85,7 +88,7 @@ void turnaround(Credits& o) {
         const int d = half == 0 ? 3 : 4;
         padChord(p, strings, half * 8, o.v, chord(o.s, d), o.strIns, 36);
         arp(o, p, half * 8, 8, d);
-        bassBar(p, bassCh, half * 8, "r..r..o.", degree(o.s, d) - 24, o.bassIns, 46, 6, o.b.hand);
+        bassBar(p, bassCh, half * 8, "r..r..o.", degree(o.s, d) - 24, o.bassIns, 36, 6, o.b.hand);
     }
     put(p, 8, bell, degree(o.s, 7 + 3), o.bellIns, vSet(36), XmEffect::arpeggio, 0);
     volume(p, 10, bell, vPanRight(3));
@@ -103,12 +106,12 @@ void leadWindows(Credits& o) {
             const int d = o.prog[bar * 2 + half];
             padChord(p, strings, bar * 16 + half * 8, o.v, chord(o.s, d), o.strIns, 38);
             arp(o, p, bar * 16 + half * 8, 8, d);
-            bassBar(p, bassCh, bar * 16 + half * 8, "r..r.f.o", degree(o.s, d) - 24, o.bassIns, 46,
+            bassBar(p, bassCh, bar * 16 + half * 8, "r..r.f.o", degree(o.s, d) - 24, o.bassIns, 36,
                     6, o.b.hand);
         }
     }
-    put(p, 0, fx, bank::openKey, o.kit, vSet(30));
-    put(p, 16, fx, bank::openKey, o.kit, vSet(30));
+    put(p, 0, fx, bank::openKey, o.kit, vSet(20));
+    put(p, 16, fx, bank::openKey, o.kit, vSet(20));
     play(p, bell, 0, o.tune, o.s, o.leadIns, 1, o.b.hand);
     play(p, bell, 16, transpose(o.tune, 4), o.s, o.leadIns, 1, o.b.hand);
     effect(p, 8, bell, XmEffect::vibratoVolumeSlide, 0x01);
@@ -123,15 +126,16 @@ void leadWindows(Credits& o) {
 // The hit at 20 s, then the tune's last phrase resolving home.
 void hit(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
-    put(p, 0, fx, note("A#2"), o.boomIns, vSet(44));
-    put(p, 0, hats, bank::crashKey, o.kit, vSet(50));
-    put(p, 0, kick, bank::kickKey, o.kit, vSet(44)); // the boom carries the hit
-    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(40));
+    // Kept under the strings' full chord: the hit must not set the song's peak.
+    put(p, 0, fx, note("A#2"), o.boomIns, vSet(20));
+    put(p, 0, hats, bank::crashKey, o.kit, vSet(20));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(30)); // the boom carries the hit
+    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(20));
     for (int half = 0; half < 4; ++half) {
         const int d = half < 2 ? o.prog[half] : (half == 2 ? 3 : 4);
         padChord(p, strings, half * 8, o.v, chord(o.s, d), o.strIns, 40);
         arp(o, p, half * 8, 8, d);
-        bassBar(p, bassCh, half * 8, "r.......", degree(o.s, d) - 24, o.bassIns, 48, 6, o.b.hand);
+        bassBar(p, bassCh, half * 8, "r.......", degree(o.s, d) - 24, o.bassIns, 38, 6, o.b.hand);
     }
     beat(p, 16, o.b.hand, o.kit);
     play(p, bell, 16, stretch(transpose(o.tune, -2), 1), o.s, o.bellIns, 1, o.b.hand, false);
@@ -170,7 +174,7 @@ Piece song2() {
     const auto& w = segment2CreditWindows;
     piece.cues = {{w[0], 1, 0}, {w[1], 1, 16}, {w[2], 2, 0, 0},           {w[3], 2, 0, 1},
                   {w[4], 3, 0}, {w[5], 3, 16}, {segment2Transition, 4, 0}};
-    balance(b.song, 0.92);
+    balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;
 }

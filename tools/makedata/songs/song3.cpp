@@ -21,7 +21,7 @@ struct Kit3 {
 
 void groove(xm::Pattern& p, int row, Hand& h, int kit) {
     drums(p, kick, row, "x...x...x...x...", bank::kickKey, kit, 62, h);
-    drums(p, snare, row, "....x.......x..o", bank::snareKey, kit, 50, h);
+    drums(p, snare, row, "....x.......x..o", bank::snareKey, kit, 44, h);
     drums(p, hats, row, "xoxoxoxrxoxoxcxr", bank::hatKey, kit, 30, h);
 }
 
@@ -43,7 +43,7 @@ void section(Tunnel& o, xm::Pattern& p, int first, bool withLead, int leadShift)
         const int d = o.prog[static_cast<size_t>((first + bar) % 4)];
         const int row = bar * 16;
         groove(p, row, o.b.hand, o.k.kit);
-        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.k.pad, 26);
+        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.k.pad, 30);
         bassBar(p, bassCh, row, "r.o.r.o.r.o.r.of", degree(o.s, d) - 24, o.k.bass, 44, 5, o.b.hand);
         const bool minorChord = d == 0;
         for (int r = 0; r < 16; r += 4)
@@ -53,12 +53,12 @@ void section(Tunnel& o, xm::Pattern& p, int first, bool withLead, int leadShift)
             if (r % 4 != 0)
                 effect(p, row + r, arp, XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
         effect(p, row + 3, arp, XmEffect::extended, xmExtendedParameter(XmExtended::noteCut, 3));
-        // The greeting lands with a cymbal and a bell.
-        put(p, row, accent, bank::crashKey, o.k.kit, 0, XmEffect::setVolume, 40);
-        put(p, row, bell, degree(o.s, d + 14), o.k.bells, vSet(40));
+        // The greeting lands with a cymbal and a bell, light: they come every bar.
+        put(p, row, accent, bank::crashKey, o.k.kit, 0, XmEffect::setVolume, 28);
+        put(p, row, bell, degree(o.s, d + 14), o.k.bells, vSet(32));
     }
-    if (withLead)
-        play(p, lead, 0, transpose(o.hook, leadShift), o.s, o.k.lead, 0, o.b.hand);
+    if (withLead) // the lead carries the sections it plays in
+        play(p, lead, 0, transpose(louder(o.hook, 14), leadShift), o.s, o.k.lead, 0, o.b.hand);
 }
 
 // Pickup: a rising snare roll and the air, one second.
@@ -83,9 +83,9 @@ void zoomOne(Tunnel& o) {
     put(p, 0, fx, degree(o.s, 4) - 24, o.k.lead, vSet(28));
     for (int r = 1; r < 8; ++r)
         effect(p, r, fx, XmEffect::portamentoUp, 0x0C);
-    put(p, 8, fx, note("E-3"), o.k.boom, vSet(60));
+    put(p, 8, fx, note("E-3"), o.k.boom, vSet(48));
     put(p, 8, accent, bank::crashKey, o.k.kit, vSet(52));
-    put(p, 8, kick, bank::kickKey, o.k.kit, vSet(64));
+    put(p, 8, kick, bank::kickKey, o.k.kit, vSet(56));
     for (int r = 0; r < 8; r += 2)
         put(p, r, snare, bank::snareKey - 3, o.k.kit, vSet(30 + r * 2), XmEffect::sampleOffset,
             0x04);
@@ -117,14 +117,17 @@ void zoomTwo(Tunnel& o) {
 void wash(Tunnel& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
     section(o, p, 2, false, 0);
-    put(p, 8, fx, degree(o.s, 0), o.k.air, vSet(10));
-    for (int r = 9; r < 32; ++r)
+    // The air rises under the roll, not over it: its top is the song's last row.
+    put(p, 8, fx, degree(o.s, 0), o.k.air, vSet(8));
+    for (int r = 9; r < 32; r += 3)
         volume(p, r, fx, vUp(1));
-    put(p, 8, lead, degree(o.s, 0), o.k.lead, vSet(36));
+    put(p, 8, lead, degree(o.s, 0), o.k.lead, vSet(50));
     for (int r = 9; r < 32; ++r)
         effect(p, r, lead, XmEffect::portamentoUp, 0x03);
-    for (int r = 16; r < 32; r += 2) {
+    for (int r = 16; r < 32; r += 2) { // the roll rises, and the kick drops out under its end
         xm::at(p, r, snare) = xm::Cell{};
+        if (r >= 24)
+            xm::at(p, r, kick) = xm::Cell{};
         put(p, r, snare, bank::snareKey, o.k.kit, vSet(24 + r), XmEffect::extended,
             xmExtendedParameter(XmExtended::retrigger, r < 24 ? 2 : 1));
     }
@@ -179,7 +182,7 @@ Piece song3() {
     piece.cues = {{g[0], 1, 0}, {g[1], 1, 16}, {g[2], 2, 0},  {g[3], 2, 16},  {zoom[0], 3, 8},
                   {g[4], 4, 0}, {g[5], 4, 16}, {g[6], 5, 0},  {g[7], 5, 16},  {zoom[1], 6, 0},
                   {g[8], 7, 0}, {g[9], 7, 16}, {g[10], 8, 0}, {g[11], 8, 16}, {segment3Wash, 9, 8}};
-    balance(b.song, 0.76);
+    balance(b.song, 0.9);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -21,9 +21,10 @@ struct Versus {
     Motif fate = {{0, 7, 6, 52}, {6, 9, 2, 48}, {8, 8, 4, 50}, {12, 4, 12, 50}};
 };
 
-// An orchestral hit: the rumble, a cymbal, the kick and the bass on degree d.
+// An orchestral hit: the rumble, a cymbal, the kick and the bass on degree d. The rumble
+// stays under the strings' chord: together at full strength they would set the song's peak.
 void hit(Versus& o, xm::Pattern& p, int row, int d, int vol) {
-    put(p, row, fx, degree(o.s, d) - 24, o.boomIns, vSet(vol));
+    put(p, row, fx, degree(o.s, d) - 24, o.boomIns, vSet(vol * 2 / 3));
     put(p, row, hats, bank::crashKey, o.kit, vSet(vol - 8));
     put(p, row, kick, bank::kickKey, o.kit, vSet(64));
     put(p, row, bassCh, degree(o.s, d) - 24, o.bassIns, vSet(54));
@@ -94,7 +95,7 @@ void flash(Versus& o) {
     std::vector<int> bright = {note("C-4"), note("E-4"), note("G-4")};
     padChord(p, strings, 0, o.v, bright, o.strIns, 48);
     put(p, 0, lead, note("C-5"), o.leadIns, vSet(54), XmEffect::vibrato, 0x46);
-    put(p, 0, snare, bank::snareKey, o.kit, vSet(56));
+    put(p, 0, snare, bank::snareKey, o.kit, vSet(40));
     effect(p, 8, lead, XmEffect::volumeSlide, 0x08);
     effect(p, 9, lead, XmEffect::volumeSlide, 0x08);
     for (int r = 6; r < 12; ++r) // the strings die away before the song starts over
@@ -131,7 +132,7 @@ Piece song4() {
     piece.file = "marb4.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{0, 0, 0}, {phase1End, 1, 0}, {phase3Start, 2, 0}, {segment4FlashStart, 3, 0}};
-    balance(b.song, 0.88);
+    balance(b.song, 0.9);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -64,9 +64,14 @@ void layer(Bars& o, int i) {
         const std::vector<int> c =
             d == 4 ? std::vector<int>{degree(o.s, 4), degree(o.s, 4) + 4, degree(o.s, 4) + 7}
                    : chord(o.s, d);
-        padChord(p, pad, row, o.v, c, o.padIns, i == 0 ? 34 : 24);
+        // The first chord sets the pad's level (the next ones glide): full while the pad leads,
+        // under the groove once the snare and lead come in.
+        padChord(p, pad, row, o.v, c, o.padIns, i == 0 ? 50 : 24);
+        if ((i == 1 || i == 2) && bar == 0) // each layer that joins takes some of its room
+            for (int k = 0; k < 3; ++k)
+                volume(p, row, pad + k, vSet(i == 1 ? 44 : 36));
         if (i == 0) // a heartbeat before the groove
-            drums(p, kick, row, "x..x............", bank::kickKey - 2, o.kit, 44, o.b.hand);
+            drums(p, kick, row, "x..x............", bank::kickKey - 2, o.kit, 52, o.b.hand);
         if (i >= 1)
             bassBar(p, bassCh, row, i == 1 ? "r.......r.r....." : "r..r..r.r.r..r.o", c[0] - 24,
                     o.bassIns, 46, 5, o.b.hand);
@@ -79,15 +84,16 @@ void layer(Bars& o, int i) {
     }
     // The gated pad: tremor chops it into sixteenths, the panning drifts.
     if (i <= 2) {
-        put(p, 0, gate, degree(o.s, 0) + 12, o.strIns, vSet(i == 0 ? 40 : 30));
+        put(p, 0, gate, degree(o.s, 0) + 12, o.strIns, vSet(i == 0 ? 48 : 34));
         for (int r = 0; r < 64; ++r)
             effect(p, r, gate, XmEffect::tremor, 0x12);
         for (int r = 0; r < 64; r += 8)
             volume(p, r + 4, gate, r % 16 == 0 ? vPanLeft(3) : vPanRight(3));
     }
     if (i >= 2 && i <= 4) {
-        play(p, lead, 0, o.cell, o.s, o.leadIns, 1, o.b.hand);
-        play(p, lead, 32, transpose(o.cell, i == 3 ? 2 : -1), o.s, o.leadIns, 1, o.b.hand);
+        const Motif cell = louder(o.cell, 10);
+        play(p, lead, 0, cell, o.s, o.leadIns, 1, o.b.hand);
+        play(p, lead, 32, transpose(cell, i == 3 ? 2 : -1), o.s, o.leadIns, 1, o.b.hand);
         effect(p, 12, lead, XmEffect::vibrato, 0x36);
         effect(p, 44, lead, XmEffect::vibratoVolumeSlide, 0x01);
     }
@@ -99,14 +105,25 @@ void steps(Bars& o) {
         const int global = rowAtSeconds(moment);
         int r = 0;
         xm::Pattern& p = rowAt(o, global, r);
-        put(p, r, stabCh, degree(o.s, 7), o.boomIns, vSet(60), XmEffect::sampleOffset, 0x02);
-        put(p, r, fx, bank::crashKey, o.kit, vSet(54));
-        if (r + 3 < 64) // a short stab, so quick steps stay apart
-            effect(p, r + 3, stabCh, XmEffect::volumeSlide, 0x0F);
+        // Stab, crash, kick and tom land together: each kept small, so the steps mark the
+        // groove without setting the song's peak. The snare makes way on the step's row.
+        put(p, r, stabCh, degree(o.s, 7), o.boomIns, vSet(26), XmEffect::sampleOffset, 0x02);
+        put(p, r, fx, bank::crashKey, o.kit, vSet(26));
+        // A short stab, so quick steps stay apart, and a choked crash: their tails would ride
+        // on the next beats. Rows counted from the song's start: a step on a pattern's last
+        // row has its tail in the next one.
+        int after = 0;
+        effect(rowAt(o, global + 2, after), after, stabCh, XmEffect::volumeSlide, 0x0F);
+        for (int k = 1; k <= 3; ++k) {
+            xm::Pattern& q = rowAt(o, global + k, after);
+            if (xm::at(q, after, fx).volume == 0)
+                volume(q, after, fx, xmVolumeByte(XmVolume::slideDown, 2));
+        }
         if (r > 0) // a breath before the step: the hats hold back
             xm::at(p, r - 1, hats) = xm::Cell{};
-        put(p, r, kick, bank::kickKey, o.kit, vSet(64));
-        put(p, r, toms, bank::snareKey - 5, o.kit, vSet(50));
+        put(p, r, kick, bank::kickKey, o.kit, vSet(40));
+        put(p, r, toms, bank::snareKey - 5, o.kit, vSet(18));
+        xm::at(p, r, snare) = xm::Cell{};
     }
 }
 
@@ -114,12 +131,12 @@ void steps(Bars& o) {
 void explosion(Bars& o) {
     int r = 0;
     xm::Pattern& p = rowAt(o, explosionRow, r);
-    put(p, r, stabCh, note("A-2"), o.boomIns, vSet(52));
+    put(p, r, stabCh, note("A-2"), o.boomIns, vSet(40));
     for (int k = 1; k < 12; ++k)
         effect(p, r + k, stabCh, XmEffect::portamentoDown, 0x04);
-    put(p, r, fx, bank::crashKey - 3, o.kit, vSet(60));
+    put(p, r, fx, bank::crashKey - 3, o.kit, vSet(44));
     put(p, r, kick, bank::kickKey - 3, o.kit, vSet(44)); // the boom carries the hit
-    put(p, r, toms, bank::snareKey - 9, o.kit, vSet(60), XmEffect::extended,
+    put(p, r, toms, bank::snareKey - 9, o.kit, vSet(40), XmEffect::extended,
         xmExtendedParameter(XmExtended::retrigger, 1));
     for (int k = 1; k < 16; ++k) // the groove is blown away for a bar
         for (int ch : {kick, snare, hats, lead}) {
@@ -181,7 +198,7 @@ Piece song5() {
         piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
     piece.cues.push_back({segment5Explosion, explosionRow / 64, explosionRow % 64});
     piece.cues.push_back({segment5Fade, fadeRow / 64, fadeRow % 64});
-    balance(b.song, 0.72);
+    balance(b.song, 0.98);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -34,17 +34,18 @@ void bars(Finale& o, xm::Pattern& p, int first, int count, bool band) {
     for (int bar = 0; bar < count; ++bar) {
         const int d = o.prog[static_cast<size_t>((first + bar) % 8)];
         const int row = bar * 16;
-        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.strIns, band ? 34 : 30);
+        // The calm bars carry the strings and plucks louder: alone, they must still fill the room.
+        padChord(p, pad, row, o.v, chord(o.s, d - 7), o.strIns, band ? 34 : 36);
         for (int r = 0; r < 16; r += 2)
             put(p, row + r, pluckCh,
                 chord(o.s, d, 3)[static_cast<size_t>((r / 2) % 3)] + (r >= 8 ? 12 : 0), o.pluckIns,
-                vSet(o.b.hand.vary(band ? 26 : 30, 4)));
+                vSet(o.b.hand.vary(band ? 26 : 40, 4)));
         if (!band)
             continue;
-        drums(p, kick, row, "x.......x.x.....", bank::kickKey, o.kit, 60, o.b.hand);
+        drums(p, kick, row, "x.......x.x.....", bank::kickKey, o.kit, 50, o.b.hand);
         drums(p, snare, row, "....x.......x..o", bank::snareKey, o.kit, 46, o.b.hand);
         drums(p, hats, row, "x.oox.o.x.oox.or", bank::hatKey, o.kit, 28, o.b.hand);
-        bassBar(p, bassCh, row, "r.....r.f...r.o.", degree(o.s, d) - 24, o.bassIns, 46, 5,
+        bassBar(p, bassCh, row, "r.....r.f...r.o.", degree(o.s, d) - 24, o.bassIns, 42, 5,
                 o.b.hand);
     }
 }
@@ -53,14 +54,14 @@ void bars(Finale& o, xm::Pattern& p, int first, int count, bool band) {
 void calm(Finale& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(80));
     bars(o, p, 0, 5, false);
-    put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(22));
-    play(p, bell, 0, o.theme, o.s, o.bellIns, 1, o.b.hand, false);
+    put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(30));
+    play(p, bell, 0, louder(o.theme, 10), o.s, o.bellIns, 1, o.b.hand, false);
     for (int r = 64; r < 80; r += 2)
         put(p, r, snare, bank::snareKey, o.kit, vSet(12 + (r - 64) * 2), XmEffect::sampleOffset,
             0x01);
     put(p, 72, counter, degree(o.s, 4) - 12, o.padIns, vSet(10));
-    for (int r = 73; r < 80; ++r)
-        volume(p, r, counter, vUp(4));
+    for (int r = 73; r < 80; ++r) // a swell that stays under the entrance it leads to
+        volume(p, r, counter, vUp(2));
     for (int r = 72; r < 80; ++r) // the strings bow off; they start anew at 10 o.s
         for (int c = 0; c < 3; ++c)
             effect(p, r, pad + c, XmEffect::volumeSlide, 0x02);
@@ -72,14 +73,19 @@ void band(Finale& o, int i) {
     bars(o, p, (5 + i * 4) % 8, 4, true);
     if (i == 0) {
         // A new stroke at full strength: the envelope skips its swell.
-        padChord(p, pad, 0, o.v, chord(o.s, o.prog[5] - 7), o.strIns, 40, 0x30, true);
+        padChord(p, pad, 0, o.v, chord(o.s, o.prog[5] - 7), o.strIns, 44, 0x30, true);
         effect(p, 0, fx, XmEffect::speedTempo, 100);
-        put(p, 0, fx, note("F-2"), o.boomIns, vSet(46));
-        put(p, 0, hats, bank::crashKey, o.kit, vSet(52));
+        // The entrance is carried by the whole band: boom and crash stay under it, and the
+        // counter's swell gives way, so the hit does not set the song's peak.
+        put(p, 0, fx, note("F-2"), o.boomIns, vSet(20));
+        put(p, 0, hats, bank::crashKey, o.kit, vSet(26));
+        effect(p, 0, counter, XmEffect::extended, xmExtendedParameter(XmExtended::noteCut, 1));
+        put(p, 0, kick, bank::kickKey, o.kit, vSet(30));
         for (int c = 0; c < 3; ++c)
             effect(p, 0, pad + c, XmEffect::setEnvelopePosition, 0x1E);
     }
-    const Motif m = i == 1 ? transpose(o.theme, 2) : o.theme;
+    const Motif theme = louder(o.theme, 8); // the lead sings over the band
+    const Motif m = i == 1 ? transpose(theme, 2) : theme;
     play(p, lead, 0, m, o.s, o.leadIns, i == 2 ? 1 : 0, o.b.hand);
     volume(p, 9, lead, vVibSpeed(6)); // a singer'o.s vibrato grows on the long note
     for (int r = 10; r < 15; ++r)
@@ -183,7 +189,7 @@ Piece song7() {
     piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{segment7SceneStart, o.entrance, 0}, {piece.segmentSeconds, cadence, 0}};
     piece.quietFrom = piece.segmentSeconds - 1.0;
-    balance(b.song, 0.78);
+    balance(b.song, 0.98);
     piece.song = std::move(b.song);
     return piece;
 }
