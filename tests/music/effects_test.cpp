@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -500,13 +501,13 @@ TEST(Effects, AutoVibrato) {
     };
     for (Case c : {Case{1, 16, 0, 8, 0, 0, 16, 8, 0}, Case{1, 16, 0, 8, 128, 0, -16, 136, 0},
                    Case{2, 16, 0, 0, 64, 0, -8, 64, 0}, Case{3, 16, 0, 0, 64, 0, 8, 64, 0},
-                   // The sine peaks at 63 and -63, not 64.
-                   Case{0, 16, 0, 0, 64, 0, 15, 64, 0}, Case{0, 64, 0, 0, 64, 0, 63, 64, 0},
-                   Case{0, 64, 0, 0, 192, 0, -63, 192, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
+                   // The sine peaks at 64 and -64: the whole depth, both ways.
+                   Case{0, 16, 0, 0, 64, 0, 16, 64, 0}, Case{0, 64, 0, 0, 64, 0, 64, 64, 0},
+                   Case{0, 64, 0, 0, 192, 0, -64, 192, 0}, Case{1, 16, 4, 200, 0, 1, 4, 200, 2},
                    Case{1, 16, 4, 200, 100, 4, 16, 44, 4}, Case{7, 16, 0, 0, 0, 0, 0, 0, 0},
                    // The first half raises the pitch in Amiga mode too: there a smaller period.
                    Case{1, 16, 0, 8, 0, 0, -16, 8, 0, false},
-                   Case{0, 64, 0, 0, 192, 0, 63, 192, 0, false}}) {
+                   Case{0, 64, 0, 0, 192, 0, 64, 192, 0, false}}) {
         auto song = modeSong(c.linear);
         Instrument ins;
         ins.vibratoType = c.type;
@@ -522,6 +523,34 @@ TEST(Effects, AutoVibrato) {
         EXPECT_EQ(t.autoVibrato.position, c.nextPosition) << int(c.type);
         EXPECT_EQ(t.autoVibrato.sweep, c.nextSweepCount) << int(c.type);
         EXPECT_TRUE(t.flags & trackFrequency);
+    }
+}
+
+// A held note's sine auto-vibrato swings the pitch by the instrument's depth above and below
+// it, and each tick of the lowering half mirrors a tick of the raising half.
+TEST(Effects, AutoVibratoSineSwingsByItsDepthBothWays) {
+    struct Case {
+        int32_t depth;
+        bool linear;
+    };
+    for (Case c : {Case{15, true}, Case{7, true}, Case{15, false}, Case{6, false}}) {
+        xm::Song plan = xmOneChannelSong({cell(49, 1), cell(0)}, 31, c.linear);
+        plan.instruments[0].vibratoDepth = uint8_t(c.depth);
+        plan.instruments[0].vibratoRate = 8; // a cycle in 32 ticks
+        XmPlayingSong playing(plan);
+        ASSERT_TRUE(playing.loaded);
+        std::vector<int32_t> deltas;
+        for (int i = 0; i < 32; ++i) {
+            playing.tick();
+            deltas.push_back(playing.track(0).periodDelta);
+        }
+        const char* mode = c.linear ? "linear" : "Amiga";
+        EXPECT_EQ(*std::max_element(deltas.begin(), deltas.end()), c.depth) << mode;
+        EXPECT_EQ(*std::min_element(deltas.begin(), deltas.end()), -c.depth) << mode;
+        for (size_t i = 0; i < 16; ++i) {
+            EXPECT_EQ(deltas[i + 16], -deltas[i])
+                << mode << ", depth " << c.depth << ", tick " << i;
+        }
     }
 }
 
