@@ -611,7 +611,9 @@ void stepAutoVibrato(const Song* song, TrackChannel* channel, const Instrument* 
     int32_t value = 0;
     switch (instrument->vibratoType) {
     case 0:
-        value = static_cast<int32_t>(std::sin(position * 2 * 0.01227184375) * 64); // peak 63
+        // Rounded: the sine reaches 64, so the pitch swings by the whole depth, and its falling
+        // half mirrors its rising half.
+        value = static_cast<int32_t>(std::lround(std::sin(position * 2 * 0.01227184375) * 64));
         break;
     case 1:
         value = position < 128 ? 64 : -64;
@@ -629,8 +631,9 @@ void stepAutoVibrato(const Song* song, TrackChannel* channel, const Instrument* 
     if (instrument->vibratoSweep != 0) {
         delta = vibrato.sweep * delta / instrument->vibratoSweep;
     }
-    // The first half of a cycle raises the pitch, in either frequency mode.
-    channel->periodDelta += (song->flags & songLinearFrequencies) ? delta >> 6 : -(delta >> 6);
+    // The first half of a cycle raises the pitch, in either frequency mode. Divided rather than
+    // shifted, so that the lowering half goes no step deeper than the raising half.
+    channel->periodDelta += (song->flags & songLinearFrequencies) ? delta / 64 : -(delta / 64);
     channel->flags |= trackFrequency;
     vibrato.sweep = std::min<int32_t>(vibrato.sweep + 1, instrument->vibratoSweep);
     vibrato.position += instrument->vibratoRate;

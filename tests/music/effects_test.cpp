@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -502,13 +503,13 @@ TEST(Effects, AutoVibrato) {
     for (AutoCase c :
          {AutoCase{1, 16, 0, 8, 0, 0, 16, 8, 0}, AutoCase{1, 16, 0, 8, 128, 0, -16, 136, 0},
           AutoCase{2, 16, 0, 0, 64, 0, -8, 64, 0}, AutoCase{3, 16, 0, 0, 64, 0, 8, 64, 0},
-          // The sine peaks at 63 and -63, not 64.
-          AutoCase{0, 16, 0, 0, 64, 0, 15, 64, 0}, AutoCase{0, 64, 0, 0, 64, 0, 63, 64, 0},
-          AutoCase{0, 64, 0, 0, 192, 0, -63, 192, 0}, AutoCase{1, 16, 4, 200, 0, 1, 4, 200, 2},
+          // The sine peaks at 64 and -64: the whole depth, both ways.
+          AutoCase{0, 16, 0, 0, 64, 0, 16, 64, 0}, AutoCase{0, 64, 0, 0, 64, 0, 64, 64, 0},
+          AutoCase{0, 64, 0, 0, 192, 0, -64, 192, 0}, AutoCase{1, 16, 4, 200, 0, 1, 4, 200, 2},
           AutoCase{1, 16, 4, 200, 100, 4, 16, 44, 4}, AutoCase{7, 16, 0, 0, 0, 0, 0, 0, 0},
           // The first half raises the pitch in Amiga mode too: there a smaller period.
           AutoCase{1, 16, 0, 8, 0, 0, -16, 8, 0, false},
-          AutoCase{0, 64, 0, 0, 192, 0, 63, 192, 0, false}}) {
+          AutoCase{0, 64, 0, 0, 192, 0, 64, 192, 0, false}}) {
         auto song = modeSong(c.linear);
         Instrument ins;
         ins.vibratoType = c.type;
@@ -524,6 +525,35 @@ TEST(Effects, AutoVibrato) {
         EXPECT_EQ(t.autoVibrato.position, c.nextPosition) << int(c.type);
         EXPECT_EQ(t.autoVibrato.sweep, c.nextSweepCount) << int(c.type);
         EXPECT_TRUE(t.flags & trackFrequency);
+    }
+}
+
+// A held note's sine auto-vibrato swings the pitch by the instrument's depth above and below
+// it, and each tick of the lowering half mirrors a tick of the raising half.
+TEST(Effects, AutoVibratoSineSwingsByItsDepthBothWays) {
+    struct SwingCase {
+        int32_t depth;
+        bool linear;
+    };
+    for (SwingCase c :
+         {SwingCase{15, true}, SwingCase{7, true}, SwingCase{15, false}, SwingCase{6, false}}) {
+        xm::Song plan = xmOneChannelSong({cell(49, 1), cell(0)}, 31, c.linear);
+        plan.instruments[0].vibratoDepth = uint8_t(c.depth);
+        plan.instruments[0].vibratoRate = 8; // a cycle in 32 ticks
+        XmPlayingSong playing(plan);
+        ASSERT_TRUE(playing.loaded);
+        std::vector<int32_t> deltas;
+        for (int i = 0; i < 32; ++i) {
+            playing.tick();
+            deltas.push_back(playing.track(0).periodDelta);
+        }
+        const char* mode = c.linear ? "linear" : "Amiga";
+        EXPECT_EQ(*std::max_element(deltas.begin(), deltas.end()), c.depth) << mode;
+        EXPECT_EQ(*std::min_element(deltas.begin(), deltas.end()), -c.depth) << mode;
+        for (size_t i = 0; i < 16; ++i) {
+            EXPECT_EQ(deltas[i + 16], -deltas[i])
+                << mode << ", depth " << c.depth << ", tick " << i;
+        }
     }
 }
 
