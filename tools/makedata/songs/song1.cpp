@@ -213,7 +213,7 @@ Piece song1() {
                   {bands[2], 1, 16},
                   {segment1SceneChange, o.changeOrder, 0},
                   {segment1ThinkFall, riseOrder, 16}};
-    balance(o.b.song, 1.23);
+    balance(o.b.song, 1.21);
     piece.song = std::move(o.b.song);
     return piece;
 }

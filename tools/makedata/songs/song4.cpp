@@ -132,7 +132,7 @@ Piece song4() {
     piece.file = "marb4.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
     piece.cues = {{0, 0, 0}, {phase1End, 1, 0}, {phase3Start, 2, 0}, {segment4FlashStart, 3, 0}};
-    balance(b.song, 0.9);
+    balance(b.song, 0.88);
     piece.song = std::move(b.song);
     return piece;
 }
