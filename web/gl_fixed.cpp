@@ -626,6 +626,24 @@ void glDisable(GLenum cap) {
         emscripten_glDisable(cap);
 }
 
+GLboolean glIsEnabled(GLenum cap) {
+    if (cap == GL_LIGHTING)
+        return gl.lighting;
+    if (cap == GL_TEXTURE_2D)
+        return gl.texturing;
+    if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + lightCount)
+        return gl.lights[cap - GL_LIGHT0].enabled;
+    if (cap == GL_DEPTH_TEST || cap == GL_CULL_FACE || cap == GL_BLEND || cap == GL_SCISSOR_TEST)
+        return emscripten_glIsEnabled(cap);
+    return GL_FALSE; // fog, logic operations: WebGL has neither, and glEnable never sets them
+}
+
+// Textures always modulate: the show never sets another mode.
+void glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
+    if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_MODE)
+        *params = GL_MODULATE;
+}
+
 void glBlendFunc(GLenum sfactor, GLenum dfactor) {
     emscripten_glBlendFunc(sfactor, dfactor);
 }
@@ -676,6 +694,10 @@ void glGetIntegerv(GLenum pname, GLint* params) {
         emscripten_glGetIntegerv(pname, params);
     else if (pname == GL_SAMPLE_BUFFERS)
         *params = 0; // the canvas is made without antialiasing
+    else if (pname == GL_BLEND_SRC) // WebGL splits the factors; the show sets both alike
+        emscripten_glGetIntegerv(GL_BLEND_SRC_RGB, params);
+    else if (pname == GL_BLEND_DST)
+        emscripten_glGetIntegerv(GL_BLEND_DST_RGB, params);
 }
 
 void glPixelStorei(GLenum pname, GLint param) {

@@ -60,6 +60,13 @@ typedef double GLclampd;
 #define GL_MODELVIEW_MATRIX 0x0BA6
 #define GL_PROJECTION_MATRIX 0x0BA7
 #define GL_BLEND 0x0BE2
+#define GL_BLEND_DST 0x0BE0
+#define GL_BLEND_SRC 0x0BE1
+#define GL_FOG 0x0B60
+#define GL_COLOR_LOGIC_OP 0x0BF2
+#define GL_MODULATE 0x2100
+#define GL_TEXTURE_ENV_MODE 0x2200
+#define GL_TEXTURE_ENV 0x2300
 #define GL_UNPACK_ALIGNMENT 0x0CF5
 #define GL_PACK_ALIGNMENT 0x0D05
 #define GL_MAX_LIGHTS 0x0D31
@@ -151,6 +158,8 @@ void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
 const GLubyte* glGetString(GLenum name);
 void glGetFloatv(GLenum pname, GLfloat* params);
 void glGetIntegerv(GLenum pname, GLint* params);
+GLboolean glIsEnabled(GLenum cap);
+void glGetTexEnviv(GLenum target, GLenum pname, GLint* params);
 void glPixelStorei(GLenum pname, GLint param);
 void glReadBuffer(GLenum mode);
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
