@@ -5,6 +5,9 @@
 #include <cstdint>
 
 struct AudioDevice;
+
+namespace music {
+
 struct Song;
 
 // The XM effects: a pattern cell's effect type, numbered as trackers show them (0..F, then G..X
@@ -147,3 +150,5 @@ struct SongPosition {
     int64_t endFrame = -1;
 };
 bool songGetPosition(const Song* song, SongPosition& position);
+
+} // namespace music

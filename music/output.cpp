@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace music {
+
 // Defined before the output so that it outlives it at exit: the thread walks it to the end.
 Song playingSongs;
 MusicOutput musicOutput;
@@ -374,3 +376,5 @@ void musicCloseOutput() {
     out.ringFrames = 0;
     out.blockCount = 0;
 }
+
+} // namespace music

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace music {
+
 inline constexpr int32_t mixChannelCount = 256;
 
 struct Song;
@@ -98,3 +100,5 @@ bool musicMixDueBlock();
 // exclusion, as musicForgetStartingSong does when a song stops.
 void musicStartSongNow(Song* song);
 void musicForgetStartingSong(Song* song);
+
+} // namespace music

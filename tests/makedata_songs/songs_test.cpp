@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace music;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace music;
+
 using support::makeSong;
 using support::OfflineOutput;
 using support::playAndMix;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace music;
+
 using support::tinyXm;
 
 namespace {

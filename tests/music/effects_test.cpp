@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace music;
+
 namespace {
 
 // C-4 with instrument 1 and an effect on the same row.

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+using namespace music;
+
 using support::makeSong;
 using support::OfflineOutput;
 using support::playAndMix;

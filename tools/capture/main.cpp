@@ -117,7 +117,7 @@ bool finish() {
 // Plays `frames` of the offline device, mixing every block as soon as the device has passed
 // it, exactly as the audio thread does at its block boundaries, and keeps what is heard.
 void playAudio(uint32_t frames) {
-    const uint32_t block = static_cast<uint32_t>(musicBlockFrames());
+    const uint32_t block = static_cast<uint32_t>(music::musicBlockFrames());
     std::vector<int16_t>& out = capture.heard;
     while (frames > 0) {
         uint32_t position = static_cast<uint32_t>(offlineAudioDevice.bytesPlayed() / 4 % block);
@@ -125,7 +125,7 @@ void playAudio(uint32_t frames) {
         size_t at = out.size();
         out.resize(at + 2 * n);
         offlineAudioPlay(out.data() + at, n);
-        musicMixDueBlocks();
+        music::musicMixDueBlocks();
         frames -= n;
     }
     if (capture.soundFront < capture.dropBefore) {
@@ -333,9 +333,9 @@ int main(int argc, char** argv) {
         return 1;
     // One block read first sets the most the device reads at once (a block: playAudio stops at
     // block boundaries), and with it the start latency the soundtrack makes up for.
-    playAudio(static_cast<uint32_t>(musicBlockFrames()));
+    playAudio(static_cast<uint32_t>(music::musicBlockFrames()));
     capture.heard.clear();
-    capture.soundFront = -musicStartLatency();
+    capture.soundFront = -music::musicStartLatency();
 
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive
