@@ -290,7 +290,7 @@ uint64_t musicMissedBlocks() {
     return musicOutput.missedBlocks.load(std::memory_order_relaxed);
 }
 
-bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
+bool musicOpenOutput(int32_t rate, const platform::AudioDevice& device) {
     if (!musicOpenOfflineOutput(rate, device))
         return false;
     MusicOutput& out = musicOutput;
@@ -299,12 +299,12 @@ bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
         return true;
     }
     out.audioThread = std::thread(audioThread);
-    threadSetName(out.audioThread, "musicAudio");
+    platform::threadSetName(out.audioThread, "musicAudio");
     raiseThreadPriority(out.audioThread);
     return true;
 }
 
-bool musicOpenOfflineOutput(int32_t rate, const AudioDevice& device) {
+bool musicOpenOfflineOutput(int32_t rate, const platform::AudioDevice& device) {
     if (!musicFileCallbacksSet())
         return false;
     musicCloseOutput();

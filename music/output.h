@@ -28,8 +28,8 @@ struct MusicOutput {
     std::vector<float> mixStorage;          // backs mixBuffer
     float* mixBuffer = nullptr;             // ringFrames stereo float frames, 16-byte aligned
     std::vector<MixChannel> mixChannelList; // all channels, in index order; empty when closed
-    const AudioDevice* device = nullptr;    // the device opened, null when closed
-    int32_t nextBlock = 0;                  // the ring slot of writerBlock
+    const platform::AudioDevice* device = nullptr; // the device opened, null when closed
+    int32_t nextBlock = 0;                         // the ring slot of writerBlock
     // The device block (counted from open) in which the next block mixed is heard. It starts a
     // lap in: the device plays the silence the ring opened with first.
     uint64_t writerBlock = 0;

@@ -247,7 +247,7 @@ bool segmentAdvance(const Segment& segment, const Segment* next, int32_t& loaded
         // large blocks are freed, so later loads land in a heap that never shrinks), and the
         // show's resident memory would climb by megabytes at each hand-over.
         // It takes a few milliseconds, which fall into the segment's first frame.
-        heapTrim();
+        platform::heapTrim();
     }
     frameTimer.update();
     demoTime = demoTime + frameTimer.secondsPerFrame;

@@ -16,7 +16,7 @@ struct Song;
 // Frame timer: how long the last frame took, read from a clock (platform.h).
 
 struct FrameTimer {
-    const ClockSource* clock = nullptr;
+    const platform::ClockSource* clock = nullptr;
     float countsPerSecond = 0.0f;
     float framesPerSecond = 0.0f;
     float secondsPerFrame = 0.0f;
@@ -25,7 +25,7 @@ struct FrameTimer {
     uint64_t countsLastFrame = 0;
 
     // Reads the clock's frequency; the steady clock unless a driver passes another.
-    explicit FrameTimer(const ClockSource& source = steadyClock);
+    explicit FrameTimer(const platform::ClockSource& source = platform::steadyClock);
     // Back to the nominal 75 frames per second; also sets segmentStartTime from demoTime.
     void start();
     // Measures the frame since the last counter change; secondsPerFrame stays at most 1.0.

@@ -84,7 +84,7 @@ void demoInstallFirstSegment(int argc, char** argv, Show show) {
 
 bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers) {
     showObserver = drivers.observer;
-    consoleLineByLine();
+    platform::consoleLineByLine();
     frameTimer = FrameTimer{*drivers.clock};
     if (!demoOpenSound(drivers)) {
         std::printf("Error upon initialization\n");

@@ -15,7 +15,7 @@ namespace songtest {
 inline std::vector<int16_t> render(music::Song* song, double seconds, int32_t rate = 44100) {
     std::vector<int16_t> out;
     music::songPlay(song);
-    if (!music::musicOpenOfflineOutput(rate, offlineAudioDevice))
+    if (!music::musicOpenOfflineOutput(rate, platform::offlineAudioDevice))
         return out;
     const auto block = static_cast<uint32_t>(music::musicBlockFrames());
     const auto skip = static_cast<uint64_t>(music::musicRingFrames());
@@ -23,7 +23,7 @@ inline std::vector<int16_t> render(music::Song* song, double seconds, int32_t ra
     std::vector<int16_t> heard(static_cast<size_t>(block) * 2);
     uint64_t played = 0;
     while (out.size() / 2 < frames) {
-        offlineAudioPlay(heard.data(), block);
+        platform::offlineAudioPlay(heard.data(), block);
         music::musicMixDueBlocks();
         const uint64_t first = played < skip ? std::min<uint64_t>(skip - played, block) : 0;
         out.insert(out.end(), heard.begin() + static_cast<long>(2 * first), heard.end());

@@ -68,7 +68,7 @@ inline int listLength() {
 struct OfflineOutput : ::testing::Test {
     void SetUp() override {
         music::musicUseStdioFiles();
-        ASSERT_TRUE(music::musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(music::musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
     }
     void TearDown() override {
         music::musicCloseOutput();
@@ -79,7 +79,7 @@ struct OfflineOutput : ::testing::Test {
     static void playFromFirstLap(music::Song* song) {
         music::musicCloseOutput();
         ASSERT_TRUE(music::songPlay(song));
-        ASSERT_TRUE(music::musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(music::musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
     }
 };
 
@@ -90,7 +90,7 @@ inline std::vector<int16_t> playAndMix(uint32_t frames, uint32_t step = 0) {
     auto block = step > 0 ? step : uint32_t(music::musicOutput.blockFrames);
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = std::min(block, frames - done);
-        offlineAudioPlay(heard.data() + 2 * done, n);
+        platform::offlineAudioPlay(heard.data() + 2 * done, n);
         music::musicMixDueBlocks();
         done += n;
     }

@@ -142,7 +142,7 @@ int64_t render(FILE* wav, uint32_t frames, music::Song* song, const Options& opt
     uint64_t written = 0;
     music::SongPosition last{-1, -1, -1, -1, -1, -1};
     while (written < frames) {
-        offlineAudioPlay(heard.data(), block);
+        platform::offlineAudioPlay(heard.data(), block);
         music::musicMixDueBlocks();
         // The block just mixed fills the slot just played: heard one ring later, which is where
         // the WAV (that skips the first ring) has it. The rows begun in it sound from then.
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     // Played before the output opens, the song starts with the ring's first lap and each block is
     // mixed (and traced) as the device plays.
     music::songPlay(song);
-    if (!music::musicOpenOfflineOutput(options.rate, offlineAudioDevice)) {
+    if (!music::musicOpenOfflineOutput(options.rate, platform::offlineAudioDevice)) {
         std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
         std::fclose(wav);
         music::songFree(song);
