@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The GL state the show sets once, before anything is drawn: depth testing (GL_LESS), smooth
@@ -23,6 +24,39 @@ void destroyTextureTable();
 uint32_t loadMaskedTexture(const char* colorFile, const char* maskFile);
 // Releases one reference; the last one deletes the texture and its row.
 void freeTexture(uint32_t glName);
+
+// One reference to a texture of the table, released when the handle goes or takes another. A
+// handle made from a load's result holds that reference even when the load failed (0): the table
+// counts failed loads too. A default handle holds nothing.
+class TextureHandle {
+  public:
+    TextureHandle() = default;
+    explicit TextureHandle(uint32_t glName) : name(glName), held(true) {}
+    TextureHandle(TextureHandle&& other) noexcept
+        : name(std::exchange(other.name, 0)), held(std::exchange(other.held, false)) {}
+    TextureHandle& operator=(TextureHandle&& other) noexcept {
+        if (this != &other) {
+            release();
+            name = std::exchange(other.name, 0);
+            held = std::exchange(other.held, false);
+        }
+        return *this;
+    }
+    ~TextureHandle() { release(); }
+
+    uint32_t glName() const { return name; }
+
+  private:
+    void release() {
+        if (held)
+            freeTexture(name);
+        name = 0;
+        held = false;
+    }
+
+    uint32_t name = 0;
+    bool held = false;
+};
 
 // One row of the table as it stands, for tests and diagnostics.
 struct TextureRow {

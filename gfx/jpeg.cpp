@@ -24,7 +24,7 @@ Decoded decodeFile(const char* fileName, DecodedPicture& picture) {
     bool ok = false;
     try {
         std::string jpeg;
-        ok = readWholeFile(fileName, jpeg, maxFileBytes) &&
+        ok = platform::readWholeFile(fileName, jpeg, maxFileBytes) &&
              jpegDecodeWith(handle, reinterpret_cast<const unsigned char*>(jpeg.data()),
                             jpeg.size(), picture);
     } catch (const std::bad_alloc&) {

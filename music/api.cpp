@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+namespace music {
+
 namespace {
 
 struct FileCallbacks {
@@ -178,3 +180,5 @@ bool songGetPosition(const Song* song, SongPosition& position) {
     position.endFrame = song->endFrame;
     return true;
 }
+
+} // namespace music

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace music {
+
 namespace {
 
 constexpr uint8_t pitchAndVolumeFlags = trackFrequency | trackVolume | trackPanning | trackTrigger;
@@ -652,3 +654,5 @@ void stepTremor(TrackChannel* channel) {
     }
     channel->flags |= trackVolume;
 }
+
+} // namespace music

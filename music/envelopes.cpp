@@ -2,6 +2,8 @@
 // instrument's points, with sustain and loop.
 #include "song.h"
 
+namespace music {
+
 namespace {
 
 int32_t pointCount(const Envelope& envelope) {
@@ -78,3 +80,5 @@ void setEnvelopePosition(EnvelopeState& e, const Envelope& envelope, int32_t pos
     e.point = j + 1;
     e.output = e.value >> 16;
 }
+
+} // namespace music

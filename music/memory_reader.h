@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace music {
+
 struct MemoryFile {
     const uint8_t* data = nullptr;
     int64_t size = 0;
@@ -37,3 +39,5 @@ inline int32_t memoryFileTell(void* handle) {
 inline SongReader memoryReader(MemoryFile& file) {
     return SongReader{&file, memoryFileRead, memoryFileSeek, memoryFileTell};
 }
+
+} // namespace music

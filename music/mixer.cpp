@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace music {
+
 namespace {
 
 constexpr float gainScale = 1.0f / 255.0f;
@@ -44,8 +46,8 @@ uint64_t mixSteady(float* out, const int16_t* data, uint64_t position, uint64_t 
     // The fractions of four positions in a row move on together, modulo 2^32.
     auto d = uint32_t(delta);
     auto f0 = uint32_t(position);
-    __m128i fractions = _mm_setr_epi32(int32_t(f0), int32_t(f0 + d), int32_t(f0 + 2 * d),
-                                       int32_t(f0 + 3 * d));
+    __m128i fractions =
+        _mm_setr_epi32(int32_t(f0), int32_t(f0 + d), int32_t(f0 + 2 * d), int32_t(f0 + 3 * d));
     const __m128i fractionStep = _mm_set1_epi32(int32_t(4 * d));
     // A frame and its neighbour in one 32-bit load: the first in the low half.
     auto framePair = [data](uint64_t p) {
@@ -347,3 +349,5 @@ void convertToPcm16(int16_t* dest, const float* source, int32_t frames) {
         dest[i] = int16_t(v);
     }
 }
+
+} // namespace music

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+namespace music {
+
 struct Sample;
 
 // One software mixing channel. TrackChannel i of the playing song drives MixChannel i.
@@ -28,7 +30,7 @@ struct MixChannel {
     float rampStepLeft = 0; // gain change per frame, 1.0 = gain 255
     float rampStepRight = 0;
     int32_t rampFramesLeft = 0;
-    bool fadingOut = false; // a note's old voice: stops when its ramp reaches silence
+    bool fadingOut = false;     // a note's old voice: stops when its ramp reaches silence
     int32_t nextRampFrames = 0; // the next ramp's length when not the usual one (a new note's)
 };
 
@@ -57,3 +59,5 @@ void mixChannels(float* dest, std::span<MixChannel> channels, int32_t frames, in
 
 // Rounds (ties to even) and clips 2 x frames floats to 16-bit.
 void convertToPcm16(int16_t* dest, const float* source, int32_t frames);
+
+} // namespace music

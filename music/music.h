@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+namespace platform {
 struct AudioDevice;
+}
+
+namespace music {
+
 struct Song;
 
 // The XM effects: a pattern cell's effect type, numbered as trackers show them (0..F, then G..X
@@ -106,13 +111,13 @@ void musicUseStdioFiles();
 bool musicSetBufferLength(int32_t milliseconds);
 // Opens the output on the given device (platform.h: the system's own is systemAudioDevice) and
 // starts the audio thread.
-bool musicOpenOutput(int32_t rate, const AudioDevice& device);
+bool musicOpenOutput(int32_t rate, const platform::AudioDevice& device);
 void musicCloseOutput();
 
 // Offline use: opens the output on the device without starting the audio thread. The caller
 // advances the device and calls musicMixDueBlocks, which runs exactly the thread's work: every
 // block the device position makes due is ticked, mixed and converted.
-bool musicOpenOfflineOutput(int32_t rate, const AudioDevice& device);
+bool musicOpenOfflineOutput(int32_t rate, const platform::AudioDevice& device);
 int32_t musicMixDueBlocks();
 // Frames per block and per ring of the open output (0 when closed). A block is mixed about one
 // ring before it is heard.
@@ -147,3 +152,5 @@ struct SongPosition {
     int64_t endFrame = -1;
 };
 bool songGetPosition(const Song* song, SongPosition& position);
+
+} // namespace music

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace music {
+
 // Defined before the output so that it outlives it at exit: the thread walks it to the end.
 Song playingSongs;
 MusicOutput musicOutput;
@@ -288,7 +290,7 @@ uint64_t musicMissedBlocks() {
     return musicOutput.missedBlocks.load(std::memory_order_relaxed);
 }
 
-bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
+bool musicOpenOutput(int32_t rate, const platform::AudioDevice& device) {
     if (!musicOpenOfflineOutput(rate, device))
         return false;
     MusicOutput& out = musicOutput;
@@ -297,12 +299,12 @@ bool musicOpenOutput(int32_t rate, const AudioDevice& device) {
         return true;
     }
     out.audioThread = std::thread(audioThread);
-    threadSetName(out.audioThread, "musicAudio");
+    platform::threadSetName(out.audioThread, "musicAudio");
     raiseThreadPriority(out.audioThread);
     return true;
 }
 
-bool musicOpenOfflineOutput(int32_t rate, const AudioDevice& device) {
+bool musicOpenOfflineOutput(int32_t rate, const platform::AudioDevice& device) {
     if (!musicFileCallbacksSet())
         return false;
     musicCloseOutput();
@@ -374,3 +376,5 @@ void musicCloseOutput() {
     out.ringFrames = 0;
     out.blockCount = 0;
 }
+
+} // namespace music

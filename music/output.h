@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace music {
+
 inline constexpr int32_t mixChannelCount = 256;
 
 struct Song;
@@ -26,8 +28,8 @@ struct MusicOutput {
     std::vector<float> mixStorage;          // backs mixBuffer
     float* mixBuffer = nullptr;             // ringFrames stereo float frames, 16-byte aligned
     std::vector<MixChannel> mixChannelList; // all channels, in index order; empty when closed
-    const AudioDevice* device = nullptr;    // the device opened, null when closed
-    int32_t nextBlock = 0;                  // the ring slot of writerBlock
+    const platform::AudioDevice* device = nullptr; // the device opened, null when closed
+    int32_t nextBlock = 0;                         // the ring slot of writerBlock
     // The device block (counted from open) in which the next block mixed is heard. It starts a
     // lap in: the device plays the silence the ring opened with first.
     uint64_t writerBlock = 0;
@@ -98,3 +100,5 @@ bool musicMixDueBlock();
 // exclusion, as musicForgetStartingSong does when a song stops.
 void musicStartSongNow(Song* song);
 void musicForgetStartingSong(Song* song);
+
+} // namespace music

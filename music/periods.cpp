@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace music {
+
 namespace {
 
 // The tracker's period table: one octave in eighths of a semitone, from B of the octave below
@@ -35,8 +37,7 @@ int32_t amigaPeriod(int32_t note, int32_t finetune) {
     note = std::max(note, 0);
     int32_t index = (note % 12) * 8 + 8 + (finetune >> 4);
     int32_t fraction = finetune & 15;
-    int32_t sixteenths =
-        periodTable[index] * (16 - fraction) + periodTable[index + 1] * fraction;
+    int32_t sixteenths = periodTable[index] * (16 - fraction) + periodTable[index + 1] * fraction;
     // 16ths of C-5's octave: x 2 for C-4's, then halved for each octave above C-0's x 32.
     return (sixteenths * 32 >> std::min(note / 12, 30)) / 16;
 }
@@ -57,8 +58,10 @@ int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune) {
 double periodFrequency(const Song* song, int32_t period, int32_t periodDelta) {
     // In linear mode a positive delta raises the pitch; in Amiga mode it lowers it.
     if (song->flags & songLinearFrequencies) {
-        return 8363.0 * std::pow(2.0, (4608 - period + periodDelta) *
-                                          static_cast<double>(1.0f / 768.0f));
+        return 8363.0 *
+               std::pow(2.0, (4608 - period + periodDelta) * static_cast<double>(1.0f / 768.0f));
     }
     return 14317056.0 / (period + periodDelta);
 }
+
+} // namespace music

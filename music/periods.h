@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace music {
+
 struct Song;
 
 // Period of a real note (0 = C-0) with a finetune of -128..127, from the Amiga table.
@@ -12,3 +14,5 @@ int32_t amigaPeriod(int32_t note, int32_t finetune);
 int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune);
 // The frequency in Hz that a period with a modulation delta plays at, in the song's mode.
 double periodFrequency(const Song* song, int32_t period, int32_t periodDelta);
+
+} // namespace music

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace music {
+
 Sample emptySample;
 Instrument emptyInstrument;
 
@@ -198,9 +200,9 @@ void playRowChannel(Song* song, TrackChannel* channel, const PatternCell& cell, 
     if (cell.volume != 0) {
         volumeColumnRow(song, channel, effect);
     }
-    bool keyOffRow = cell.note == 255 || (static_cast<XmEffect>(cell.effectType) ==
-                                               XmEffect::keyOff &&
-                                           cell.effectParameter == 0);
+    bool keyOffRow =
+        cell.note == 255 ||
+        (static_cast<XmEffect>(cell.effectType) == XmEffect::keyOff && cell.effectParameter == 0);
     if (keyOffRow) {
         channel->keyOff = true;
     }
@@ -274,8 +276,8 @@ namespace {
 // The channel's final volume, the song's global volume in it.
 void applyChannelVolume(TrackChannel* channel, MixChannel* mix, const Song* song) {
     double product = static_cast<double>(channel->volume + channel->volumeDelta) *
-                     channel->volumeEnvelope.output * channel->fadeOutVolume *
-                     song->globalVolume * static_cast<double>(255.0f / 34359738368.0f);
+                     channel->volumeEnvelope.output * channel->fadeOutVolume * song->globalVolume *
+                     static_cast<double>(255.0f / 34359738368.0f);
     if (song->mutedChannels[static_cast<size_t>(mix->index)]) {
         product = 0;
     }
@@ -420,3 +422,5 @@ void songTick(Song* song) {
         song->tick = 0;
     }
 }
+
+} // namespace music

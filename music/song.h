@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace music {
+
 struct MixChannel;
 struct Song;
 
@@ -311,3 +313,5 @@ void advanceVibrato(TrackChannel* channel);
 void stepAutoVibrato(const Song* song, TrackChannel* channel, const Instrument* instrument);
 void stepTonePortamento(Song* song, TrackChannel* channel);
 void stepTremor(TrackChannel* channel);
+
+} // namespace music

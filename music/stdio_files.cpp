@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace music {
+
 namespace {
 
 void* fileOpen(const char* fileName) {
@@ -30,3 +32,5 @@ int32_t fileTell(void* handle) {
 void musicUseStdioFiles() {
     musicSetFileCallbacks(fileOpen, fileClose, fileRead, fileSeek, fileTell);
 }
+
+} // namespace music

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace music {
+
 namespace {
 
 // Songs larger than this are refused rather than read without end.
@@ -412,3 +414,5 @@ bool loadXm(Song* song, SongReader* reader) {
     song->writer = xmWriter(in);
     return true;
 }
+
+} // namespace music

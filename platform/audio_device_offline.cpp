@@ -2,6 +2,8 @@
 #include "audio_ring.h"
 #include "platform.h"
 
+namespace platform {
+
 namespace {
 
 DeviceRing offlineRing;
@@ -46,3 +48,5 @@ void offlineAudioPlay(int16_t* out, uint32_t frames) {
         offlineReadAhead.store(frames, std::memory_order_relaxed);
     ringRead(offlineRing, reinterpret_cast<uint8_t*>(out), frames * 4);
 }
+
+} // namespace platform

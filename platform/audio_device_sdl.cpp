@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+namespace platform {
+
 namespace {
 
 DeviceRing sdlRing;
@@ -66,3 +68,5 @@ uint32_t sdlReadAheadFrames() {
 
 const AudioDevice sdlAudioDevice{sdlOpen, sdlBytesPlayed, sdlClose, sdlReadAheadFrames};
 const AudioDevice& systemAudioDevice = sdlAudioDevice;
+
+} // namespace platform

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 namespace {
 
 constexpr int stepFrames = 512;
@@ -99,15 +101,18 @@ uint32_t webAudioReadAheadFrames() {
 
 } // namespace
 
-// Called by the processor: what is due is mixed first, then frames (at most stepFrames) leave
-// the ring for webStep.
+const AudioDevice webAudioDevice{webAudioOpen, webAudioBytesPlayed, webAudioClose,
+                                 webAudioReadAheadFrames, webAudioAdoptWriter};
+const AudioDevice& systemAudioDevice = webAudioDevice;
+
+} // namespace platform
+
+// Called by the processor, by its C name (so outside the namespace): what is due is mixed first,
+// then frames (at most stepFrames) leave the ring for webStep.
 extern "C" EMSCRIPTEN_KEEPALIVE void webAudioStep(int frames) {
+    using namespace platform;
     frames = std::clamp(frames, 0, stepFrames);
     if (webWriter)
         webWriter();
     ringRead(webRing, reinterpret_cast<uint8_t*>(webStep), uint32_t(frames) * 4);
 }
-
-const AudioDevice webAudioDevice{webAudioOpen, webAudioBytesPlayed, webAudioClose,
-                                 webAudioReadAheadFrames, webAudioAdoptWriter};
-const AudioDevice& systemAudioDevice = webAudioDevice;

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace platform {
+
 namespace {
 
 HWAVEOUT winmmOut = nullptr;
@@ -98,3 +100,5 @@ uint32_t winmmReadAheadFrames() {
 
 const AudioDevice winmmAudioDevice{winmmOpen, winmmBytesPlayed, winmmClose, winmmReadAheadFrames};
 const AudioDevice& systemAudioDevice = winmmAudioDevice;
+
+} // namespace platform

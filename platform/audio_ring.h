@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace platform {
+
 struct DeviceRing {
     const uint8_t* data = nullptr;
     uint32_t bytes = 0;
@@ -39,3 +41,5 @@ inline void ringRead(DeviceRing& ring, uint8_t* out, uint32_t len) {
     }
     ring.played.fetch_add(len, std::memory_order_acq_rel);
 }
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 
+namespace platform {
+
 namespace {
 
 uint64_t steadyRead() {
@@ -24,3 +26,5 @@ const ClockSource manualClock{manualRead, 1000000000ull};
 void manualClockAdvance(uint64_t nanoseconds) {
     manualNow.fetch_add(nanoseconds, std::memory_order_relaxed);
 }
+
+} // namespace platform

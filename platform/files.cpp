@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace platform {
+
 bool readWholeFile(const std::string& path, std::string& bytes, size_t maxBytes) {
     bytes.clear();
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -22,3 +24,5 @@ bool readWholeFile(const std::string& path, std::string& bytes, size_t maxBytes)
         bytes.clear();
     return ok;
 }
+
+} // namespace platform

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+namespace platform {
+
 // A device that plays one ring of 16-bit stereo frames endlessly and counts the bytes it has
 // played since it opened. Whoever owns the ring keeps it alive until close returns.
 // readAheadFrames: how far past the frames it has counted the device may be reading at any
@@ -80,3 +82,5 @@ void consoleLineByLine();
 // `demo --help` on the environment the show reads on this system.
 extern const char* const systemSoundAdvice;
 extern const char* const systemEnvironmentUsage;
+
+} // namespace platform

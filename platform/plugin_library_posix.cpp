@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace platform {
+
 void* pluginLibraryOpen(const std::string& path, std::string& error) {
     // A name without a slash would make dlopen search the system's library path instead.
     std::string file = path.find('/') == std::string::npos ? "./" + path : path;
@@ -20,3 +22,5 @@ void* pluginLibrarySymbol(void* library, const char* name) {
 void pluginLibraryClose(void* library) {
     dlclose(library);
 }
+
+} // namespace platform

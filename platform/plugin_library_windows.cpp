@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace platform {
+
 void* pluginLibraryOpen(const std::string& path, std::string& error) {
     // A bare name would make LoadLibrary search the system's folders as well.
     std::string file = path.find_first_of("/\\:") == std::string::npos ? ".\\" + path : path;
@@ -25,3 +27,5 @@ void* pluginLibrarySymbol(void* library, const char* name) {
 void pluginLibraryClose(void* library) {
     FreeLibrary(static_cast<HMODULE>(library));
 }
+
+} // namespace platform

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace platform {
+
 void heapTrim() {
     malloc_trim(0);
 }
@@ -25,3 +27,5 @@ const char* const systemSoundAdvice =
 const char* const systemEnvironmentUsage =
     "  SDL_AUDIODRIVER=dummy   play without a sound device (silently)\n"
     "  DISPLAY                 the X display to show on; without one, ./run makes show.mp4\n";
+
+} // namespace platform

@@ -6,9 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-// The page runs no threads (its sound device runs the engine's writer).
-void threadSetName(std::thread&, const char*) {}
-
 // emscripten's C library leaves out scheduling priorities; a page has none to give.
 extern "C" int sched_get_priority_max(int) {
     return 0;
@@ -17,6 +14,11 @@ extern "C" int sched_get_priority_max(int) {
 extern "C" int pthread_setschedparam(pthread_t, int, const sched_param*) {
     return EPERM;
 }
+
+namespace platform {
+
+// The page runs no threads (its sound device runs the engine's writer).
+void threadSetName(std::thread&, const char*) {}
 
 // The browser's memory only grows; there is nothing to hand back.
 void heapTrim() {}
@@ -30,3 +32,5 @@ const char* const systemSoundAdvice =
     "with its sound.";
 
 const char* const systemEnvironmentUsage = "";
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace platform {
+
 void heapTrim() {
     _heapmin();
 }
@@ -36,3 +38,5 @@ const char* const systemSoundAdvice =
     "check in the sound settings that one is connected and enabled, then start demo.exe again.";
 
 const char* const systemEnvironmentUsage = "";
+
+} // namespace platform

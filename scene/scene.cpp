@@ -168,10 +168,8 @@ void loadScene(Scene& scene, const char* directory, float geometryScale, float t
 }
 
 void destroyScene(Scene& scene) {
-    for (Mesh& mesh : scene.objects)
-        destroyMesh(mesh);
-    for (Emitter& emitter : scene.emitters)
-        destroyEmitter(emitter);
+    // Objects give their pictures back before the emitters do.
+    scene.objects.clear();
     scene = Scene{};
 }
 

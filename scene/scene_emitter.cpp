@@ -40,22 +40,20 @@ bool readSpriteDefinition(SpriteDefinition& definition, const std::string& path)
 
 // Each sprite takes its own reference on the picture, as if it had read the file itself.
 void applySprite(Particle& particle, const SpriteDefinition& definition, float sizeScale) {
-    resetParticle(particle);
+    particle = Particle{};
     particle.size = definition.size * sizeScale;
     particle.randomSpin = definition.randomSpin;
-    particle.texture = loadMaskedTexture(definition.picture.c_str(), definition.picture.c_str());
+    // Only a picture that loaded is given back: a failed one stays listed in the table.
+    const uint32_t texture =
+        loadMaskedTexture(definition.picture.c_str(), definition.picture.c_str());
+    if (texture != 0)
+        particle.texture = TextureHandle{texture};
 }
 
 } // namespace
 
-void resetParticle(Particle& particle) {
-    if (particle.texture != 0)
-        freeTexture(particle.texture);
-    particle = Particle{};
-}
-
 void loadParticle(Particle& particle, const std::string& path, float sizeScale) {
-    resetParticle(particle);
+    particle = Particle{};
     SpriteDefinition definition;
     if (readSpriteDefinition(definition, path))
         applySprite(particle, definition, sizeScale);
@@ -70,25 +68,17 @@ void loadEmitter(Emitter& emitter, const std::string& path, int32_t isLight, flo
     emitter.emitInterval = emitInterval;
     emitter.lifetime = lifetime;
     // A ring from an earlier load gives its picture references back before it is replaced.
-    for (Particle& particle : emitter.particles)
-        resetParticle(particle);
-    emitter.particles.assign(particleCount, Particle{});
+    emitter.particles.clear();
+    emitter.particles.resize(particleCount);
     // The definition is read once; every sprite of the ring is the same.
     SpriteDefinition definition;
     bool found = readSpriteDefinition(definition, path);
     for (Particle& particle : emitter.particles)
         if (found)
             applySprite(particle, definition, sizeScale);
-    resetParticle(emitter.sprite);
+    emitter.sprite = Particle{};
     if (found)
         applySprite(emitter.sprite, definition, sizeScale);
-}
-
-void destroyEmitter(Emitter& emitter) {
-    for (Particle& particle : emitter.particles)
-        resetParticle(particle);
-    resetParticle(emitter.sprite);
-    emitter = Emitter{};
 }
 
 void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t) {
@@ -129,7 +119,7 @@ void drawSprite(const Particle& particle, const Matrix4& billboard) {
     if (particle.randomSpin)
         glRotatef(static_cast<float>(demoRand()), 0.0f, 0.0f, 1.0f);
     glColor3f(particle.color.x, particle.color.y, particle.color.z);
-    glBindTexture(GL_TEXTURE_2D, particle.texture);
+    glBindTexture(GL_TEXTURE_2D, particle.texture.glName());
     float s = particle.size;
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, 1.0f);

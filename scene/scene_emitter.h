@@ -1,6 +1,7 @@
 // Particle emitters: a camera-facing additive sprite that sheds a fixed ring of particles.
 #pragma once
 
+#include "gfx.h"
 #include "scene.h"
 #include "scene_math.h"
 
@@ -14,7 +15,7 @@ namespace scene {
 // One sprite. The defaults are those of a fresh or reset record.
 struct Particle {
     float size = 10.0f;
-    uint32_t texture = 0;
+    TextureHandle texture;
     Vector3 color{1.0f, 1.0f, 1.0f};
     int32_t randomSpin = 0;
     Vector3 position;
@@ -56,9 +57,6 @@ void loadParticle(Particle& particle, const std::string& path, float sizeScale);
 // A negative particle count is taken as 0 and one above kMaxParticles is refused likewise.
 void loadEmitter(Emitter& emitter, const std::string& path, int32_t isLight, float sizeScale,
                  int32_t particleCount, float emitInterval, float lifetime);
-// Releases the particle's texture and restores its defaults.
-void resetParticle(Particle& particle);
-void destroyEmitter(Emitter& emitter);
 // Emits at most one particle, then draws the ring and the emitter's own sprite. The caller has
 // stored position and colour and pushed the modelview matrix.
 void updateEmitter(Emitter& emitter, const Matrix4& billboard, float t);

@@ -96,7 +96,7 @@ void takeTextures(Mesh& mesh, const std::vector<Material>& materials) {
         std::string colorFile = material.colorName + ".jpg";
         std::string maskFile =
             material.maskName == "NULL" ? material.maskName : material.maskName + ".jpg";
-        mesh.materialTextures.push_back(loadMaskedTexture(colorFile.c_str(), maskFile.c_str()));
+        mesh.materialTextures.emplace_back(loadMaskedTexture(colorFile.c_str(), maskFile.c_str()));
         mesh.materialColors.push_back(material.color);
     }
 }
@@ -209,7 +209,7 @@ void smoothNormals(Mesh& mesh) {
 } // namespace
 
 void parseMesh(Mesh& mesh, const char* data, size_t size, float geometryScale, int32_t smoothing) {
-    destroyMesh(mesh);
+    mesh = Mesh{};
     SceneText text;
     sceneTextSet(text, data, size);
     MeshFile file;
@@ -223,7 +223,7 @@ void parseMesh(Mesh& mesh, const char* data, size_t size, float geometryScale, i
 }
 
 void loadMesh(Mesh& mesh, const std::string& path, float geometryScale, int32_t smoothing) {
-    destroyMesh(mesh);
+    mesh = Mesh{};
     SceneText text;
     if (!sceneTextLoad(text, path))
         return;
@@ -247,12 +247,6 @@ void computeNormals(Mesh& mesh, int32_t smoothing) {
     }
     for (int32_t v = 0; v < meshVertexCount(mesh); ++v)
         mesh.normals[v] = mesh.faceNormals[v / 3];
-}
-
-void destroyMesh(Mesh& mesh) {
-    for (uint32_t texture : mesh.materialTextures)
-        freeTexture(texture);
-    mesh = Mesh{};
 }
 
 } // namespace scene

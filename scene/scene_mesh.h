@@ -2,6 +2,7 @@
 // OpenGL draws straight from, one draw call per material run.
 #pragma once
 
+#include "gfx.h"
 #include "scene_math.h"
 
 #include <cstddef>
@@ -21,7 +22,7 @@ struct Mesh {
     std::vector<Vector3> normals;
     std::vector<TexCoord> texCoords;
     std::vector<Vector3> faceNormals;
-    std::vector<uint32_t> materialTextures;
+    std::vector<TextureHandle> materialTextures;
     std::vector<Vector3> materialColors;
     std::vector<int32_t> runLengths;
     std::vector<int32_t> runMaterials;
@@ -52,7 +53,6 @@ void loadMesh(Mesh& mesh, const std::string& path, float geometryScale, int32_t 
 // The same, from the text of a definition file.
 void parseMesh(Mesh& mesh, const char* text, size_t size, float geometryScale, int32_t smoothing);
 void computeNormals(Mesh& mesh, int32_t smoothing);
-void destroyMesh(Mesh& mesh);
 // Draws in the current modelview and material state (GL context current).
 void drawMesh(const Mesh& mesh);
 

@@ -18,7 +18,7 @@ void setMaterial(const Mesh& mesh, int32_t material) {
     const float white[4] = {1.0f, 1.0f, 1.0f, 0.0f};
     const float shininess = 2.5f;
     const float emission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    uint32_t texture = mesh.materialTextures[material];
+    uint32_t texture = mesh.materialTextures[material].glName();
     if (texture != 0) {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -95,7 +95,7 @@ void leaveTexturingAsInIndexOrder(const Scene& scene) {
         forEachDrawnRun(mesh, [&](int64_t, int64_t, int32_t material) { last = material; });
         if (last < 0)
             continue;
-        if (mesh.materialTextures[last] != 0)
+        if (mesh.materialTextures[last].glName() != 0)
             glEnable(GL_TEXTURE_2D);
         else
             glDisable(GL_TEXTURE_2D);

@@ -29,7 +29,7 @@ bool fail(SceneText& text) {
 
 bool sceneTextLoad(SceneText& text, const std::string& path) {
     text = SceneText{};
-    return readWholeFile(path, text.data);
+    return platform::readWholeFile(path, text.data);
 }
 
 void sceneTextSet(SceneText& text, const char* data, size_t size) {

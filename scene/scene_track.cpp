@@ -131,7 +131,7 @@ template <typename Track> void parseTrack(Track& track, const uint8_t* data, siz
 
 template <typename Track> void loadTrack(Track& track, const std::string& prefix) {
     std::string bytes;
-    if (readWholeFile(prefix + ".track", bytes))
+    if (platform::readWholeFile(prefix + ".track", bytes))
         parseTrack(track, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 

@@ -49,7 +49,7 @@ void demoPrintUsage(FILE* out) {
         "                          none; unset or auto: 4 where the GL renders in hardware,\n"
         "                          none on a software renderer such as Mesa's llvmpipe\n"
         "%s",
-        systemEnvironmentUsage);
+        platform::systemEnvironmentUsage);
 }
 
 bool demoParseWindowSize(const char* text, int& width, int& height) {
@@ -156,5 +156,5 @@ bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status)
 }
 
 void demoPrintSoundHint() {
-    std::fprintf(stderr, "%s\n", systemSoundAdvice);
+    std::fprintf(stderr, "%s\n", platform::systemSoundAdvice);
 }

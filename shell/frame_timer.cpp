@@ -4,7 +4,7 @@
 
 FrameTimer frameTimer;
 
-FrameTimer::FrameTimer(const ClockSource& source) : clock(&source) {
+FrameTimer::FrameTimer(const platform::ClockSource& source) : clock(&source) {
     frequency = source.frequency;
     countsPerSecond = static_cast<float>(static_cast<int64_t>(frequency));
 }

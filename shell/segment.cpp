@@ -13,8 +13,8 @@
 
 float demoTime = 0.0f;
 float segmentStartTime = 0.0f;
-Song* currentSong = nullptr;
-Song* outgoingSong = nullptr;
+music::Song* currentSong = nullptr;
+music::Song* outgoingSong = nullptr;
 ShowObserver showObserver;
 
 namespace {
@@ -216,15 +216,15 @@ void segmentEnter(const Segment& segment, const Segment* next) {
     for (const SharedPicture& picture : segment.shared)
         *picture.into = *picture.from;
     // The song before has played on through the loads; it goes as this segment starts.
-    songFree(outgoingSong);
+    music::songFree(outgoingSong);
     outgoingSong = nullptr;
     switch (segment.start) {
     case SegmentStart::timerThenSong:
         frameTimer.start();
-        songPlay(currentSong);
+        music::songPlay(currentSong);
         break;
     case SegmentStart::songThenTimer:
-        songPlay(currentSong);
+        music::songPlay(currentSong);
         frameTimer.start();
         break;
     case SegmentStart::timerOnly:
@@ -247,7 +247,7 @@ bool segmentAdvance(const Segment& segment, const Segment* next, int32_t& loaded
         // large blocks are freed, so later loads land in a heap that never shrinks), and the
         // show's resident memory would climb by megabytes at each hand-over.
         // It takes a few milliseconds, which fall into the segment's first frame.
-        heapTrim();
+        platform::heapTrim();
     }
     frameTimer.update();
     demoTime = demoTime + frameTimer.secondsPerFrame;
@@ -283,13 +283,13 @@ void segmentLeave(const Segment& segment, const Segment* next) {
 void handOverSong() {
     if (currentSong == nullptr)
         return;
-    songFree(outgoingSong);
+    music::songFree(outgoingSong);
     outgoingSong = currentSong;
     currentSong = nullptr;
 }
 
 void loadCurrentSong(const char* fileName) {
-    currentSong = songLoad(fileName, nullptr);
+    currentSong = music::songLoad(fileName, nullptr);
     if (currentSong == nullptr) {
         std::printf("Error loading song\n");
         std::fflush(stdout);

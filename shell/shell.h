@@ -101,9 +101,9 @@ struct ShowObserver {
 // steady clock and the window of the command line, unless a driver (the offline capture) passes
 // its own. Without the thread the driver moves the device and mixes the blocks itself.
 struct DemoDrivers {
-    const AudioDevice* audio = &systemAudioDevice;
+    const platform::AudioDevice* audio = &platform::systemAudioDevice;
     bool soundThread = true;
-    const ClockSource* clock = &steadyClock;
+    const platform::ClockSource* clock = &platform::steadyClock;
     DemoWindow window;
     ShowObserver observer;
 };

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace music {
 struct Song;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Frame timer: how long the last frame took, read from a clock (platform.h).
 
 struct FrameTimer {
-    const ClockSource* clock = nullptr;
+    const platform::ClockSource* clock = nullptr;
     float countsPerSecond = 0.0f;
     float framesPerSecond = 0.0f;
     float secondsPerFrame = 0.0f;
@@ -23,7 +25,7 @@ struct FrameTimer {
     uint64_t countsLastFrame = 0;
 
     // Reads the clock's frequency; the steady clock unless a driver passes another.
-    explicit FrameTimer(const ClockSource& source = steadyClock);
+    explicit FrameTimer(const platform::ClockSource& source = platform::steadyClock);
     // Back to the nominal 75 frames per second; also sets segmentStartTime from demoTime.
     void start();
     // Measures the frame since the last counter change; secondsPerFrame stays at most 1.0.
@@ -37,8 +39,8 @@ extern FrameTimer frameTimer;
 // ---------------------------------------------------------------------------------------------
 // Show clock and the segment framework's steps.
 
-extern float segmentStartTime; // demoTime when the current segment started frameTimer
-extern Song* currentSong;      // the one song in use, or null
+extern float segmentStartTime;   // demoTime when the current segment started frameTimer
+extern music::Song* currentSong; // the one song in use, or null
 
 // The current segment's local time: demoTime - segmentStartTime.
 float segmentTime();
@@ -94,7 +96,7 @@ extern ShowObserver showObserver;
 // The song of the segment that left, playing on until the next segment's enter step starts its
 // own (or until shutdownDemo): no silence while the next segment loads. handOverSong makes
 // currentSong the outgoing one.
-extern Song* outgoingSong;
+extern music::Song* outgoingSong;
 void handOverSong();
 
 // Loads currentSong from fileName; on failure says "Error loading song" and leaves it null, and

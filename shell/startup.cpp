@@ -9,10 +9,10 @@
 #include <cstdio>
 
 bool demoOpenSound(const DemoDrivers& drivers) {
-    musicUseStdioFiles();
-    musicSetBufferLength(100);
-    return drivers.soundThread ? musicOpenOutput(44100, *drivers.audio)
-                               : musicOpenOfflineOutput(44100, *drivers.audio);
+    music::musicUseStdioFiles();
+    music::musicSetBufferLength(100);
+    return drivers.soundThread ? music::musicOpenOutput(44100, *drivers.audio)
+                               : music::musicOpenOfflineOutput(44100, *drivers.audio);
 }
 
 namespace {
@@ -84,7 +84,7 @@ void demoInstallFirstSegment(int argc, char** argv, Show show) {
 
 bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers) {
     showObserver = drivers.observer;
-    consoleLineByLine();
+    platform::consoleLineByLine();
     frameTimer = FrameTimer{*drivers.clock};
     if (!demoOpenSound(drivers)) {
         std::printf("Error upon initialization\n");
@@ -105,11 +105,11 @@ void initGlState() {
 void shutdownDemo() {
     std::printf("Demo done...\n");
     std::fflush(stdout);
-    songFree(currentSong);
+    music::songFree(currentSong);
     currentSong = nullptr;
-    songFree(outgoingSong);
+    music::songFree(outgoingSong);
     outgoingSong = nullptr;
-    musicCloseOutput(); // the audio thread ends here
+    music::musicCloseOutput(); // the audio thread ends here
     showDestroyScenes();
     // The GL textures still listed went with the context when the loop returned.
     destroyTextureTable();

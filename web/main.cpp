@@ -35,17 +35,25 @@ uint64_t stepNanoseconds(long k) {
 
 void nextStep() {
     ++stepping.step;
-    manualClockAdvance(stepNanoseconds(stepping.step));
+    platform::manualClockAdvance(stepNanoseconds(stepping.step));
 }
 
 // The page counts frames and segments (for its benchmark); a stepped show also keeps frames.
 void keepFrameIfAsked() {
     if (stepping.shots.count(stepping.step))
-        EM_ASM({ if (Module.keepFrame) Module.keepFrame($0, $1); }, stepping.step, double(demoTime));
+        EM_ASM(
+            {
+                if (Module.keepFrame)
+                    Module.keepFrame($0, $1);
+            },
+            stepping.step, double(demoTime));
 }
 
 void frameDrawn() {
-    EM_ASM({ if (Module.frameDrawn) Module.frameDrawn(); });
+    EM_ASM({
+        if (Module.frameDrawn)
+            Module.frameDrawn();
+    });
     if (stepping.fps <= 0)
         return;
     keepFrameIfAsked();
@@ -55,7 +63,12 @@ void frameDrawn() {
 // A hand-over's step draws nothing (the next segment draws from the step after it): its frame
 // is the last one drawn, as capture keeps it.
 void segmentInstalled(const char* name) {
-    EM_ASM({ if (Module.segmentInstalled) Module.segmentInstalled(UTF8ToString($0)); }, name);
+    EM_ASM(
+        {
+            if (Module.segmentInstalled)
+                Module.segmentInstalled(UTF8ToString($0));
+        },
+        name);
     if (stepping.fps > 0 && stepping.installed) {
         keepFrameIfAsked();
         nextStep();
@@ -96,7 +109,7 @@ int main(int argc, char** argv) {
     DemoDrivers drivers;
     drivers.observer = {segmentInstalled, frameDrawn};
     if (stepping.fps > 0)
-        drivers.clock = &manualClock;
+        drivers.clock = &platform::manualClock;
     char program[] = "marbloz";
     char* demoArgv[] = {program, const_cast<char*>(scene), nullptr};
     int demoArgc = scene ? 2 : 1;

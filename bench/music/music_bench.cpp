@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+using namespace music;
+
 namespace {
 
 bool openOffline() {
     musicUseStdioFiles();
     musicSetBufferLength(100);
-    return musicOpenOfflineOutput(44100, offlineAudioDevice);
+    return musicOpenOfflineOutput(44100, platform::offlineAudioDevice);
 }
 
 // A looped waveform laid out as the loader leaves it (seam frame, then padding).
@@ -160,7 +162,7 @@ void BM_RenderSong(benchmark::State& state) {
     std::vector<int16_t> heard(size_t(block) * 2);
     for (auto _ : state) {
         for (uint32_t i = 0; i < blocksPerSecond; ++i) {
-            offlineAudioPlay(heard.data(), block);
+            platform::offlineAudioPlay(heard.data(), block);
             musicMixDueBlocks();
         }
     }

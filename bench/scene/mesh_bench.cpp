@@ -20,7 +20,6 @@ void parseSmoothedMesh(benchmark::State& state) {
         parseMesh(mesh, text.data(), text.size(), 0.01f, smoothing);
         benchmark::DoNotOptimize(mesh.normals.data());
         state.counters["triangles"] = meshTriangleCount(mesh);
-        destroyMesh(mesh);
     }
 }
 BENCHMARK(parseSmoothedMesh)
@@ -41,7 +40,6 @@ void loadSmoothedMeshFile(benchmark::State& state) {
         loadMesh(mesh, path, 0.01f, 1);
         benchmark::DoNotOptimize(mesh.normals.data());
         state.counters["triangles"] = meshTriangleCount(mesh);
-        destroyMesh(mesh);
     }
     std::filesystem::remove(path);
 }

@@ -18,6 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (corners != meshVertexCount(mesh) || mesh.normals.size() != mesh.positions.size())
         std::abort();
-    destroyMesh(mesh);
     return 0;
 }

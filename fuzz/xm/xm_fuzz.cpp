@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+using namespace music;
+
 namespace {
 
 // The mixing channels the playback drives, as an open output would make them.

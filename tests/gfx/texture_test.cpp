@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
@@ -26,8 +28,8 @@ std::vector<uint8_t> twoBandPicture(int width, int height, uint8_t top[3], uint8
 }
 
 // Writes a two-band picture as a JPEG and returns what the decoder reads back from it.
-std::vector<uint8_t> writeTwoBands(const std::string& path, int width, int height,
-                                   uint8_t top[3], uint8_t bottom[3]) {
+std::vector<uint8_t> writeTwoBands(const std::string& path, int width, int height, uint8_t top[3],
+                                   uint8_t bottom[3]) {
     writeJpeg(path, width, height, twoBandPicture(width, height, top, bottom));
     int decodedWidth = 0, decodedHeight = 0;
     return decodeBgr(path, decodedWidth, decodedHeight);
@@ -129,6 +131,50 @@ TEST_F(TextureTableTest, FiftyFirstDistinctLoadFailsSilentlyUntilARowIsFreed) {
     EXPECT_EQ(rowName(0), dir / "none1.jpg");
     EXPECT_NE(loadMaskedTexture(good.c_str(), "NULL"), 0u);
     EXPECT_EQ(rowName(49), good);
+}
+
+static_assert(!std::is_copy_constructible_v<TextureHandle> &&
+              !std::is_copy_assignable_v<TextureHandle>);
+
+TEST_F(TextureTableTest, HandleGivesBackItsOneReferenceWhenItGoesNotWhenItMoves) {
+    std::string zembra = picture("zembra.jpg", 10, 200, 30);
+    uint32_t name = loadMaskedTexture(zembra.c_str(), "NULL");
+    {
+        TextureHandle held{loadMaskedTexture(zembra.c_str(), "NULL")};
+        EXPECT_EQ(held.glName(), name);
+        TextureHandle moved = std::move(held);
+        TextureHandle other;
+        other = std::move(moved);
+        EXPECT_EQ(held.glName(), 0u);
+        EXPECT_EQ(moved.glName(), 0u);
+        EXPECT_EQ(other.glName(), name);
+        EXPECT_EQ(textureRows().at(0).refCount, 2);
+    }
+    EXPECT_EQ(textureRows().at(0).refCount, 1);
+    { TextureHandle last{name}; }
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(TextureTableTest, HandleTakingAnotherGivesBackWhatItHeldFailedLoadsToo) {
+    std::string a = picture("a.jpg", 255, 0, 0);
+    std::string b = picture("b.jpg", 0, 255, 0);
+    std::string missing = dir / "missing.jpg";
+    testing::internal::CaptureStdout();
+    TextureHandle handle{loadMaskedTexture(missing.c_str(), "NULL")};
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(handle.glName(), 0u);
+    ASSERT_EQ(rowCount(), 1);
+    handle = TextureHandle{loadMaskedTexture(a.c_str(), "NULL")};
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(rowName(0), a);
+    const uint32_t first = handle.glName();
+    handle = TextureHandle{loadMaskedTexture(b.c_str(), "NULL")};
+    EXPECT_FALSE(glIsTexture(first));
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(rowName(0), b);
+    handle = TextureHandle{};
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(TextureTableTest, FreeingInTheMiddleKeepsOrderAndAReloadDecodesAgain) {

@@ -49,7 +49,8 @@ void logMemory(FILE* log) {
 
 void report() {
     std::fprintf(stderr, "probe: missed audio blocks %llu, peak resident %ld kB\n",
-                 static_cast<unsigned long long>(musicMissedBlocks()), statusKilobytes("VmHWM"));
+                 static_cast<unsigned long long>(music::musicMissedBlocks()),
+                 statusKilobytes("VmHWM"));
 }
 
 } // namespace

@@ -148,11 +148,11 @@ TEST_P(GeneratedScenes, LoadsWithEveryPicture) {
     for (int i = 0; i < sceneObjectCount(scene); ++i) {
         const Mesh& m = scene.objects[i];
         EXPECT_GT(meshTriangleCount(m), 0) << "object " << i;
-        for (uint32_t texture : m.materialTextures)
-            EXPECT_NE(texture, 0u) << "object " << i << " has a picture that did not load";
+        for (const TextureHandle& texture : m.materialTextures)
+            EXPECT_NE(texture.glName(), 0u) << "object " << i << " has a picture that did not load";
     }
     for (int i = 0; i < sceneEmitterCount(scene); ++i)
-        EXPECT_NE(scene.emitters[i].sprite.texture, 0u) << "emitter " << i;
+        EXPECT_NE(scene.emitters[i].sprite.texture.glName(), 0u) << "emitter " << i;
     // The segments load up to ten pictures of their own into the same 50-row table.
     EXPECT_LE(textureRows().size(), 16u);
 }

@@ -12,26 +12,26 @@ namespace songtest {
 
 // Plays `song` from its start for `seconds` and returns what the speaker hears (stereo frames),
 // as xmrender does: played before the offline output opens, the song starts with its first lap.
-inline std::vector<int16_t> render(Song* song, double seconds, int32_t rate = 44100) {
+inline std::vector<int16_t> render(music::Song* song, double seconds, int32_t rate = 44100) {
     std::vector<int16_t> out;
-    songPlay(song);
-    if (!musicOpenOfflineOutput(rate, offlineAudioDevice))
+    music::songPlay(song);
+    if (!music::musicOpenOfflineOutput(rate, platform::offlineAudioDevice))
         return out;
-    const auto block = static_cast<uint32_t>(musicBlockFrames());
-    const auto skip = static_cast<uint64_t>(musicRingFrames());
+    const auto block = static_cast<uint32_t>(music::musicBlockFrames());
+    const auto skip = static_cast<uint64_t>(music::musicRingFrames());
     const auto frames = static_cast<uint64_t>(seconds * rate);
     std::vector<int16_t> heard(static_cast<size_t>(block) * 2);
     uint64_t played = 0;
     while (out.size() / 2 < frames) {
-        offlineAudioPlay(heard.data(), block);
-        musicMixDueBlocks();
+        platform::offlineAudioPlay(heard.data(), block);
+        music::musicMixDueBlocks();
         const uint64_t first = played < skip ? std::min<uint64_t>(skip - played, block) : 0;
         out.insert(out.end(), heard.begin() + static_cast<long>(2 * first), heard.end());
         played += block;
     }
     out.resize(static_cast<size_t>(frames * 2));
-    songStop(song);
-    musicCloseOutput();
+    music::songStop(song);
+    music::musicCloseOutput();
     return out;
 }
 

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace music;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,7 +24,7 @@ class Songs : public ::testing::Test {
     void SetUp() override {
         musicUseStdioFiles();
         musicSetBufferLength(100);
-        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
     }
     void TearDown() override { musicCloseOutput(); }
     static Song* load(const songs::Piece& piece) {
@@ -41,7 +43,7 @@ TEST_F(Songs, EngineReachesCuesOnTime) {
         ASSERT_NE(song, nullptr);
         // Played before the output opens, nothing is mixed until the ticks below run.
         ASSERT_TRUE(songPlay(song));
-        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
         struct Start {
             int order, row;
             double seconds;

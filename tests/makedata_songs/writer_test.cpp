@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace music;
+
 namespace {
 
 xm::Sample sample(int frames, bool sixteenBit, xm::Loop loop, int seed) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace music;
+
 using support::makeSong;
 using support::OfflineOutput;
 using support::playAndMix;
@@ -42,13 +44,13 @@ int32_t noTell(void*) {
 
 TEST(MusicApi, OneMissingCallbackClearsAllFive) {
     musicSetFileCallbacks(countingOpen, noClose, noRead, nullptr, noTell);
-    EXPECT_FALSE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+    EXPECT_FALSE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
     TempFile xm(tinyXm(2));
     opens = 0;
     EXPECT_EQ(songLoad(xm.path.c_str(), nullptr), nullptr);
     EXPECT_EQ(opens, 0); // nothing is called without callbacks
     musicUseStdioFiles();
-    EXPECT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+    EXPECT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
     musicCloseOutput();
 }
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace music;
+
 using support::tinyXm;
 
 namespace {
@@ -20,7 +22,7 @@ TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
     // ring it may still be reading the block the writer fills.
     musicSetBufferLength(60);
     // SDL_AUDIODRIVER=dummy plays in real time without sound.
-    if (!musicOpenOutput(44100, systemAudioDevice)) {
+    if (!musicOpenOutput(44100, platform::systemAudioDevice)) {
         musicSetBufferLength(200);
         GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
     }
@@ -61,7 +63,7 @@ TEST(MusicConcurrency, SongsComeAndGoWhileTheThreadMixes) {
 TEST(MusicConcurrencyDeathTest, ExitWhilePlayingClosesTheOutputFirst) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     musicUseStdioFiles();
-    if (!musicOpenOutput(44100, systemAudioDevice))
+    if (!musicOpenOutput(44100, platform::systemAudioDevice))
         GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
     musicCloseOutput();
     TempFile xm(tinyXm(8));
@@ -69,7 +71,7 @@ TEST(MusicConcurrencyDeathTest, ExitWhilePlayingClosesTheOutputFirst) {
         {
             musicUseStdioFiles();
             musicSetBufferLength(40);
-            musicOpenOutput(44100, systemAudioDevice);
+            musicOpenOutput(44100, platform::systemAudioDevice);
             Song* song = songLoad(xm.path.c_str(), nullptr);
             songPlay(song);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace music;
+
 namespace {
 
 // C-4 with instrument 1 and an effect on the same row.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace music;
+
 using support::constantSample;
 using support::makeSample;
 

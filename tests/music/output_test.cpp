@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+using namespace music;
+
 using support::makeSong;
 using support::OfflineOutput;
 using support::playAndMix;
@@ -25,7 +27,7 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
     musicUseStdioFiles();
     for (const Case& k : cases) {
         musicSetBufferLength(k.bufferMs);
-        ASSERT_TRUE(musicOpenOfflineOutput(k.rate, offlineAudioDevice));
+        ASSERT_TRUE(musicOpenOfflineOutput(k.rate, platform::offlineAudioDevice));
         EXPECT_EQ(musicOutput.blockFrames, k.blockFrames);
         EXPECT_EQ(musicOutput.ringFrames, k.ringFrames);
         EXPECT_EQ(musicOutput.blockCount, k.blockCount);
@@ -42,7 +44,7 @@ TEST(OutputGeometry, FollowsRateAndBufferLength) {
 TEST(OutputGeometry, RefusesRatesWithoutABlock) {
     musicUseStdioFiles();
     for (int32_t rate : {0, -44100, 10})
-        EXPECT_FALSE(musicOpenOfflineOutput(rate, offlineAudioDevice)) << rate;
+        EXPECT_FALSE(musicOpenOfflineOutput(rate, platform::offlineAudioDevice)) << rate;
     EXPECT_EQ(musicBlockFrames(), 0);
 }
 
@@ -187,7 +189,7 @@ TEST_F(OutputTest, SongStartsOneLatencyAfterSongPlayOverAFadingEarlierMix) {
                  {3 * 8840 + 100, 2048}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.into << " by " << k.step);
-        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
         Song* before = makeSong(1, startLoud, 0);
         ASSERT_TRUE(songPlay(before));
         before->samplesPerTick = 882;
@@ -219,7 +221,7 @@ TEST_F(OutputTest, SongStartsOneLatencyAfterSongPlayOverAFadingEarlierMix) {
 TEST_F(OutputTest, TwoSongsMixTheChannelsOnce) {
     std::vector<std::vector<int16_t>> heard;
     for (int songs = 1; songs <= 2; ++songs) {
-        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
         Song* loudSong = makeSong(1, startLoud, 0);
         Song* other = makeSong(2, countTick, 0);
         ASSERT_TRUE(songPlay(loudSong));
@@ -244,7 +246,7 @@ TEST_F(OutputTest, ReopeningRebindsPlayingSongs) {
     Song* song = makeSong(3, countTick, 0);
     ASSERT_TRUE(songPlay(song));
     musicSetBufferLength(100);
-    ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+    ASSERT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
     EXPECT_EQ(support::listLength(), 1);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(song->channels[size_t(i)].mixChannel, &channel(i));
@@ -262,7 +264,7 @@ TEST_F(OutputTest, MissedBlocksAreTheOnesTheDeviceReachedFirst) {
         int missed;
     } cases[] = {{0.5, 0}, {18.5, 0}, {19.5, 1}, {20.5, 2}, {38.9, 20}, {39.9, 21}, {62.0, 43}};
     for (const Case& k : cases) {
-        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
         const auto block = uint32_t(musicOutput.blockFrames);
         const int32_t lap = musicOutput.blockCount;
         ASSERT_EQ(lap, 20);
@@ -272,7 +274,7 @@ TEST_F(OutputTest, MissedBlocksAreTheOnesTheDeviceReachedFirst) {
         std::vector<int16_t> stalled(2 * size_t(block));
         for (auto left = uint32_t(k.stalledBlocks * block); left > 0;) {
             uint32_t n = std::min(left, block);
-            offlineAudioPlay(stalled.data(), n);
+            platform::offlineAudioPlay(stalled.data(), n);
             left -= n;
         }
         musicMixDueBlocks(); // the writer wakes up
@@ -306,7 +308,7 @@ void levelPerTick(Song* song) {
 TEST_F(OutputTest, LargeReadsMissNoBlockAfterTheWrap) {
     std::vector<std::vector<int16_t>> heard;
     for (uint32_t step : {884u, 2048u}) {
-        ASSERT_TRUE(musicOpenOfflineOutput(44100, offlineAudioDevice));
+        ASSERT_TRUE(musicOpenOfflineOutput(44100, platform::offlineAudioDevice));
         Song* song = makeSong(1, levelPerTick, 0);
         playFromFirstLap(song);
         song->samplesPerTick = 884;
@@ -328,7 +330,7 @@ TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
     // device moves, so its tick length is set in time.
     Song* song = makeSong(1, levelPerTick, 0);
     ASSERT_TRUE(songPlay(song));
-    ASSERT_TRUE(musicOpenOutput(44100, offlineAudioDevice));
+    ASSERT_TRUE(musicOpenOutput(44100, platform::offlineAudioDevice));
     const auto block = uint32_t(musicOutput.blockFrames);
     const auto count = uint32_t(musicOutput.blockCount);
     std::vector<int16_t> heard;
@@ -338,7 +340,7 @@ TEST(MusicConcurrency, AWriterFallenBehindNeverWritesWhereTheDeviceReads) {
             uint32_t n = std::min(block / 2, frames - done);
             size_t at = heard.size();
             heard.resize(at + 2 * n);
-            offlineAudioPlay(heard.data() + at, n);
+            platform::offlineAudioPlay(heard.data() + at, n);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             done += n;
         }

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+using namespace music;
+
 namespace {
 
 struct PlacedCell {

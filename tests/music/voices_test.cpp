@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace music;
+
 namespace {
 
 // A looped sine of 10 cycles, so that a note cut anywhere leaves a step in the wave.

@@ -26,10 +26,10 @@ inline xm::Song xmSong() {
 // Cells by name: a note with its instrument, volume column byte and effect; an effect alone; a
 // volume column byte alone.
 inline xm::Cell cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0,
-                     XmEffect type = XmEffect::arpeggio, uint8_t parameter = 0) {
-    return xm::Cell{note, instrument, volume, xmEffectType(type), parameter};
+                     music::XmEffect type = music::XmEffect::arpeggio, uint8_t parameter = 0) {
+    return xm::Cell{note, instrument, volume, music::xmEffectType(type), parameter};
 }
-inline xm::Cell fx(XmEffect type, uint8_t parameter, uint8_t volume = 0) {
+inline xm::Cell fx(music::XmEffect type, uint8_t parameter, uint8_t volume = 0) {
     return cell(0, 0, volume, type, parameter);
 }
 inline xm::Cell volumeCell(uint8_t volume) {
@@ -48,58 +48,58 @@ inline xm::Envelope xmEnvelope(std::vector<xm::EnvelopePoint> points, int sustai
 }
 
 // Loads bytes into song through a reader over memory.
-inline bool xmLoadBytes(Song* song, const std::vector<uint8_t>& bytes) {
-    MemoryFile file{bytes.data(), int64_t(bytes.size()), 0};
-    SongReader reader = memoryReader(file);
-    return loadXm(song, &reader);
+inline bool xmLoadBytes(music::Song* song, const std::vector<uint8_t>& bytes) {
+    music::MemoryFile file{bytes.data(), int64_t(bytes.size()), 0};
+    music::SongReader reader = music::memoryReader(file);
+    return music::loadXm(song, &reader);
 }
 
 // A written song loaded and playing on the engine's mixing channels, driven one tick at a time
 // without an audio thread. The output must be closed; the channels are made here.
 struct XmPlayingSong {
-    std::unique_ptr<Song> song = std::make_unique<Song>();
+    std::unique_ptr<music::Song> song = std::make_unique<music::Song>();
     bool loaded = false;
 
     explicit XmPlayingSong(const xm::Song& written, int32_t rate = 44100) {
-        musicOutput.rate = rate;
-        musicOutput.rampFrames = musicRampFramesFor(rate);
-        musicOutput.mixChannelList.assign(mixChannelCount, MixChannel{});
-        for (int32_t i = 0; i < mixChannelCount; ++i) {
-            musicOutput.mixChannelList[size_t(i)].index = i;
+        music::musicOutput.rate = rate;
+        music::musicOutput.rampFrames = music::musicRampFramesFor(rate);
+        music::musicOutput.mixChannelList.assign(music::mixChannelCount, music::MixChannel{});
+        for (int32_t i = 0; i < music::mixChannelCount; ++i) {
+            music::musicOutput.mixChannelList[size_t(i)].index = i;
         }
         loaded = xmLoadBytes(song.get(), xm::writeUnchecked(written));
         if (loaded) {
-            songPlay(song.get());
+            music::songPlay(song.get());
         }
     }
     ~XmPlayingSong() {
-        songStop(song.get());
-        musicOutput.mixChannelList.clear();
-        musicOutput.rate = 0;
-        musicOutput.rampFrames = 0;
+        music::songStop(song.get());
+        music::musicOutput.mixChannelList.clear();
+        music::musicOutput.rate = 0;
+        music::musicOutput.rampFrames = 0;
     }
     XmPlayingSong(const XmPlayingSong&) = delete;
     XmPlayingSong& operator=(const XmPlayingSong&) = delete;
 
     void tick(int32_t count = 1) {
         for (int32_t i = 0; i < count; ++i) {
-            songTick(song.get());
+            music::songTick(song.get());
         }
     }
     // Plays the song's ticks into stereo float frames, one tick's frames after each tick.
     std::vector<float> render(int32_t ticks) {
         std::vector<float> out;
         for (int32_t i = 0; i < ticks; ++i) {
-            songTick(song.get());
+            music::songTick(song.get());
             size_t at = out.size();
             out.resize(at + 2 * size_t(song->samplesPerTick), 0.0f);
-            mixChannels(out.data() + at, musicOutput.mixChannelList, song->samplesPerTick,
-                        musicOutput.rampFrames);
+            music::mixChannels(out.data() + at, music::musicOutput.mixChannelList,
+                               song->samplesPerTick, music::musicOutput.rampFrames);
         }
         return out;
     }
-    TrackChannel& track(size_t c) { return song->channels[c]; }
-    MixChannel& mix(size_t c) { return musicOutput.mixChannelList[c]; }
+    music::TrackChannel& track(size_t c) { return song->channels[c]; }
+    music::MixChannel& mix(size_t c) { return music::musicOutput.mixChannelList[c]; }
 };
 
 // A looped 16-bit sample of a given length, for instruments that must keep sounding.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace music;
+
 namespace {
 
 std::unique_ptr<Song> load(const std::vector<uint8_t>& bytes, bool* ok = nullptr) {

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace platform;
+
 namespace {
 
 // A ring whose every 16-bit value is its own index, so any copy shows where it came from.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform;
+
 TEST(Clock, SteadyClockNeverGoesBack) {
     uint64_t a = steadyClock.read();
     uint64_t b = steadyClock.read();

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <string>
 
+using namespace platform;
+
 // What a debugger or `top -H` shows for the audio thread.
 TEST(ThreadName, TheSystemShowsTheNameGiven) {
     std::atomic<bool> named{false};

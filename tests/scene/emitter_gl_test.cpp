@@ -15,7 +15,7 @@ Matrix4 identity() {
 
 Emitter ring(int32_t count, float interval, float lifetime) {
     Emitter emitter;
-    emitter.particles.assign(count, Particle{});
+    emitter.particles.resize(size_t(count));
     emitter.emitInterval = interval;
     emitter.lifetime = lifetime;
     return emitter;
@@ -129,11 +129,11 @@ TEST(Emitter, SpinningSpriteDrawsOneNumberPerDraw) {
     EXPECT_EQ(demoRandState(), state);
 }
 
-TEST(Emitter, DestroyRestoresDefaults) {
+TEST(Emitter, ResetRestoresDefaults) {
     Emitter emitter = ring(4, 1.0f, 9.0f);
     emitter.speed = 7.0f;
     emitter.sprite.size = 3.0f;
-    destroyEmitter(emitter);
+    emitter = Emitter{};
     EXPECT_EQ(emitterParticleCount(emitter), 0);
     EXPECT_TRUE(emitter.particles.empty());
     EXPECT_EQ(emitter.speed, 2.0f);

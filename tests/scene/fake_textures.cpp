@@ -14,6 +14,7 @@ uint32_t loadMaskedTexture(const char* colorFile, const char* maskFile) {
 }
 
 void freeTexture(uint32_t glName) {
+    fakeTextures.frees.push_back(glName);
     auto found = fakeTextures.references.find(glName);
     if (found != fakeTextures.references.end() && found->second > 0)
         --found->second;

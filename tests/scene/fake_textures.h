@@ -14,6 +14,7 @@ struct FakeTextureLoad {
 struct FakeTextures {
     std::vector<FakeTextureLoad> loads;
     std::map<uint32_t, int> references;
+    std::vector<uint32_t> frees; // every freeTexture, in order
     // Colour files that "exist"; every other load fails with 0.
     std::map<std::string, uint32_t> pictures;
 };

@@ -58,11 +58,13 @@ TEST(MeshLoad, ExpandsCornersScalesAndReadsMaterials) {
     EXPECT_EQ(fakeTextures.loads[0].maskFile, "data/woodmask.jpg");
     EXPECT_EQ(fakeTextures.loads[1].colorFile, "data/none.jpg");
     EXPECT_EQ(fakeTextures.loads[1].maskFile, "NULL");
-    EXPECT_EQ(mesh.materialTextures, (std::vector<uint32_t>{7, 0}));
+    ASSERT_EQ(mesh.materialTextures.size(), 2u);
+    EXPECT_EQ(mesh.materialTextures[0].glName(), 7u);
+    EXPECT_EQ(mesh.materialTextures[1].glName(), 0u);
     expectVector(mesh.materialColors[1], 0.5f, 0.4f, 0.3f);
-    destroyMesh(mesh);
+    mesh = Mesh{};
     EXPECT_EQ(liveReferences(), 0);
-    destroyMesh(mesh);
+    mesh = Mesh{};
     EXPECT_EQ(meshMaterialCount(mesh), 0);
 }
 

@@ -172,7 +172,7 @@ TEST(RenderScene, StateLeftForTheOverlays) {
         GLuint texture = 0;
         if (textured) {
             glGenTextures(1, &texture);
-            scene.objects[0].materialTextures[0] = texture;
+            scene.objects[0].materialTextures[0] = TextureHandle{texture};
         }
         renderScene(scene, 0.0f);
         EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
@@ -199,7 +199,7 @@ TEST(RenderScene, StateLeftForTheOverlays) {
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_MODELVIEW);
         // The material table refers to this texture only in this test.
-        scene.objects[0].materialTextures[0] = 0;
+        scene.objects[0].materialTextures[0] = TextureHandle{};
         destroyScene(scene);
         if (texture)
             glDeleteTextures(1, &texture);
@@ -236,7 +236,6 @@ TEST(DrawMesh, ColouredMaterialSpecularIsClampedSum) {
     EXPECT_FLOAT_EQ(diffuse[3], 1.0f);
     EXPECT_FLOAT_EQ(shininess, 2.5f);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    destroyMesh(mesh);
 }
 
 } // namespace

@@ -105,15 +105,15 @@ TEST(SceneLoad, EmittersTakeScaledSizesAndTrackTimes) {
     EXPECT_FLOAT_EQ(e.speed, 1.0f);
     EXPECT_FLOAT_EQ(e.sprite.size, 10.0f);
     EXPECT_EQ(e.sprite.randomSpin, 1);
-    EXPECT_EQ(e.sprite.texture, 3u);
+    EXPECT_EQ(e.sprite.texture.glName(), 3u);
     ASSERT_EQ(e.particles.size(), 4u);
-    EXPECT_EQ(e.particles[3].texture, 3u);
+    EXPECT_EQ(e.particles[3].texture.glName(), 3u);
     EXPECT_FLOAT_EQ(e.particles[3].size, 10.0f);
     EXPECT_EQ(fakeTextures.loads.at(0).maskFile, "data/flare.jpg");
     EXPECT_EQ(liveReferences(), 5);
     // Without a sprite definition the defaults stay, unscaled.
     EXPECT_EQ(scene.emitters[1].sprite.size, 10.0f);
-    EXPECT_EQ(scene.emitters[1].sprite.texture, 0u);
+    EXPECT_EQ(scene.emitters[1].sprite.texture.glName(), 0u);
     destroyScene(scene);
     EXPECT_EQ(liveReferences(), 0);
 }
@@ -139,7 +139,7 @@ TEST(SceneLoad, EmitterWithNoParticlesStillLoads) {
         EXPECT_EQ(emitterParticleCount(e), 0) << count;
         EXPECT_TRUE(e.particles.empty()) << count;
         EXPECT_EQ(e.isLight, 1) << count;
-        EXPECT_EQ(e.sprite.texture, 3u) << count;
+        EXPECT_EQ(e.sprite.texture.glName(), 3u) << count;
         EXPECT_FLOAT_EQ(e.sprite.size, 10.0f) << count;
         EXPECT_EQ(scene.emitterPositionTracks[0].keys.at(0).y, 2.0f) << count;
         EXPECT_EQ(scene.emitters[1].particles.size(), 3u) << count;
@@ -166,6 +166,30 @@ TEST(SceneLoad, DestroyEmptiesAndIsSafeTwice) {
     EXPECT_EQ(liveReferences(), 0);
     destroyScene(scene);
     expectEmpty(scene);
+}
+
+// Objects give their pictures back before emitters, a failed material load too; a sprite whose
+// picture failed has nothing to give back.
+TEST(SceneLoad, DestroyGivesBackObjectsPicturesThenTheEmittersLoadedOnes) {
+    fakeTextures = {};
+    fakeTextures.pictures["data/flare.jpg"] = 3;
+    fakeTextures.pictures["data/wood.jpg"] = 7;
+    TempDir dir;
+    writeFile(dir / "e.definition", "sprite\ndata/flare.jpg 20 0\n");
+    writeFile(dir / "lost.definition", "sprite\ndata/lost.jpg 20 0\n");
+    writeFile(dir / "o.definition", "mesh\n3 1 2\ndata/wood NULL 1 1 1\ndata/gone NULL 1 1 1\n"
+                                    "0 0 0\n0 1 0\n1 0 0\n0 1 2 0 0 0 0 0 0 1\n");
+    writeFile(dir / "scene.definition", "h\n0 2 1\n" + (dir / "e") + " 50 0 2 1.0\n" +
+                                            (dir / "lost") + " 50 0 2 1.0\n" + (dir / "o") +
+                                            " 0\n");
+    Scene scene;
+    loadScene(scene, dir.path.c_str(), 0.01f, 40.0f);
+    ASSERT_EQ(sceneObjectCount(scene), 1);
+    ASSERT_EQ(sceneEmitterCount(scene), 2);
+    EXPECT_TRUE(fakeTextures.frees.empty());
+    destroyScene(scene);
+    EXPECT_EQ(fakeTextures.frees, (std::vector<uint32_t>{7, 0, 3, 3, 3}));
+    EXPECT_EQ(liveReferences(), 0);
 }
 
 TEST(SceneLoad, HostileDefinitionsLeaveTheSceneEmpty) {

@@ -18,7 +18,7 @@ uint64_t scriptedRead() {
     return value;
 }
 
-const ClockSource scriptedClock{scriptedRead, 1000};
+const platform::ClockSource scriptedClock{scriptedRead, 1000};
 
 class FrameTimerTest : public ::testing::Test {
   protected:

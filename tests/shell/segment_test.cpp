@@ -12,7 +12,7 @@ uint64_t halfSecondCounter = 1;
 uint64_t halfSecondRead() {
     return halfSecondCounter += 500;
 }
-const ClockSource halfSecondClock{halfSecondRead, 1000};
+const platform::ClockSource halfSecondClock{halfSecondRead, 1000};
 
 class SegmentTest : public ::testing::Test {
   protected:

@@ -14,6 +14,8 @@
 #include <cwchar>
 #include <thread>
 
+using namespace platform;
+
 namespace {
 
 constexpr DWORD threadNamingException = 0x406D1388;

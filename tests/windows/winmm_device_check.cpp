@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace platform;
+
 namespace {
 
 int failures = 0;

@@ -117,15 +117,16 @@ bool finish() {
 // Plays `frames` of the offline device, mixing every block as soon as the device has passed
 // it, exactly as the audio thread does at its block boundaries, and keeps what is heard.
 void playAudio(uint32_t frames) {
-    const uint32_t block = static_cast<uint32_t>(musicBlockFrames());
+    const uint32_t block = static_cast<uint32_t>(music::musicBlockFrames());
     std::vector<int16_t>& out = capture.heard;
     while (frames > 0) {
-        uint32_t position = static_cast<uint32_t>(offlineAudioDevice.bytesPlayed() / 4 % block);
+        uint32_t position =
+            static_cast<uint32_t>(platform::offlineAudioDevice.bytesPlayed() / 4 % block);
         uint32_t n = std::min(frames, block - position);
         size_t at = out.size();
         out.resize(at + 2 * n);
-        offlineAudioPlay(out.data() + at, n);
-        musicMixDueBlocks();
+        platform::offlineAudioPlay(out.data() + at, n);
+        music::musicMixDueBlocks();
         frames -= n;
     }
     if (capture.soundFront < capture.dropBefore) {
@@ -160,7 +161,7 @@ Step runStep() {
     const long k = capture.step;
     const uint64_t ns = static_cast<uint64_t>(std::llround((k + 1) * 1e9 / capture.options.fps)) -
                         static_cast<uint64_t>(std::llround(k * 1e9 / capture.options.fps));
-    manualClockAdvance(ns);
+    platform::manualClockAdvance(ns);
 
     if (capture.installed != nullptr) {
         // A segment's timer starts at the demoTime its first idle call finds; the step's frame is
@@ -324,18 +325,18 @@ int main(int argc, char** argv) {
     demoArgs.push_back(nullptr);
     // No audio thread: the capture moves the device and mixes the blocks itself. Smooth edges
     // come from the supersampling; a multisampled window would only cost more.
-    const DemoDrivers offline{.audio = &offlineAudioDevice,
+    const DemoDrivers offline{.audio = &platform::offlineAudioDevice,
                               .soundThread = false,
-                              .clock = &manualClock,
+                              .clock = &platform::manualClock,
                               .window = {.samples = 0},
                               .observer = {segmentInstalled, frameDrawn}};
     if (!demoStart(demoArgc, demoArgs.data(), demoShow, offline))
         return 1;
     // One block read first sets the most the device reads at once (a block: playAudio stops at
     // block boundaries), and with it the start latency the soundtrack makes up for.
-    playAudio(static_cast<uint32_t>(musicBlockFrames()));
+    playAudio(static_cast<uint32_t>(music::musicBlockFrames()));
     capture.heard.clear();
-    capture.soundFront = -musicStartLatency();
+    capture.soundFront = -music::musicStartLatency();
 
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive

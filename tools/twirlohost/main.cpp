@@ -81,8 +81,7 @@ std::vector<uint16_t> makeFrame(const DecodedPicture& picture, int& rows) {
         for (int x = 0; x < twirloFrameWidth; ++x) {
             int sx = x * picture.width / twirloFrameWidth;
             // Blue, green, red.
-            const uint8_t* p =
-                &picture.pixels[(static_cast<size_t>(sy) * picture.width + sx) * 3];
+            const uint8_t* p = &picture.pixels[(static_cast<size_t>(sy) * picture.width + sx) * 3];
             frame[static_cast<size_t>(y) * twirloFrameWidth + x] =
                 static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
         }
@@ -110,26 +109,26 @@ int main(int argc, char** argv) {
         return status;
 
     std::string reason;
-    void* library = pluginLibraryOpen(options.plugin, reason);
+    void* library = platform::pluginLibraryOpen(options.plugin, reason);
     if (!library) {
         std::fprintf(stderr, "twirlohost: cannot load plug-in %s: %s\n", options.plugin.c_str(),
                      reason.c_str());
         return 1;
     }
-    auto init = reinterpret_cast<TwirloInit>(pluginLibrarySymbol(library, "Init"));
-    auto load = reinterpret_cast<TwirloLoad>(pluginLibrarySymbol(library, "Load"));
-    auto loop = reinterpret_cast<TwirloLoop>(pluginLibrarySymbol(library, "Loop"));
+    auto init = reinterpret_cast<TwirloInit>(platform::pluginLibrarySymbol(library, "Init"));
+    auto load = reinterpret_cast<TwirloLoad>(platform::pluginLibrarySymbol(library, "Load"));
+    auto loop = reinterpret_cast<TwirloLoop>(platform::pluginLibrarySymbol(library, "Loop"));
     if (!init || !load || !loop) {
         std::fprintf(stderr, "twirlohost: %s does not export Init, Load and Loop\n",
                      options.plugin.c_str());
-        pluginLibraryClose(library);
+        platform::pluginLibraryClose(library);
         return 1;
     }
 
     DecodedPicture picture;
     if (!jpegDecodeFile(options.picture, picture)) {
         std::fprintf(stderr, "twirlohost: cannot read picture %s\n", options.picture.c_str());
-        pluginLibraryClose(library);
+        platform::pluginLibraryClose(library);
         return 1;
     }
     std::error_code error;
@@ -137,7 +136,7 @@ int main(int argc, char** argv) {
     if (error) {
         std::fprintf(stderr, "twirlohost: cannot create %s: %s\n", options.outDir.c_str(),
                      error.message().c_str());
-        pluginLibraryClose(library);
+        platform::pluginLibraryClose(library);
         return 1;
     }
 
@@ -156,11 +155,11 @@ int main(int argc, char** argv) {
         std::string path = (std::filesystem::path(options.outDir) / name).string();
         if (!writeFrame(path, frame, rows)) {
             std::fprintf(stderr, "twirlohost: cannot write %s\n", path.c_str());
-            pluginLibraryClose(library);
+            platform::pluginLibraryClose(library);
             return 1;
         }
     }
-    pluginLibraryClose(library);
+    platform::pluginLibraryClose(library);
     std::printf("%d frames written to %s\n", options.frames, options.outDir.c_str());
     return 0;
 }

@@ -133,22 +133,22 @@ int parseOptions(int argc, char** argv, Options& options) {
 // Plays the ring through the offline device a block at a time and keeps what the speaker would
 // have heard, minus the first ring: a block is heard one ring after it is mixed.
 // Returns the frames written, or -1 on a write error.
-int64_t render(FILE* wav, uint32_t frames, Song* song, const Options& options) {
+int64_t render(FILE* wav, uint32_t frames, music::Song* song, const Options& options) {
     static_assert(std::endian::native == std::endian::little, "WAV samples are written as is");
-    auto block = uint32_t(musicBlockFrames());
-    uint64_t skip = uint64_t(musicRingFrames());
+    auto block = uint32_t(music::musicBlockFrames());
+    uint64_t skip = uint64_t(music::musicRingFrames());
     std::vector<int16_t> heard(size_t(block) * 2);
     uint64_t played = 0;
     uint64_t written = 0;
-    SongPosition last{-1, -1, -1, -1, -1, -1};
+    music::SongPosition last{-1, -1, -1, -1, -1, -1};
     while (written < frames) {
-        offlineAudioPlay(heard.data(), block);
-        musicMixDueBlocks();
+        platform::offlineAudioPlay(heard.data(), block);
+        music::musicMixDueBlocks();
         // The block just mixed fills the slot just played: heard one ring later, which is where
         // the WAV (that skips the first ring) has it. The rows begun in it sound from then.
         double heardAt = double(played) / options.rate;
-        SongPosition now;
-        songGetPosition(song, now);
+        music::SongPosition now;
+        music::songGetPosition(song, now);
         // Song frame f is heard at frame f of the WAV: the first block mixed is heard after the
         // skipped first ring.
         if (!options.loop && now.endFrame >= 0 && uint64_t(now.endFrame) < frames)
@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
     if (int status = parseOptions(argc, argv, options); status != 0)
         return status < 0 ? 0 : status;
 
-    musicUseStdioFiles();
-    musicSetBufferLength(100);
-    Song* song = songLoad(options.song, nullptr);
+    music::musicUseStdioFiles();
+    music::musicSetBufferLength(100);
+    music::Song* song = music::songLoad(options.song, nullptr);
     if (song == nullptr) {
         std::fprintf(stderr, "xmrender: cannot load '%s': missing, unreadable or not an XM song\n",
                      options.song);
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     if (wav == nullptr) {
         std::fprintf(stderr, "xmrender: cannot write '%s': %s\n", options.wav,
                      std::strerror(errno));
-        songFree(song);
+        music::songFree(song);
         return 1;
     }
 
@@ -200,23 +200,23 @@ int main(int argc, char** argv) {
     for (int32_t c = 0; c < 256; ++c) {
         bool soloed = std::find(options.solo.begin(), options.solo.end(), c) != options.solo.end();
         bool muted = std::find(options.mute.begin(), options.mute.end(), c) != options.mute.end();
-        songSetChannelMuted(song, c, muted || (!options.solo.empty() && !soloed));
+        music::songSetChannelMuted(song, c, muted || (!options.solo.empty() && !soloed));
     }
     // Played before the output opens, the song starts with the ring's first lap and each block is
     // mixed (and traced) as the device plays.
-    songPlay(song);
-    if (!musicOpenOfflineOutput(options.rate, offlineAudioDevice)) {
+    music::songPlay(song);
+    if (!music::musicOpenOfflineOutput(options.rate, platform::offlineAudioDevice)) {
         std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
         std::fclose(wav);
-        songFree(song);
+        music::songFree(song);
         return 1;
     }
     std::vector<uint8_t> header = wavHeader(options.rate, frames);
     bool ok = std::fwrite(header.data(), 1, header.size(), wav) == header.size() &&
               render(wav, frames, song, options);
     ok = std::fclose(wav) == 0 && ok;
-    songFree(song);
-    musicCloseOutput();
+    music::songFree(song);
+    music::musicCloseOutput();
     double taken =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!ok) {

@@ -37,24 +37,25 @@ int Hand::vary(int base, int spread) {
     return std::clamp(v, 1, 64);
 }
 
-void put(xm::Pattern& p, int row, int ch, int n, int ins, uint8_t vol, XmEffect fx, uint8_t param) {
+void put(xm::Pattern& p, int row, int ch, int n, int ins, uint8_t vol, music::XmEffect fx,
+         uint8_t param) {
     if (row < 0 || row >= p.rows)
         return;
     xm::Cell& c = xm::at(p, row, ch);
     c.note = static_cast<uint8_t>(n);
     c.instrument = static_cast<uint8_t>(ins);
     c.volume = vol;
-    if (fx != XmEffect::arpeggio || param != 0) {
-        c.effect = xmEffectType(fx);
+    if (fx != music::XmEffect::arpeggio || param != 0) {
+        c.effect = music::xmEffectType(fx);
         c.param = param;
     }
 }
 
-void effect(xm::Pattern& p, int row, int ch, XmEffect fx, uint8_t param) {
+void effect(xm::Pattern& p, int row, int ch, music::XmEffect fx, uint8_t param) {
     if (row < 0 || row >= p.rows)
         return;
     xm::Cell& c = xm::at(p, row, ch);
-    c.effect = xmEffectType(fx);
+    c.effect = music::xmEffectType(fx);
     c.param = param;
 }
 
@@ -69,10 +70,11 @@ void off(xm::Pattern& p, int row, int ch) {
 }
 
 void glide(xm::Pattern& p, int row, int ch, int n, uint8_t speed) {
-    put(p, row, ch, n, 0, 0, XmEffect::tonePortamento, speed);
-    if (row > 0 && xm::at(p, row - 1, ch).effect == xmEffectType(XmEffect::extended) &&
-        (xm::at(p, row - 1, ch).param >> 4) == static_cast<uint8_t>(XmExtended::noteCut))
-        effect(p, row - 1, ch, XmEffect::arpeggio, 0);
+    put(p, row, ch, n, 0, 0, music::XmEffect::tonePortamento, speed);
+    if (row > 0 &&
+        xm::at(p, row - 1, ch).effect == music::xmEffectType(music::XmEffect::extended) &&
+        (xm::at(p, row - 1, ch).param >> 4) == static_cast<uint8_t>(music::XmExtended::noteCut))
+        effect(p, row - 1, ch, music::XmEffect::arpeggio, 0);
 }
 
 Motif transpose(Motif m, int degrees) {
@@ -111,8 +113,8 @@ void play(xm::Pattern& p, int ch, int startRow, const Motif& m, const Scale& s, 
         const bool cut = joined || (offs && end == p.rows);
         if (cut && hand.cutTick > 0 && end - 1 >= row && end - 1 < p.rows &&
             xm::at(p, end - 1, ch).effect == 0)
-            effect(p, end - 1, ch, XmEffect::extended,
-                   xmExtendedParameter(XmExtended::noteCut, hand.cutTick));
+            effect(p, end - 1, ch, music::XmEffect::extended,
+                   music::xmExtendedParameter(music::XmExtended::noteCut, hand.cutTick));
     }
 }
 
@@ -128,12 +130,12 @@ void drums(xm::Pattern& p, int ch, int startRow, const std::string& steps, int n
             put(p, row, ch, n, ins, vSet(hand.vary(loud * 5 / 8, 5)));
             break;
         case 'r':
-            put(p, row, ch, n, ins, vSet(hand.vary(loud * 3 / 4, 3)), XmEffect::extended,
-                xmExtendedParameter(XmExtended::retrigger, 3));
+            put(p, row, ch, n, ins, vSet(hand.vary(loud * 3 / 4, 3)), music::XmEffect::extended,
+                music::xmExtendedParameter(music::XmExtended::retrigger, 3));
             break;
         case 'c':
-            put(p, row, ch, n, ins, vSet(hand.vary(loud * 3 / 4, 3)), XmEffect::extended,
-                xmExtendedParameter(XmExtended::noteCut, 2));
+            put(p, row, ch, n, ins, vSet(hand.vary(loud * 3 / 4, 3)), music::XmEffect::extended,
+                music::xmExtendedParameter(music::XmExtended::noteCut, 2));
             break;
         default:
             break;
@@ -196,7 +198,7 @@ void padChord(xm::Pattern& p, int firstCh, int row, Voicing& v, const std::vecto
         if (first)
             put(p, row, ch, v.notes[i], ins, vSet(vol));
         else
-            put(p, row, ch, v.notes[i], 0, 0, XmEffect::tonePortamento, glide);
+            put(p, row, ch, v.notes[i], 0, 0, music::XmEffect::tonePortamento, glide);
     }
 }
 
@@ -217,8 +219,8 @@ void bassBar(xm::Pattern& p, int ch, int row, const std::string& rhythm, int roo
         if (n != 0) {
             put(p, r, ch, n, ins, vSet(hand.vary(vol, 4)));
             if (r > 0 && xm::at(p, r - 1, ch).effect == 0)
-                effect(p, r - 1, ch, XmEffect::extended,
-                       xmExtendedParameter(XmExtended::noteCut, speed - 1));
+                effect(p, r - 1, ch, music::XmEffect::extended,
+                       music::xmExtendedParameter(music::XmExtended::noteCut, speed - 1));
         } else if (c == '-') {
             off(p, r, ch);
         }
@@ -231,7 +233,7 @@ void balance(xm::Song& song, double gain) {
         for (xm::Cell& c : p.cells) {
             if (c.volume >= 0x10 && c.volume <= 0x50)
                 c.volume = vSet(scale(c.volume - 0x10));
-            if (c.effect == xmEffectType(XmEffect::setVolume))
+            if (c.effect == music::xmEffectType(music::XmEffect::setVolume))
                 c.param = static_cast<uint8_t>(scale(c.param));
         }
     for (xm::Instrument& ins : song.instruments)

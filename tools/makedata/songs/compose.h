@@ -17,25 +17,25 @@ inline uint8_t vSet(int v) {
     return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : v > 64 ? 64 : v));
 }
 inline uint8_t vUp(int y) {
-    return xmVolumeByte(XmVolume::slideUp, y);
+    return music::xmVolumeByte(music::XmVolume::slideUp, y);
 }
 inline uint8_t vFineDown(int y) {
-    return xmVolumeByte(XmVolume::fineDown, y);
+    return music::xmVolumeByte(music::XmVolume::fineDown, y);
 }
 inline uint8_t vFineUp(int y) {
-    return xmVolumeByte(XmVolume::fineUp, y);
+    return music::xmVolumeByte(music::XmVolume::fineUp, y);
 }
 inline uint8_t vVibSpeed(int y) {
-    return xmVolumeByte(XmVolume::vibratoSpeed, y);
+    return music::xmVolumeByte(music::XmVolume::vibratoSpeed, y);
 }
 inline uint8_t vVibrato(int y) {
-    return xmVolumeByte(XmVolume::vibrato, y);
+    return music::xmVolumeByte(music::XmVolume::vibrato, y);
 }
 inline uint8_t vPanLeft(int y) {
-    return xmVolumeByte(XmVolume::panningLeft, y);
+    return music::xmVolumeByte(music::XmVolume::panningLeft, y);
 }
 inline uint8_t vPanRight(int y) {
-    return xmVolumeByte(XmVolume::panningRight, y);
+    return music::xmVolumeByte(music::XmVolume::panningRight, y);
 }
 
 // "C-4", "F#3": note 1..96.
@@ -60,8 +60,8 @@ struct Hand {
 };
 
 void put(xm::Pattern& p, int row, int ch, int note, int ins, uint8_t vol = 0,
-         XmEffect fx = XmEffect::arpeggio, uint8_t param = 0);
-void effect(xm::Pattern& p, int row, int ch, XmEffect fx, uint8_t param);
+         music::XmEffect fx = music::XmEffect::arpeggio, uint8_t param = 0);
+void effect(xm::Pattern& p, int row, int ch, music::XmEffect fx, uint8_t param);
 void volume(xm::Pattern& p, int row, int ch, uint8_t vol);
 void off(xm::Pattern& p, int row, int ch);
 // Slides the sounding note to `note` instead of striking it again (and drops a cut meant to

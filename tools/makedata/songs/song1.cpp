@@ -54,9 +54,9 @@ void bassLine(Opening& o, xm::Pattern& p, const std::string& rhythm, int from) {
 // Intro: the pad and the air fade in; bell accents at 2 and 3 s.
 void intro(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
-    put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(34), XmEffect::setGlobalVolume, 0x10);
+    put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(34), music::XmEffect::setGlobalVolume, 0x10);
     for (int r = 1; r <= 12; ++r)
-        effect(p, r, fx, XmEffect::globalVolumeSlide, 0x10);
+        effect(p, r, fx, music::XmEffect::globalVolumeSlide, 0x10);
     chords(o, p, 27);
     for (int r : {20, 30}) {
         put(p, r, kick, bank::kickKey - 5, o.kit, vSet(56));
@@ -93,12 +93,12 @@ void build(Opening& o) {
     const int rolls[4][2] = {{48, 0x04}, {52, 0x03}, {56, 0x02}, {60, 0x01}};
     for (const auto& r : rolls)
         put(p, r[0], snare, bank::snareKey, o.kit, vSet(26 + (r[0] - 48) * 2),
-            XmEffect::multiRetrigger, static_cast<uint8_t>(r[1]));
+            music::XmEffect::multiRetrigger, static_cast<uint8_t>(r[1]));
     bassLine(o, p, "r..r..r.r..f.o..", 0);
     play(p, bell, 0, o.bells, o.s, o.bellIns, 1, o.b.hand, false);
     play(p, bell, 32, transpose(o.bells, -1), o.s, o.bellIns, 1, o.b.hand, false);
     for (int r = 48; r < 64; r += 8) // the pad's low voice swells, gently: it sits under the kick
-        effect(p, r, pad, XmEffect::volumeSlide, 0x10);
+        effect(p, r, pad, music::XmEffect::volumeSlide, 0x10);
 }
 
 // The change at 19.2 s: full groove, the lead enters with its motif.
@@ -111,8 +111,8 @@ void theChange(Opening& o) {
     bassLine(o, p, "r..r..r.r..r.f.o", 0);
     play(p, lead, 0, o.hook, o.s, o.leadIns, 0, o.b.hand);
     play(p, lead, 32, transpose(o.hook, 2), o.s, o.leadIns, 0, o.b.hand);
-    effect(p, 24, lead, XmEffect::vibrato, 0x44);
-    effect(p, 56, lead, XmEffect::vibrato, 0x46);
+    effect(p, 24, lead, music::XmEffect::vibrato, 0x44);
+    effect(p, 56, lead, music::XmEffect::vibrato, 0x46);
 }
 
 // Second main: the motif answered higher, reached by tone portamento; bells arpeggiate.
@@ -129,12 +129,12 @@ void secondMain(Opening& o) {
     glide(p, 6, lead, degree(o.s, 6), 0x20);
     play(p, lead, 32, transpose(o.hook, 1), o.s, o.leadIns, 0, o.b.hand);
     glide(p, 56, lead, degree(o.s, 7), 0x10);
-    effect(p, 60, lead, XmEffect::vibrato, 0x48);
+    effect(p, 60, lead, music::XmEffect::vibrato, 0x48);
     for (int bar = 0; bar < 4; ++bar) {
         put(p, bar * 16 + 8, bell, degree(o.s, o.prog[static_cast<size_t>(bar)] + 7), o.bellIns,
-            vSet(30), XmEffect::arpeggio, 0x37);
+            vSet(30), music::XmEffect::arpeggio, 0x37);
         for (int r = 9; r < 14; ++r)
-            effect(p, bar * 16 + r, bell, XmEffect::arpeggio, 0x37);
+            effect(p, bar * 16 + r, bell, music::XmEffect::arpeggio, 0x37);
     }
 }
 
@@ -157,13 +157,13 @@ void rise(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
     chords(o, p, 28);
     for (int r = 0; r < 16; r += 2)
-        put(p, r, snare, bank::snareKey, o.kit, vSet(18 + r * 2), XmEffect::extended,
-            xmExtendedParameter(XmExtended::retrigger, r < 8 ? 2 : 1));
+        put(p, r, snare, bank::snareKey, o.kit, vSet(18 + r * 2), music::XmEffect::extended,
+            music::xmExtendedParameter(music::XmExtended::retrigger, r < 8 ? 2 : 1));
     put(p, 0, lead, degree(o.s, 4) - 12, o.leadIns, vSet(30));
     for (int r = 1; r < 16; ++r)
-        effect(p, r, lead, XmEffect::portamentoUp, 0x06);
+        effect(p, r, lead, music::XmEffect::portamentoUp, 0x06);
     for (int r = 0; r < 16; r += 2)
-        effect(p, r, pad, XmEffect::volumeSlide, 0x20);
+        effect(p, r, pad, music::XmEffect::volumeSlide, 0x20);
     off(p, 16, lead);
     put(p, 16, fx, note("D-3"), o.boomIns, vSet(64));
     put(p, 16, hats, bank::crashKey, o.kit, vSet(52));
@@ -172,7 +172,7 @@ void rise(Opening& o) {
     put(p, 16, kick, bank::kickKey, o.kit, vSet(64));
     bassLine(o, p, "l.......r..r.f.o", 1);
     play(p, lead, 32, transpose(o.hook, 4), o.s, o.leadIns, 0, o.b.hand);
-    effect(p, 63, fx, XmEffect::positionJump, static_cast<uint8_t>(o.changeOrder));
+    effect(p, 63, fx, music::XmEffect::positionJump, static_cast<uint8_t>(o.changeOrder));
 }
 
 } // namespace

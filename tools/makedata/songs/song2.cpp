@@ -20,7 +20,8 @@ void beat(xm::Pattern& p, int row, Hand& h, int kit) {
     drums(p, snare, row, "....x.......x..o", bank::snareKey, kit, 46, h);
     drums(p, hats, row, "x.o.x.o.x.o.x.oo", bank::hatKey, kit, 28, h);
     for (int r = 2; r < 16; r += 4) // laid-back offbeats
-        effect(p, row + r, hats, XmEffect::extended, xmExtendedParameter(XmExtended::noteDelay, 2));
+        effect(p, row + r, hats, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::noteDelay, 2));
 }
 
 // Everything the sections of the song share.
@@ -41,8 +42,8 @@ void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
         put(p, row + r, pluck, c[static_cast<size_t>(order[(r / 2) % 8])] + 12, o.pluckIns,
             vSet(o.b.hand.vary(r % 4 == 0 ? 26 : 20, 4)));
     // The plucks answer each other from left and right.
-    effect(p, row, pluck, XmEffect::setPanning, 0x50);
-    effect(p, row + 4, pluck, XmEffect::setPanning, 0xB0);
+    effect(p, row, pluck, music::XmEffect::setPanning, 0x50);
+    effect(p, row + 4, pluck, music::XmEffect::setPanning, 0xB0);
 }
 
 // Intro, eight rows at speed 8: exactly 2 s before the first window.
@@ -54,14 +55,14 @@ void intro(Credits& o) {
     for (int r = 0; r < 8; ++r)
         put(p, r, pluck, chord(o.s, 0, 3)[static_cast<size_t>(r % 3)] + 12 * (r / 3), o.pluckIns,
             vSet(18 + r * 3));
-    put(p, 7, snare, bank::snareKey, o.kit, vSet(24), XmEffect::extended,
-        xmExtendedParameter(XmExtended::noteDelay, 4));
+    put(p, 7, snare, bank::snareKey, o.kit, vSet(24), music::XmEffect::extended,
+        music::xmExtendedParameter(music::XmExtended::noteDelay, 4));
 }
 
 // Windows at 2 and 5 s.
 void firstWindows(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
-    effect(p, 0, fx, XmEffect::speedTempo, 6);
+    effect(p, 0, fx, music::XmEffect::speedTempo, 6);
     for (int bar = 0; bar < 2; ++bar) {
         beat(p, bar * 16, o.b.hand, o.kit);
         put(p, bar * 16, fx, bank::openKey, o.kit, vSet(20));
@@ -81,7 +82,8 @@ void firstWindows(Credits& o) {
 // Windows at 8 and 11 s: a one-bar turnaround played twice (pattern loop).
 void turnaround(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(16));
-    effect(p, 0, fx, XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 0));
+    effect(p, 0, fx, music::XmEffect::extended,
+           music::xmExtendedParameter(music::XmExtended::patternLoop, 0));
     put(p, 0, bell, degree(o.s, 7 + 4), o.bellIns, vSet(44));
     beat(p, 0, o.b.hand, o.kit);
     for (int half = 0; half < 2; ++half) {
@@ -90,11 +92,13 @@ void turnaround(Credits& o) {
         arp(o, p, half * 8, 8, d);
         bassBar(p, bassCh, half * 8, "r..r..o.", degree(o.s, d) - 24, o.bassIns, 36, 6, o.b.hand);
     }
-    put(p, 8, bell, degree(o.s, 7 + 3), o.bellIns, vSet(36), XmEffect::arpeggio, 0);
+    put(p, 8, bell, degree(o.s, 7 + 3), o.bellIns, vSet(36), music::XmEffect::arpeggio, 0);
     volume(p, 10, bell, vPanRight(3));
-    effect(p, 15, fx, XmEffect::extended, xmExtendedParameter(XmExtended::patternLoop, 1));
-    effect(p, 15, bell, XmEffect::extended,
-           xmExtendedParameter(XmExtended::noteCut, 5)); // the bell makes way for the next note
+    effect(p, 15, fx, music::XmEffect::extended,
+           music::xmExtendedParameter(music::XmExtended::patternLoop, 1));
+    effect(p, 15, bell, music::XmEffect::extended,
+           music::xmExtendedParameter(music::XmExtended::noteCut,
+                                      5)); // the bell makes way for the next note
 }
 
 // Windows at 14 and 17 s: the tune on the lead, then a fill into the hit.
@@ -114,13 +118,13 @@ void leadWindows(Credits& o) {
     put(p, 16, fx, bank::openKey, o.kit, vSet(20));
     play(p, bell, 0, o.tune, o.s, o.leadIns, 1, o.b.hand);
     play(p, bell, 16, transpose(o.tune, 4), o.s, o.leadIns, 1, o.b.hand);
-    effect(p, 8, bell, XmEffect::vibratoVolumeSlide, 0x01);
-    effect(p, 24, bell, XmEffect::vibrato, 0x35);
+    effect(p, 8, bell, music::XmEffect::vibratoVolumeSlide, 0x01);
+    effect(p, 24, bell, music::XmEffect::vibrato, 0x35);
     for (int r = 24; r < 32; ++r) // fill: the snare rolls and rises
         put(p, r, snare, bank::snareKey + (r - 24) / 2, o.kit, vSet(22 + (r - 24) * 3));
-    effect(p, 28, snare, XmEffect::multiRetrigger, 0x92);
-    effect(p, 30, snare, XmEffect::multiRetrigger, 0x91);
-    effect(p, 31, snare, XmEffect::multiRetrigger, 0x91);
+    effect(p, 28, snare, music::XmEffect::multiRetrigger, 0x92);
+    effect(p, 30, snare, music::XmEffect::multiRetrigger, 0x91);
+    effect(p, 31, snare, music::XmEffect::multiRetrigger, 0x91);
 }
 
 // The hit at 20 s, then the tune's last phrase resolving home.
@@ -139,7 +143,7 @@ void hit(Credits& o) {
     }
     beat(p, 16, o.b.hand, o.kit);
     play(p, bell, 16, stretch(transpose(o.tune, -2), 1), o.s, o.bellIns, 1, o.b.hand, false);
-    effect(p, 31, fx, XmEffect::positionJump, 1);
+    effect(p, 31, fx, music::XmEffect::positionJump, 1);
 }
 
 } // namespace

@@ -48,13 +48,14 @@ void section(Tunnel& o, xm::Pattern& p, int first, bool withLead, int leadShift)
         const bool minorChord = d == 0;
         for (int r = 0; r < 16; r += 4)
             put(p, row + r, arp, degree(o.s, d) + 12, o.k.chip, vSet(o.b.hand.vary(22, 3)),
-                XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
+                music::XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
         for (int r = 0; r < 16; ++r)
             if (r % 4 != 0)
-                effect(p, row + r, arp, XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
-        effect(p, row + 3, arp, XmEffect::extended, xmExtendedParameter(XmExtended::noteCut, 3));
+                effect(p, row + r, arp, music::XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
+        effect(p, row + 3, arp, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::noteCut, 3));
         // The greeting lands with a cymbal and a bell, light: they come every bar.
-        put(p, row, accent, bank::crashKey, o.k.kit, 0, XmEffect::setVolume, 28);
+        put(p, row, accent, bank::crashKey, o.k.kit, 0, music::XmEffect::setVolume, 28);
         put(p, row, bell, degree(o.s, d + 14), o.k.bells, vSet(32));
     }
     if (withLead) // the lead carries the sections it plays in
@@ -64,11 +65,11 @@ void section(Tunnel& o, xm::Pattern& p, int first, bool withLead, int leadShift)
 // Pickup: a rising snare roll and the air, one second.
 void pickup(Tunnel& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(8));
-    put(p, 0, fx, degree(o.s, 0), o.k.air, vSet(20), XmEffect::arpeggio, 0);
+    put(p, 0, fx, degree(o.s, 0), o.k.air, vSet(20), music::XmEffect::arpeggio, 0);
     for (int r = 0; r < 8; ++r)
         volume(p, r + 1, fx, vUp(2));
     for (int r = 0; r < 8; r += 2)
-        put(p, r, snare, bank::snareKey, o.k.kit, vSet(20 + r * 4), XmEffect::multiRetrigger,
+        put(p, r, snare, bank::snareKey, o.k.kit, vSet(20 + r * 4), music::XmEffect::multiRetrigger,
             r < 4 ? 0x02 : 0x01);
 }
 
@@ -82,13 +83,13 @@ void zoomOne(Tunnel& o) {
         }
     put(p, 0, fx, degree(o.s, 4) - 24, o.k.lead, vSet(28));
     for (int r = 1; r < 8; ++r)
-        effect(p, r, fx, XmEffect::portamentoUp, 0x0C);
+        effect(p, r, fx, music::XmEffect::portamentoUp, 0x0C);
     put(p, 8, fx, note("E-3"), o.k.boom, vSet(48));
     put(p, 8, accent, bank::crashKey, o.k.kit, vSet(52));
     put(p, 8, kick, bank::kickKey, o.k.kit, vSet(56));
     for (int r = 0; r < 8; r += 2)
-        put(p, r, snare, bank::snareKey - 3, o.k.kit, vSet(30 + r * 2), XmEffect::sampleOffset,
-            0x04);
+        put(p, r, snare, bank::snareKey - 3, o.k.kit, vSet(30 + r * 2),
+            music::XmEffect::sampleOffset, 0x04);
 }
 
 // Zoom at 21 s: a three-second bar, half time, cut short by a pattern break.
@@ -99,7 +100,7 @@ void zoomTwo(Tunnel& o) {
     put(p, 0, kick, bank::kickKey, o.k.kit, vSet(64));
     drums(p, kick, 8, "x.......x.x.....", bank::kickKey, o.k.kit, 58, o.b.hand);
     drums(p, snare, 0, "........x.......x.....o.", bank::snareKey, o.k.kit, 48, o.b.hand);
-    effect(p, 22, snare, XmEffect::sampleOffset, 0x08);
+    effect(p, 22, snare, music::XmEffect::sampleOffset, 0x08);
     drums(p, hats, 0, "x.o.x.o.x.o.x.o.x.o.x.r.", bank::hatKey, o.k.kit, 28, o.b.hand);
     padChord(p, pad, 0, o.v, chord(o.s, 5 - 7), o.k.pad, 30);
     padChord(p, pad, 12, o.v, chord(o.s, 6 - 7), o.k.pad, 30);
@@ -108,9 +109,9 @@ void zoomTwo(Tunnel& o) {
     put(p, 0, lead, degree(o.s, 9), o.k.lead, vSet(46));
     glide(p, 8, lead, degree(o.s, 8), 0x08);
     glide(p, 16, lead, degree(o.s, 6), 0x08);
-    effect(p, 20, lead, XmEffect::vibrato, 0x47);
+    effect(p, 20, lead, music::XmEffect::vibrato, 0x47);
     off(p, 23, lead);
-    effect(p, 23, fx, XmEffect::patternBreak, 0);
+    effect(p, 23, fx, music::XmEffect::patternBreak, 0);
 }
 
 // The wash: from 33 s everything rises into white.
@@ -123,15 +124,15 @@ void wash(Tunnel& o) {
         volume(p, r, fx, vUp(1));
     put(p, 8, lead, degree(o.s, 0), o.k.lead, vSet(50));
     for (int r = 9; r < 32; ++r)
-        effect(p, r, lead, XmEffect::portamentoUp, 0x03);
+        effect(p, r, lead, music::XmEffect::portamentoUp, 0x03);
     for (int r = 16; r < 32; r += 2) { // the roll rises, and the kick drops out under its end
         xm::at(p, r, snare) = xm::Cell{};
         if (r >= 24)
             xm::at(p, r, kick) = xm::Cell{};
-        put(p, r, snare, bank::snareKey, o.k.kit, vSet(24 + r), XmEffect::extended,
-            xmExtendedParameter(XmExtended::retrigger, r < 24 ? 2 : 1));
+        put(p, r, snare, bank::snareKey, o.k.kit, vSet(24 + r), music::XmEffect::extended,
+            music::xmExtendedParameter(music::XmExtended::retrigger, r < 24 ? 2 : 1));
     }
-    effect(p, 31, fx, XmEffect::positionJump, 1);
+    effect(p, 31, fx, music::XmEffect::positionJump, 1);
 }
 
 } // namespace
@@ -162,7 +163,7 @@ Piece song3() {
     zoomOne(o);
     const int a2 = b.pattern(32);
     section(o, b.at(a2), 0, true, 0);
-    effect(b.at(a2), 4, lead, XmEffect::vibrato, 0x36);
+    effect(b.at(a2), 4, lead, music::XmEffect::vibrato, 0x36);
     b.again(a2);
     zoomTwo(o);
     const int a3 = b.pattern(32);

@@ -39,14 +39,15 @@ void firstHit(Versus& o) {
         put(p, r, toms, bank::snareKey - (r % 8 == 0 ? 7 : 4), o.kit,
             vSet(o.b.hand.vary(24 + r, 3)));
     play(p, lead, 4, o.fate, o.s, o.leadIns, 0, o.b.hand);
-    effect(p, 20, lead, XmEffect::vibrato, 0x46);
-    effect(p, 24, lead, XmEffect::vibrato, 0x48);
+    effect(p, 20, lead, music::XmEffect::vibrato, 0x46);
+    effect(p, 24, lead, music::XmEffect::vibrato, 0x48);
     for (int r = 12; r < 30; ++r) // the strings tremble as the toms gather
         for (int c = 0; c < 3; ++c)
-            effect(p, r, strings + c, XmEffect::tremolo, r < 20 ? 0x84 : 0xA8);
-    put(p, 29, snare, bank::snareKey, o.kit, vSet(40), XmEffect::tremor, 0x11);
-    effect(p, 30, fx, XmEffect::extended, xmExtendedParameter(XmExtended::patternDelay, 1));
-    effect(p, 30, snare, XmEffect::tremor, 0x11);
+            effect(p, r, strings + c, music::XmEffect::tremolo, r < 20 ? 0x84 : 0xA8);
+    put(p, 29, snare, bank::snareKey, o.kit, vSet(40), music::XmEffect::tremor, 0x11);
+    effect(p, 30, fx, music::XmEffect::extended,
+           music::xmExtendedParameter(music::XmExtended::patternDelay, 1));
+    effect(p, 30, snare, music::XmEffect::tremor, 0x11);
 }
 
 // 4 s: the second hit, on the sixth.
@@ -54,7 +55,7 @@ void secondHit(Versus& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(16));
     hit(o, p, 0, 5, 64);
     padChord(p, strings, 0, o.v, chord(o.s, 5 - 7), o.strIns, 46);
-    put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(50), XmEffect::vibrato, 0x58);
+    put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(50), music::XmEffect::vibrato, 0x58);
     drums(p, toms, 4, "x.o.x.o.x.oo", bank::snareKey - 7, o.kit, 44, o.b.hand);
 }
 
@@ -65,22 +66,22 @@ void thirdHit(Versus& o) {
     padChord(p, strings, 0, o.v, chord(o.s, 3 - 7), o.strIns, 44);
     padChord(p, strings, 16, o.v, chord(o.s, 4 - 7, 3), o.strIns, 44);
     for (int r = 17; r < 36; r += 3)
-        effect(p, r, strings, XmEffect::volumeSlide, 0x20);
-    put(p, 8, snare, bank::snareKey, o.kit, vSet(20), XmEffect::multiRetrigger, 0x94);
+        effect(p, r, strings, music::XmEffect::volumeSlide, 0x20);
+    put(p, 8, snare, bank::snareKey, o.kit, vSet(20), music::XmEffect::multiRetrigger, 0x94);
     for (int r = 9; r < 20; ++r)
-        effect(p, r, snare, XmEffect::multiRetrigger, 0x04);
-    put(p, 20, snare, bank::snareKey, o.kit, vSet(32), XmEffect::multiRetrigger, 0x93);
+        effect(p, r, snare, music::XmEffect::multiRetrigger, 0x04);
+    put(p, 20, snare, bank::snareKey, o.kit, vSet(32), music::XmEffect::multiRetrigger, 0x93);
     for (int r = 21; r < 28; ++r)
-        effect(p, r, snare, XmEffect::multiRetrigger, 0x03);
-    put(p, 28, snare, bank::snareKey, o.kit, vSet(44), XmEffect::multiRetrigger, 0x92);
+        effect(p, r, snare, music::XmEffect::multiRetrigger, 0x03);
+    put(p, 28, snare, bank::snareKey, o.kit, vSet(44), music::XmEffect::multiRetrigger, 0x92);
     for (int r = 29; r < 36; ++r)
-        effect(p, r, snare, XmEffect::multiRetrigger, 0x02);
+        effect(p, r, snare, music::XmEffect::multiRetrigger, 0x02);
     put(p, 16, bassCh, degree(o.s, 4) - 24, o.bassIns, vSet(50));
     for (int r = 17; r < 36; ++r)
-        effect(p, r, bassCh, XmEffect::portamentoUp, 0x02);
-    put(p, 16, lead, degree(o.s, 4), o.leadIns, vSet(44), XmEffect::arpeggio, 0x37);
+        effect(p, r, bassCh, music::XmEffect::portamentoUp, 0x02);
+    put(p, 16, lead, degree(o.s, 4), o.leadIns, vSet(44), music::XmEffect::arpeggio, 0x37);
     for (int r = 17; r < 36; ++r)
-        effect(p, r, lead, XmEffect::arpeggio, r < 28 ? 0x37 : 0x7C);
+        effect(p, r, lead, music::XmEffect::arpeggio, r < 28 ? 0x37 : 0x7C);
     put(p, 16, fx, degree(o.s, 0), o.padIns, vSet(8));
     for (int r = 17; r < 36; ++r)
         volume(p, r, fx, vUp(3));
@@ -94,14 +95,14 @@ void flash(Versus& o) {
     xm::at(p, 0, fx).note = static_cast<uint8_t>(note("C-3"));
     std::vector<int> bright = {note("C-4"), note("E-4"), note("G-4")};
     padChord(p, strings, 0, o.v, bright, o.strIns, 48);
-    put(p, 0, lead, note("C-5"), o.leadIns, vSet(54), XmEffect::vibrato, 0x46);
+    put(p, 0, lead, note("C-5"), o.leadIns, vSet(54), music::XmEffect::vibrato, 0x46);
     put(p, 0, snare, bank::snareKey, o.kit, vSet(40));
-    effect(p, 8, lead, XmEffect::volumeSlide, 0x08);
-    effect(p, 9, lead, XmEffect::volumeSlide, 0x08);
+    effect(p, 8, lead, music::XmEffect::volumeSlide, 0x08);
+    effect(p, 9, lead, music::XmEffect::volumeSlide, 0x08);
     for (int r = 6; r < 12; ++r) // the strings die away before the song starts over
         for (int c = 0; c < 3; ++c)
-            effect(p, r, strings + c, XmEffect::volumeSlide, 0x03);
-    effect(p, 11, fx, XmEffect::positionJump, 0);
+            effect(p, r, strings + c, music::XmEffect::volumeSlide, 0x03);
+    effect(p, 11, fx, music::XmEffect::positionJump, 0);
 }
 
 } // namespace

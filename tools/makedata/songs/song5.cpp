@@ -86,7 +86,7 @@ void layer(Bars& o, int i) {
     if (i <= 2) {
         put(p, 0, gate, degree(o.s, 0) + 12, o.strIns, vSet(i == 0 ? 48 : 34));
         for (int r = 0; r < 64; ++r)
-            effect(p, r, gate, XmEffect::tremor, 0x12);
+            effect(p, r, gate, music::XmEffect::tremor, 0x12);
         for (int r = 0; r < 64; r += 8)
             volume(p, r + 4, gate, r % 16 == 0 ? vPanLeft(3) : vPanRight(3));
     }
@@ -94,8 +94,8 @@ void layer(Bars& o, int i) {
         const Motif cell = louder(o.cell, 10);
         play(p, lead, 0, cell, o.s, o.leadIns, 1, o.b.hand);
         play(p, lead, 32, transpose(cell, i == 3 ? 2 : -1), o.s, o.leadIns, 1, o.b.hand);
-        effect(p, 12, lead, XmEffect::vibrato, 0x36);
-        effect(p, 44, lead, XmEffect::vibratoVolumeSlide, 0x01);
+        effect(p, 12, lead, music::XmEffect::vibrato, 0x36);
+        effect(p, 44, lead, music::XmEffect::vibratoVolumeSlide, 0x01);
     }
 }
 
@@ -107,17 +107,17 @@ void steps(Bars& o) {
         xm::Pattern& p = rowAt(o, global, r);
         // Stab, crash, kick and tom land together: each kept small, so the steps mark the
         // groove without setting the song's peak. The snare makes way on the step's row.
-        put(p, r, stabCh, degree(o.s, 7), o.boomIns, vSet(26), XmEffect::sampleOffset, 0x02);
+        put(p, r, stabCh, degree(o.s, 7), o.boomIns, vSet(26), music::XmEffect::sampleOffset, 0x02);
         put(p, r, fx, bank::crashKey, o.kit, vSet(26));
         // A short stab, so quick steps stay apart, and a choked crash: their tails would ride
         // on the next beats. Rows counted from the song's start: a step on a pattern's last
         // row has its tail in the next one.
         int after = 0;
-        effect(rowAt(o, global + 2, after), after, stabCh, XmEffect::volumeSlide, 0x0F);
+        effect(rowAt(o, global + 2, after), after, stabCh, music::XmEffect::volumeSlide, 0x0F);
         for (int k = 1; k <= 3; ++k) {
             xm::Pattern& q = rowAt(o, global + k, after);
             if (xm::at(q, after, fx).volume == 0)
-                volume(q, after, fx, xmVolumeByte(XmVolume::slideDown, 2));
+                volume(q, after, fx, music::xmVolumeByte(music::XmVolume::slideDown, 2));
         }
         if (r > 0) // a breath before the step: the hats hold back
             xm::at(p, r - 1, hats) = xm::Cell{};
@@ -133,20 +133,20 @@ void explosion(Bars& o) {
     xm::Pattern& p = rowAt(o, explosionRow, r);
     put(p, r, stabCh, note("A-2"), o.boomIns, vSet(40));
     for (int k = 1; k < 12; ++k)
-        effect(p, r + k, stabCh, XmEffect::portamentoDown, 0x04);
+        effect(p, r + k, stabCh, music::XmEffect::portamentoDown, 0x04);
     put(p, r, fx, bank::crashKey - 3, o.kit, vSet(44));
     put(p, r, kick, bank::kickKey - 3, o.kit, vSet(44)); // the boom carries the hit
-    put(p, r, toms, bank::snareKey - 9, o.kit, vSet(40), XmEffect::extended,
-        xmExtendedParameter(XmExtended::retrigger, 1));
+    put(p, r, toms, bank::snareKey - 9, o.kit, vSet(40), music::XmEffect::extended,
+        music::xmExtendedParameter(music::XmExtended::retrigger, 1));
     for (int k = 1; k < 16; ++k) // the groove is blown away for a bar
         for (int ch : {kick, snare, hats, lead}) {
             xm::Cell& c = xm::at(p, r + k, ch);
             c = xm::Cell{};
         }
-    put(p, r + 1, lead, 0, 0, 0, XmEffect::keyOff, 0);
+    put(p, r + 1, lead, 0, 0, 0, music::XmEffect::keyOff, 0);
     put(p, r + 16, gate, degree(o.s, 0) + 12, o.strIns, vSet(34));
     for (int k = 16; k < 40; ++k)
-        effect(p, r + k, gate, XmEffect::tremor, 0x11);
+        effect(p, r + k, gate, music::XmEffect::tremor, 0x11);
 }
 
 // The fade, then back to the groove for whoever plays on.
@@ -154,8 +154,8 @@ void fade(Bars& o) {
     int r = 0;
     xm::Pattern& p = rowAt(o, fadeRow, r);
     for (int k = 0; k < 24 && r + k < 64; ++k)
-        effect(p, r + k, lead, XmEffect::globalVolumeSlide, 0x02);
-    effect(p, 63, fx, XmEffect::positionJump, 1);
+        effect(p, r + k, lead, music::XmEffect::globalVolumeSlide, 0x02);
+    effect(p, 63, fx, music::XmEffect::positionJump, 1);
 }
 
 } // namespace
@@ -181,9 +181,9 @@ Piece song5() {
         o.pats.push_back(b.pattern(64));
     for (int i = 0; i < 6; ++i)
         layer(o, i);
-    put(b.at(o.pats[0]), 0, fx, degree(o.s, 0), o.airIns, vSet(28), XmEffect::setGlobalVolume,
-        0x40);
-    effect(b.at(o.pats[1]), 0, fx, XmEffect::setGlobalVolume,
+    put(b.at(o.pats[0]), 0, fx, degree(o.s, 0), o.airIns, vSet(28),
+        music::XmEffect::setGlobalVolume, 0x40);
+    effect(b.at(o.pats[1]), 0, fx, music::XmEffect::setGlobalVolume,
            0x40); // the loop comes back at full volume
     steps(o);
     explosion(o);

@@ -45,55 +45,58 @@ Piece song6() {
             const int row = bar * 16;
             drums(p, kick, row, "x...x...x...x..o", bank::kickKey, kit, 60, h);
             drums(p, snare, row, "....x.......x...", bank::snareKey, kit, 46, h);
-            effect(p, row + 12, snare, XmEffect::extended,
-                   xmExtendedParameter(XmExtended::noteDelay, bar == 3 ? 3 : 1)); // a flam
+            effect(p, row + 12, snare, music::XmEffect::extended,
+                   music::xmExtendedParameter(music::XmExtended::noteDelay,
+                                              bar == 3 ? 3 : 1)); // a flam
             drums(p, hats, row, "oxoxoxoxoxoxoxxr", bank::hatKey, kit, 30, h);
             bassBar(p, bassCh, row, "r.o.r.o.r.o.r.of", degree(s, d) - 24, bassIns, 40, 6, h);
             const bool minorChord = d == 5;
             for (int r = 0; r < 16; ++r) {
                 if (r % 8 == 0)
-                    put(p, row + r, chords, degree(s, d), leadIns, vSet(22), XmEffect::arpeggio,
-                        minorChord ? 0x37 : 0x47);
+                    put(p, row + r, chords, degree(s, d), leadIns, vSet(22),
+                        music::XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
                 else
-                    effect(p, row + r, chords, XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
+                    effect(p, row + r, chords, music::XmEffect::arpeggio, minorChord ? 0x37 : 0x47);
             }
-            effect(p, row + 7, chords, XmEffect::extended,
-                   xmExtendedParameter(XmExtended::noteCut, 4));
-            effect(p, row + 15, chords, XmEffect::extended,
-                   xmExtendedParameter(XmExtended::noteCut, 4));
+            effect(p, row + 7, chords, music::XmEffect::extended,
+                   music::xmExtendedParameter(music::XmExtended::noteCut, 4));
+            effect(p, row + 15, chords, music::XmEffect::extended,
+                   music::xmExtendedParameter(music::XmExtended::noteCut, 4));
             for (int r = 0; r < 16; r += 2)
                 put(p, row + r, pluckCh, chord(s, d, 3)[static_cast<size_t>((r / 2) % 3)] + 12,
                     pluckIns, vSet(h.vary(r % 4 == 0 ? 30 : 22, 3)));
         }
         play(p, melody, 0, half == 0 ? tune : transpose(tune, 2), s, leadIns, 1, h);
         play(p, melody, 32, half == 0 ? transpose(tune, -3) : transpose(tune, 4), s, leadIns, 0, h);
-        effect(
-            p, 4, melody, XmEffect::extended,
-            xmExtendedParameter(XmExtended::vibratoWaveform, 2)); // square vibrato, chiptune style
-        effect(p, 5, melody, XmEffect::vibrato, 0x63);
-        effect(p, 6, melody, XmEffect::vibrato, 0x00);
-        effect(p, 20, melody, XmEffect::extended,
-               xmExtendedParameter(XmExtended::vibratoWaveform, 0));
-        effect(p, 21, melody, XmEffect::vibrato, 0x44);
-        effect(p, 22, melody, XmEffect::extraFinePortamento,
-               xmExtraFineParameter(XmExtraFine::up, 3));
-        effect(p, 23, melody, XmEffect::extraFinePortamento,
-               xmExtraFineParameter(XmExtraFine::down, 3));
-        effect(p, 36, melody, XmEffect::extended,
-               xmExtendedParameter(XmExtended::finePortamentoUp, 2));
-        effect(p, 52, melody, XmEffect::extended,
-               xmExtendedParameter(XmExtended::finePortamentoDown, 2));
+        effect(p, 4, melody, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::vibratoWaveform,
+                                          2)); // square vibrato, chiptune style
+        effect(p, 5, melody, music::XmEffect::vibrato, 0x63);
+        effect(p, 6, melody, music::XmEffect::vibrato, 0x00);
+        effect(p, 20, melody, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::vibratoWaveform, 0));
+        effect(p, 21, melody, music::XmEffect::vibrato, 0x44);
+        effect(p, 22, melody, music::XmEffect::extraFinePortamento,
+               music::xmExtraFineParameter(music::XmExtraFine::up, 3));
+        effect(p, 23, melody, music::XmEffect::extraFinePortamento,
+               music::xmExtraFineParameter(music::XmExtraFine::down, 3));
+        effect(p, 36, melody, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::finePortamentoUp, 2));
+        effect(p, 52, melody, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::finePortamentoDown, 2));
         put(p, 0, bell, degree(s, 14), bellIns, vSet(34));
         volume(p, 2, bell, vFineDown(4));
         volume(p, 4, bell, vFineDown(4));
         put(p, 32, bell, degree(s, 11), bellIns, vSet(30));
         volume(p, 34, bell, vFineUp(6));
-        effect(p, 40, bell, XmEffect::extended, xmExtendedParameter(XmExtended::fineVolumeUp, 4));
-        effect(p, 44, bell, XmEffect::extended, xmExtendedParameter(XmExtended::fineVolumeDown, 8));
+        effect(p, 40, bell, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::fineVolumeUp, 4));
+        effect(p, 44, bell, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::fineVolumeDown, 8));
         if (half == 1) {
             put(p, 0, hats, bank::crashKey, kit, vSet(40));
             for (int r = 56; r < 64; ++r)
-                effect(p, r, pluckCh, XmEffect::panningSlide, r < 60 ? 0x40 : 0x04);
+                effect(p, r, pluckCh, music::XmEffect::panningSlide, r < 60 ? 0x40 : 0x04);
         }
     }
     b.song.restart = 0;

@@ -57,14 +57,14 @@ void calm(Finale& o) {
     put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(30));
     play(p, bell, 0, louder(o.theme, 10), o.s, o.bellIns, 1, o.b.hand, false);
     for (int r = 64; r < 80; r += 2)
-        put(p, r, snare, bank::snareKey, o.kit, vSet(12 + (r - 64) * 2), XmEffect::sampleOffset,
-            0x01);
+        put(p, r, snare, bank::snareKey, o.kit, vSet(12 + (r - 64) * 2),
+            music::XmEffect::sampleOffset, 0x01);
     put(p, 72, counter, degree(o.s, 4) - 12, o.padIns, vSet(10));
     for (int r = 73; r < 80; ++r) // a swell that stays under the entrance it leads to
         volume(p, r, counter, vUp(2));
     for (int r = 72; r < 80; ++r) // the strings bow off; they start anew at 10 o.s
         for (int c = 0; c < 3; ++c)
-            effect(p, r, pad + c, XmEffect::volumeSlide, 0x02);
+            effect(p, r, pad + c, music::XmEffect::volumeSlide, 0x02);
 }
 
 // 10 s: the band enters; the strings skip their swell (envelope position).
@@ -74,15 +74,16 @@ void band(Finale& o, int i) {
     if (i == 0) {
         // A new stroke at full strength: the envelope skips its swell.
         padChord(p, pad, 0, o.v, chord(o.s, o.prog[5] - 7), o.strIns, 44, 0x30, true);
-        effect(p, 0, fx, XmEffect::speedTempo, 100);
+        effect(p, 0, fx, music::XmEffect::speedTempo, 100);
         // The entrance is carried by the whole band: boom and crash stay under it, and the
         // counter's swell gives way, so the hit does not set the song's peak.
         put(p, 0, fx, note("F-2"), o.boomIns, vSet(20));
         put(p, 0, hats, bank::crashKey, o.kit, vSet(26));
-        effect(p, 0, counter, XmEffect::extended, xmExtendedParameter(XmExtended::noteCut, 1));
+        effect(p, 0, counter, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::noteCut, 1));
         put(p, 0, kick, bank::kickKey, o.kit, vSet(30));
         for (int c = 0; c < 3; ++c)
-            effect(p, 0, pad + c, XmEffect::setEnvelopePosition, 0x1E);
+            effect(p, 0, pad + c, music::XmEffect::setEnvelopePosition, 0x1E);
     }
     const Motif theme = louder(o.theme, 8); // the lead sings over the band
     const Motif m = i == 1 ? transpose(theme, 2) : theme;
@@ -90,10 +91,10 @@ void band(Finale& o, int i) {
     volume(p, 9, lead, vVibSpeed(6)); // a singer'o.s vibrato grows on the long note
     for (int r = 10; r < 15; ++r)
         volume(p, r, lead, vVibrato(r < 12 ? 2 : 4));
-    effect(p, 28, lead, XmEffect::vibratoVolumeSlide, 0x01);
-    effect(p, 44, lead, XmEffect::vibrato, 0x46);
+    effect(p, 28, lead, music::XmEffect::vibratoVolumeSlide, 0x01);
+    effect(p, 44, lead, music::XmEffect::vibrato, 0x46);
     glide(p, 24, lead, degree(o.s, i == 1 ? 6 : 4) + (i == 2 ? 12 : 0), 0x18);
-    effect(p, 26, lead, XmEffect::tonePortamentoVolumeSlide, 0x01);
+    effect(p, 26, lead, music::XmEffect::tonePortamentoVolumeSlide, 0x01);
     play(p, counter, 32, transpose(stretch(Motif{{0, 2, 4, 30}, {4, 1, 4, 28}}, 2), -7), o.s,
          o.padIns, 1, o.b.hand);
 }
@@ -107,7 +108,7 @@ void approach(Finale& o) {
     padChord(p, pad, 32, o.v, chord(o.s, 4 - 7), o.strIns, 36);
     play(p, lead, 0, {{0, 5, 8, 46}, {8, 6, 8, 46}, {16, 7, 16, 50}, {32, 6, 16, 48}}, o.s,
          o.leadIns, 0, o.b.hand);
-    effect(p, 20, lead, XmEffect::vibrato, 0x46);
+    effect(p, 20, lead, music::XmEffect::vibrato, 0x46);
     for (int r = 40; r < 48; ++r)
         put(p, r, snare, bank::snareKey - (r - 40) / 2, o.kit, vSet(30 + (r - 40) * 3));
 }
@@ -119,7 +120,7 @@ void fadeOut(xm::Pattern& p, int fromRow) {
         for (int c = 0; c < p.channels; ++c) {
             const xm::Cell& cell = xm::at(p, r, c);
             if (cell.effect == 0 && cell.param == 0) {
-                effect(p, r, c, XmEffect::globalVolumeSlide, 0x02);
+                effect(p, r, c, music::XmEffect::globalVolumeSlide, 0x02);
                 break;
             }
         }
@@ -134,22 +135,22 @@ void home(Finale& o) {
     put(p, 0, kick, bank::kickKey, o.kit, vSet(44)); // the boom carries the hit
     put(p, 0, bassCh, degree(o.s, 0) - 24, o.bassIns, vSet(54));
     padChord(p, pad, 0, o.v, chord(o.s, -7), o.strIns, 40);
-    put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(48), XmEffect::vibrato, 0x34);
+    put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(48), music::XmEffect::vibrato, 0x34);
     put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(50));
     put(p, 4, bell, degree(o.s, 9), o.bellIns, vSet(40));
     put(p, 8, bell, degree(o.s, 11), o.bellIns, vSet(36));
     put(p, 12, bell, degree(o.s, 14), o.bellIns, vSet(34));
     for (int r = 4; r < 32; r += 4)
-        effect(p, r, fx, XmEffect::speedTempo, static_cast<uint8_t>(100 - r * 2));
+        effect(p, r, fx, music::XmEffect::speedTempo, static_cast<uint8_t>(100 - r * 2));
     for (int r = 16; r < 32; ++r) {
-        effect(p, r, lead, XmEffect::volumeSlide, 0x02);
-        effect(p, r, pad, XmEffect::volumeSlide, 0x01);
-        effect(p, r, pad + 1, XmEffect::volumeSlide, 0x01);
-        effect(p, r, pad + 2, XmEffect::volumeSlide, 0x01);
+        effect(p, r, lead, music::XmEffect::volumeSlide, 0x02);
+        effect(p, r, pad, music::XmEffect::volumeSlide, 0x01);
+        effect(p, r, pad + 1, music::XmEffect::volumeSlide, 0x01);
+        effect(p, r, pad + 2, music::XmEffect::volumeSlide, 0x01);
     }
     off(p, 28, lead);
     off(p, 28, bassCh);
-    effect(p, 31, kick, XmEffect::positionJump, static_cast<uint8_t>(o.entrance));
+    effect(p, 31, kick, music::XmEffect::positionJump, static_cast<uint8_t>(o.entrance));
 }
 
 } // namespace
