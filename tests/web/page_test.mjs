@@ -80,3 +80,6 @@ try {
   await page.close();
   server.close();
 }
+// Done: a connection the browser left open, or a timer of a wait that ended early, must not keep
+// the test waiting.
+process.exit(0);
