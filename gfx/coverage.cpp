@@ -113,6 +113,11 @@ struct Axis {
     // Window pixels [from, to) whose samples read only texels first..last, a texel and a pixel
     // to spare; from >= to when none.
     void inner(int32_t first, int32_t last, int32_t& from, int32_t& to) const {
+        // Every sample reads two texels; with one to spare a row of three holds none alone.
+        if (last - first < 2) {
+            from = to = 0;
+            return;
+        }
         double a = window(first + 1.5);
         double b = window(last - 0.5);
         if (a > b)
@@ -120,17 +125,115 @@ struct Axis {
         from = int32_t(std::ceil(a) + 1.0);
         to = int32_t(std::floor(b) - 1.0);
     }
+    // Texel indices (not wrapped) that the samples of window pixels [from, to) read, with one to
+    // spare either way.
+    void texelsRead(int32_t from, int32_t to, int32_t& first, int32_t& last) const {
+        double a = texel(from + 0.5);
+        double b = texel(to - 0.5);
+        if (a > b)
+            std::swap(a, b);
+        first = int32_t(std::floor(a - 0.5)) - 1;
+        last = int32_t(std::floor(b + 0.5)) + 1;
+    }
+    // The sample coordinate, in texels, at window coordinate w: window's inverse.
+    double texel(double w) const {
+        const double ndc = (w - viewOrigin) / viewSize * 2.0 - 1.0;
+        return (coordinate + (ndc - position) / size * coordinateSize) * texels;
+    }
     bool withinOnePicture() const {
         return std::min(coordinate, coordinate + coordinateSize) >= 0.0 &&
                std::max(coordinate, coordinate + coordinateSize) <= 1.0;
     }
 };
 
+// Texel rows rowFrom..rowTo and columns columnFrom..columnTo (neither wrapped): the first and
+// last of them that hold something; empty when none do.
+struct HeldTexels {
+    int32_t firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+    bool empty() const { return lastRow < firstRow || lastColumn < firstColumn; }
+};
+HeldTexels heldTexels(const PictureCoverage& coverage, bool additive, int32_t rowFrom,
+                      int32_t rowTo, int32_t columnFrom, int32_t columnTo) {
+    const std::vector<int32_t>& first = additive ? coverage.additiveFirst : coverage.alphaFirst;
+    const std::vector<int32_t>& last = additive ? coverage.additiveLast : coverage.alphaLast;
+    HeldTexels held;
+    // The columns the held rows hold something in.
+    int32_t u0 = coverage.width;
+    int32_t u1 = -1;
+    for (int32_t r = rowFrom; r <= rowTo; ++r) {
+        const int32_t k = wrapIndex(r, coverage.height);
+        if (first[size_t(k)] > last[size_t(k)])
+            continue;
+        if (held.lastRow < held.firstRow)
+            held.firstRow = r;
+        held.lastRow = r;
+        u0 = std::min(u0, first[size_t(k)]);
+        u1 = std::max(u1, last[size_t(k)]);
+    }
+    if (held.lastRow < held.firstRow)
+        return held;
+    for (int32_t c = columnFrom; c <= columnTo; ++c) {
+        const int32_t k = wrapIndex(c, coverage.width);
+        if (k < u0 || k > u1)
+            continue;
+        if (held.lastColumn < held.firstColumn)
+            held.firstColumn = c;
+        held.lastColumn = c;
+    }
+    return held;
+}
+
+// Below this many window rows a band costs more draws than it spares pixels.
+constexpr int32_t minBandHeight = 32;
+
+// [x0, x1) x [y0, y1) cut into bands of rows, each as wide as the texels its samples read need;
+// adjacent bands of the same width join. Returns their count, or 0 when they would spare less
+// than a tenth of the rectangle.
+int32_t bandedRects(const PictureCoverage& coverage, bool additive, const Axis& ax, const Axis& ay,
+                    int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                    PixelRect out[maxChangedRects]) {
+    const int32_t height = y1 - y0;
+    const int32_t bandHeight =
+        std::max(minBandHeight, (height + maxChangedRects - 1) / maxChangedRects);
+    if (height <= bandHeight)
+        return 0;
+    int32_t n = 0;
+    int64_t area = 0;
+    for (int32_t top = y0; top < y1; top += bandHeight) {
+        const int32_t bottom = std::min(top + bandHeight, y1);
+        int32_t r0 = 0;
+        int32_t r1 = 0;
+        ay.texelsRead(top, bottom, r0, r1);
+        const HeldTexels held =
+            heldTexels(coverage, additive, std::max(r0, ay.firstIndex()),
+                       std::min(r1, ay.lastIndex()), ax.firstIndex(), ax.lastIndex());
+        if (held.empty())
+            continue;
+        int32_t left = 0;
+        int32_t right = 0;
+        ax.outer(held.firstColumn, held.lastColumn, left, right);
+        left = std::max(left, x0);
+        right = std::min(right, x1);
+        if (left >= right)
+            continue;
+        area += int64_t(right - left) * (bottom - top);
+        PixelRect& previous = out[n > 0 ? n - 1 : 0];
+        if (n > 0 && previous.x == left && previous.width == right - left &&
+            previous.y + previous.height == top)
+            previous.height += bottom - top;
+        else
+            out[n++] = {left, top, right - left, bottom - top};
+    }
+    if (10 * area > 9 * int64_t(x1 - x0) * height)
+        return 0;
+    return n;
+}
+
 } // namespace
 
 int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
                             const int32_t viewport[4], float x, float y, float width, float height,
-                            float u, float v, float du, float dv, PixelRect out[4]) {
+                            float u, float v, float du, float dv, PixelRect out[maxChangedRects]) {
     const int32_t w = coverage.width;
     const int32_t h = coverage.height;
     if (w <= 0 || h <= 0 || du == 0.0f || dv == 0.0f || width == 0.0f || height == 0.0f ||
@@ -146,43 +249,15 @@ int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
     // A quad repeating its picture many times gains nothing from the search.
     if (int64_t(rB) - rA > 4 * int64_t(h) || int64_t(cB) - cA > 4 * int64_t(w))
         return -1;
-    const std::vector<int32_t>& first = additive ? coverage.additiveFirst : coverage.alphaFirst;
-    const std::vector<int32_t>& last = additive ? coverage.additiveLast : coverage.alphaLast;
-    // Rows the quad reads that hold something, and the columns those rows hold it in.
-    int32_t ra = 0;
-    int32_t rb = -1;
-    int32_t u0 = w;
-    int32_t u1 = -1;
-    for (int32_t r = rA; r <= rB; ++r) {
-        const int32_t k = wrapIndex(r, h);
-        if (first[size_t(k)] > last[size_t(k)])
-            continue;
-        if (rb < ra)
-            ra = r;
-        rb = r;
-        u0 = std::min(u0, first[size_t(k)]);
-        u1 = std::max(u1, last[size_t(k)]);
-    }
-    if (rb < ra)
-        return 0;
-    int32_t ca = 0;
-    int32_t cb = -1;
-    for (int32_t c = cA; c <= cB; ++c) {
-        const int32_t k = wrapIndex(c, w);
-        if (k < u0 || k > u1)
-            continue;
-        if (cb < ca)
-            ca = c;
-        cb = c;
-    }
-    if (cb < ca)
+    const HeldTexels held = heldTexels(coverage, additive, rA, rB, cA, cB);
+    if (held.empty())
         return 0;
     int32_t x0 = 0;
     int32_t x1 = 0;
     int32_t y0 = 0;
     int32_t y1 = 0;
-    ax.outer(ca, cb, x0, x1);
-    ay.outer(ra, rb, y0, y1);
+    ax.outer(held.firstColumn, held.lastColumn, x0, x1);
+    ay.outer(held.firstRow, held.lastRow, y0, y1);
     if (x0 >= x1 || y0 >= y1)
         return 0;
     int32_t n = 0;
@@ -200,7 +275,9 @@ int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
         hy1 = std::min(hy1, y1);
     }
     if (hx0 >= hx1 || hy0 >= hy1) {
-        out[n++] = {x0, y0, x1 - x0, y1 - y0};
+        n = bandedRects(coverage, additive, ax, ay, x0, x1, y0, y1, out);
+        if (n == 0)
+            out[n++] = {x0, y0, x1 - x0, y1 - y0};
         return n;
     }
     // Round the clear hole: below, above, left, right.

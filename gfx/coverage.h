@@ -36,10 +36,14 @@ struct PixelRect {
     int32_t height = 0;
     bool operator==(const PixelRect&) const = default;
 };
+// At most this many rectangles come back for one quad.
+inline constexpr int32_t maxChangedRects = 24;
 // The pixels of the viewport (x, y, width, height) that the overlay quad below can change under
-// linearly filtered, repeating texturing and additive or alpha blending, as up to four disjoint
-// rectangles; every other pixel of the quad would be left as it is. Returns their count, or -1
-// when the whole quad must be drawn.
+// linearly filtered, repeating texturing and additive or alpha blending, as up to
+// maxChangedRects disjoint rectangles; every other pixel of the quad would be left as it is.
+// Round a picture's clear centre they are the four sides of the hole; otherwise horizontal bands,
+// each as wide as the rows it reads need, when that spares a good part of the bounding
+// rectangle. Returns their count, or -1 when the whole quad must be drawn.
 int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
                             const int32_t viewport[4], float x, float y, float width, float height,
-                            float u, float v, float du, float dv, PixelRect out[4]);
+                            float u, float v, float du, float dv, PixelRect out[maxChangedRects]);

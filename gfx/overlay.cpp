@@ -59,7 +59,7 @@ void drawOverlayQuad(float x, float y, float width, float height, float u, float
     glBindTexture(GL_TEXTURE_2D, texture);
     const int kind = blendKind(texture);
     const PictureCoverage* coverage = kind < 0 ? nullptr : textureCoverage(texture);
-    PixelRect rects[4];
+    PixelRect rects[maxChangedRects];
     int32_t count = -1;
     GLint viewport[4] = {0, 0, 0, 0};
     if (coverage != nullptr) {

@@ -61,7 +61,7 @@ TEST(OverlayChangedRects, SpotOnlyAndNothingForEmptyBands) {
     auto p = picture(64, 32, {{40, 20}}, 255, 255, 255, 255);
     const PictureCoverage c = pictureCoverage(p.data(), 64, 32);
     const int32_t viewport[4] = {0, 0, 640, 320};
-    PixelRect rects[4];
+    PixelRect rects[maxChangedRects];
     ASSERT_EQ(overlayChangedRects(c, true, viewport, -1, -1, 2, 2, 0, 0, 1, 1, rects), 1);
     // Texel 40 of 64 is read by window x in (395, 415): kept, with a little to spare.
     EXPECT_LE(rects[0].x, 395);
@@ -79,10 +79,59 @@ TEST(OverlayChangedRects, RepeatingEdgesAreKept) {
     auto p = picture(16, 16, {{15, 8}}, 255, 255, 255, 255);
     const PictureCoverage c = pictureCoverage(p.data(), 16, 16);
     const int32_t viewport[4] = {0, 0, 160, 160};
-    PixelRect rects[4];
+    PixelRect rects[maxChangedRects];
     ASSERT_EQ(overlayChangedRects(c, true, viewport, -1, -1, 2, 2, 0, 0, 1, 1, rects), 2 - 1);
     EXPECT_EQ(rects[0].x, 0);
     EXPECT_EQ(rects[0].x + rects[0].width, 160);
+}
+
+TEST(OverlayChangedRects, AClearCentreTooThinToHoldASampleSparesNothing) {
+    // Opaque but for row 8, clear from column 2 to 13: every sample there also reads row 7 or 9.
+    std::vector<unsigned char> p(16 * 16 * 4, 255);
+    for (int c = 2; c <= 13; ++c)
+        p[(size_t(8) * 16 + c) * 4 + 3] = 0;
+    const PictureCoverage c = pictureCoverage(p.data(), 16, 16);
+    ASSERT_EQ(c.clearCentre, (TexelRect{2, 8, 13, 8}));
+    const int32_t viewport[4] = {0, 0, 160, 160};
+    PixelRect rects[maxChangedRects];
+    const int32_t n = overlayChangedRects(c, false, viewport, -1, -1, 2, 2, 0, 0, 1, 1, rects);
+    int64_t area = 0;
+    for (int32_t i = 0; i < n; ++i)
+        area += int64_t(rects[i].width) * rects[i].height;
+    EXPECT_EQ(area, 160 * 160);
+}
+
+TEST(OverlayChangedRects, BandsFollowTheRowsTheyRead) {
+    // Two bright texels far apart, lower left and upper right of a 64 x 32 picture.
+    auto p = picture(64, 32, {{5, 4}, {58, 27}}, 255, 255, 255, 255);
+    const PictureCoverage c = pictureCoverage(p.data(), 64, 32);
+    const int32_t viewport[4] = {0, 0, 640, 320};
+    PixelRect rects[maxChangedRects];
+    const int32_t n = overlayChangedRects(c, true, viewport, -1, -1, 2, 2, 0, 0, 1, 1, rects);
+    ASSERT_EQ(n, 2);
+    // Texel 5 is read by window x in (45, 65), texel 58 by (575, 595); rows 4 and 27 by window
+    // y in (35, 55) and (265, 285).
+    EXPECT_LE(rects[0].x, 45);
+    EXPECT_GE(rects[0].x + rects[0].width, 65);
+    EXPECT_LT(rects[0].x + rects[0].width, 320);
+    EXPECT_LE(rects[0].y, 35);
+    EXPECT_LE(rects[1].x, 575);
+    EXPECT_GE(rects[1].x + rects[1].width, 595);
+    EXPECT_GT(rects[1].x, 320);
+    EXPECT_GE(rects[1].y + rects[1].height, 285);
+    // Bands never overlap: additive blending would add twice where they did.
+    EXPECT_LE(rects[0].y + rects[0].height, rects[1].y);
+    // A picture that changes nearly every band's whole width keeps one rectangle.
+    std::vector<std::pair<int, int>> edge;
+    for (int r = 0; r < 32; ++r)
+        edge.push_back({r % 2 == 0 ? 0 : 63, r});
+    auto q = picture(64, 32, std::initializer_list<std::pair<int, int>>{}, 0, 0, 0, 0);
+    for (auto [col, row] : edge)
+        for (int k = 0; k < 4; ++k)
+            q[(size_t(row) * 64 + col) * 4 + k] = 255;
+    EXPECT_EQ(overlayChangedRects(pictureCoverage(q.data(), 64, 32), true, viewport, -1, -1, 2, 2,
+                                  0, 0, 1, 1, rects),
+              1);
 }
 
 // Draws the quad over a patterned frame, once as the renderer would everywhere (scissor on over
@@ -150,6 +199,19 @@ TEST_F(OverlayTrimTest, TrimmedQuadsDrawTheSameBytes) {
         for (int c = 8; c < 24; ++c)
             for (int k = 0; k < 3; ++k)
                 ring[(size_t(r) * 32 + c) * 3 + k] = 0;
+    // Two squares on black in whole 8 x 8 blocks of a 48 x 48 picture (so the JPEG leaves the
+    // black exactly black), far apart on both axes and clear of the edges the repeat wraps
+    // round (its own mask): cut into bands.
+    std::vector<uint8_t> pair(48 * 48 * 3, 0);
+    for (int r = 0; r < 48; ++r)
+        for (int c = 0; c < 48; ++c)
+            if ((r >= 8 && r < 16 && c >= 8 && c < 16) || (r >= 32 && r < 40 && c >= 32 && c < 40))
+                for (int k = 0; k < 3; ++k)
+                    pair[(size_t(r) * 48 + c) * 3 + k] = uint8_t(150 + 30 * k);
+    const std::string pairPath = dir / "pair.jpg";
+    writeJpeg(pairPath, 48, 48, pair);
+    const uint32_t pairTexture = loadMaskedTexture(pairPath.c_str(), pairPath.c_str());
+    ASSERT_NE(pairTexture, 0u);
     const std::string spotPath = dir / "spot.jpg";
     const std::string ringPath = dir / "ring.jpg";
     const std::string ringColour = dir / "ring_colour.jpg";
@@ -160,7 +222,7 @@ TEST_F(OverlayTrimTest, TrimmedQuadsDrawTheSameBytes) {
     const uint32_t ringTexture = loadMaskedTexture(ringColour.c_str(), ringPath.c_str());
     ASSERT_NE(spotTexture, 0u);
     ASSERT_NE(ringTexture, 0u);
-    PixelRect rects[4];
+    PixelRect rects[maxChangedRects];
     const int32_t viewport[4] = {0, 0, testWindowSize, testWindowSize};
     // The trimming does happen on these pictures.
     ASSERT_EQ(overlayChangedRects(*textureCoverage(spotTexture), true, viewport, -1, -1, 2, 2, 0, 0,
@@ -170,6 +232,9 @@ TEST_F(OverlayTrimTest, TrimmedQuadsDrawTheSameBytes) {
     EXPECT_EQ(overlayChangedRects(*textureCoverage(ringTexture), false, viewport, -1.5f, -1.5f, 3,
                                   3, 0, 0, 1, 1, rects),
               4);
+    EXPECT_GE(overlayChangedRects(*textureCoverage(pairTexture), true, viewport, -1, -1, 2, 2, 0, 0,
+                                  1, 1, rects),
+              2);
     struct Case {
         GLenum destination;
         uint32_t texture;
@@ -184,6 +249,11 @@ TEST_F(OverlayTrimTest, TrimmedQuadsDrawTheSameBytes) {
         {GL_ONE_MINUS_SRC_ALPHA, ringTexture, -1, -1, 2, 2, 0, 0, 1, 1},
         {GL_ONE_MINUS_SRC_ALPHA, ringTexture, -1.7f, -1.7f, 3.4f, 3.4f, 0, 0, 1, 1},
         {GL_ONE_MINUS_SRC_ALPHA, ringTexture, -0.6f, -0.9f, 1.3f, 1.7f, 0, 0, 1, 1},
+        {GL_ONE, pairTexture, -1, -1, 2, 2, 0, 0, 1, 1},
+        {GL_ONE, pairTexture, -1.3f, -1.1f, 2.9f, 2.4f, 0.1f, 0.05f, 0.8f, 0.9f},
+        {GL_ONE, pairTexture, -1, -1, 2, 2, 1, 1, -1, -1},
+        {GL_ONE, pairTexture, -1, -1, 2, 2, 0.5f, 0.25f, 1, 1},
+        {GL_ONE_MINUS_SRC_ALPHA, pairTexture, -0.9f, -1, 1.9f, 2, 0, 0, 1, 1},
     };
     for (const Case& k : cases) {
         const auto whole =
