@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gfx {
+
 PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_t height) {
     PictureCoverage c;
     c.width = width;
@@ -291,3 +293,5 @@ int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
         out[n++] = {hx1, hy0, x1 - hx1, hy1 - hy0};
     return n;
 }
+
+} // namespace gfx

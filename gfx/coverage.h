@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace gfx {
+
 // Where a picture can change the frame, worked out once when it is loaded. Per texel row (bottom
 // row first), the first and last column whose texel adds something under additive blending
 // (colour and alpha not zero) and under alpha blending (alpha not zero); first > last when none.
@@ -47,3 +49,5 @@ inline constexpr int32_t maxChangedRects = 24;
 int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
                             const int32_t viewport[4], float x, float y, float width, float height,
                             float u, float v, float du, float dv, PixelRect out[maxChangedRects]);
+
+} // namespace gfx

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace gfx {
+
 // The GL state the show sets once, before anything is drawn: depth testing (GL_LESS), smooth
 // shading, light 0 and lighting, the front material, 2D texturing, culling with clockwise front
 // faces, blending. The drawing code changes lighting, texturing, blending and colour from there;
@@ -88,3 +90,5 @@ bool jpegDecode(const unsigned char* data, size_t size, DecodedPicture& picture)
 // they are), through the scissor, which must be off.
 void drawOverlayQuad(float x, float y, float width, float height, float u, float v, float du,
                      float dv, uint32_t texture);
+
+} // namespace gfx

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+namespace gfx {
+
 void applyFixedGlState() {
     glClearDepth(1.0);
     glDepthFunc(GL_LESS);
@@ -23,3 +25,5 @@ void applyFixedGlState() {
     glFrontFace(GL_CW);
     glEnable(GL_BLEND);
 }
+
+} // namespace gfx

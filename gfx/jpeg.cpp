@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 
+namespace gfx {
+
 namespace {
 
 // Far beyond any texture GL takes, and a bound on what a header can make us allocate.
@@ -86,3 +88,5 @@ bool jpegDecode(const unsigned char* data, size_t size, DecodedPicture& picture)
     tjDestroy(handle);
     return ok;
 }
+
+} // namespace gfx

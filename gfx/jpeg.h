@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+namespace gfx {
+
 // Decodes a JPEG held in memory with a decoder handle. Refuses sides above 8192 pixels and
 // colour spaces other than YCbCr, RGB and grey; never throws.
 bool jpegDecodeWith(tjhandle handle, const unsigned char* data, size_t size,
@@ -17,3 +19,5 @@ bool jpegDecodeWith(tjhandle handle, const unsigned char* data, size_t size,
 // Decodes a JPEG file. Prints "IJL10.DLL inexistante\n" when no decoder handle can be made and
 // " tex : NAME\n" on any failure.
 bool decodeJpeg(const char* fileName, DecodedPicture& picture);
+
+} // namespace gfx

@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+namespace gfx {
+
 namespace {
 
 void emitQuad(float x, float y, float width, float height, float u, float v, float du, float dv) {
@@ -82,3 +84,5 @@ void drawOverlayQuad(float x, float y, float width, float height, float u, float
     }
     glDepthMask(GL_TRUE);
 }
+
+} // namespace gfx

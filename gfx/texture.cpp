@@ -14,6 +14,8 @@
 #include <new>
 #include <vector>
 
+namespace gfx {
+
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
 #endif
@@ -195,3 +197,5 @@ std::vector<TextureRow> textureRows() {
     }
     return rows;
 }
+
+} // namespace gfx

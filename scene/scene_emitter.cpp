@@ -45,9 +45,9 @@ void applySprite(Particle& particle, const SpriteDefinition& definition, float s
     particle.randomSpin = definition.randomSpin;
     // Only a picture that loaded is given back: a failed one stays listed in the table.
     const uint32_t texture =
-        loadMaskedTexture(definition.picture.c_str(), definition.picture.c_str());
+        gfx::loadMaskedTexture(definition.picture.c_str(), definition.picture.c_str());
     if (texture != 0)
-        particle.texture = TextureHandle{texture};
+        particle.texture = gfx::TextureHandle{texture};
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace scene {
 // One sprite. The defaults are those of a fresh or reset record.
 struct Particle {
     float size = 10.0f;
-    TextureHandle texture;
+    gfx::TextureHandle texture;
     Vector3 color{1.0f, 1.0f, 1.0f};
     int32_t randomSpin = 0;
     Vector3 position;

@@ -96,7 +96,8 @@ void takeTextures(Mesh& mesh, const std::vector<Material>& materials) {
         std::string colorFile = material.colorName + ".jpg";
         std::string maskFile =
             material.maskName == "NULL" ? material.maskName : material.maskName + ".jpg";
-        mesh.materialTextures.emplace_back(loadMaskedTexture(colorFile.c_str(), maskFile.c_str()));
+        mesh.materialTextures.emplace_back(
+            gfx::loadMaskedTexture(colorFile.c_str(), maskFile.c_str()));
         mesh.materialColors.push_back(material.color);
     }
 }

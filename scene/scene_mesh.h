@@ -22,7 +22,7 @@ struct Mesh {
     std::vector<Vector3> normals;
     std::vector<TexCoord> texCoords;
     std::vector<Vector3> faceNormals;
-    std::vector<TextureHandle> materialTextures;
+    std::vector<gfx::TextureHandle> materialTextures;
     std::vector<Vector3> materialColors;
     std::vector<int32_t> runLengths;
     std::vector<int32_t> runMaterials;

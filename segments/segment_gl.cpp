@@ -28,5 +28,5 @@ void glColorRgba(float red, float green, float blue, float alpha) {
 const SegmentGl segmentGl{glClearMask,        glEnableCap,
                           glDisableCap,       glBlend,
                           glColorRgba,        scene::sceneSetObjectVisible,
-                          scene::renderScene, drawOverlayQuad,
+                          scene::renderScene, gfx::drawOverlayQuad,
                           scene::demoRand};

@@ -94,7 +94,7 @@ void loadScene(const Segment& segment) {
 
 void loadPictures(const Segment& segment) {
     for (const SegmentPicture& picture : segment.pictures)
-        *picture.name = loadMaskedTexture(picture.colourFile, picture.maskFile);
+        *picture.name = gfx::loadMaskedTexture(picture.colourFile, picture.maskFile);
 }
 
 void destroyScene(const Segment& segment) {
@@ -105,11 +105,11 @@ void destroyScene(const Segment& segment) {
 void freePictures(const Segment& segment) {
     if (segment.frees.size() == 0) {
         for (const SegmentPicture& picture : segment.pictures)
-            freeTexture(*picture.name);
+            gfx::freeTexture(*picture.name);
         return;
     }
     for (uint32_t* name : segment.frees)
-        freeTexture(*name);
+        gfx::freeTexture(*name);
 }
 
 } // namespace

@@ -98,8 +98,8 @@ bool demoStart(int& argc, char** argv, Show show, const DemoDrivers& drivers) {
 
 void initGlState() {
     std::printf("Init demo ...\n");
-    applyFixedGlState();
-    createTextureTable(50);
+    gfx::applyFixedGlState();
+    gfx::createTextureTable(50);
 }
 
 void shutdownDemo() {
@@ -112,5 +112,5 @@ void shutdownDemo() {
     music::musicCloseOutput(); // the audio thread ends here
     showDestroyScenes();
     // The GL textures still listed went with the context when the loop returned.
-    destroyTextureTable();
+    gfx::destroyTextureTable();
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+using namespace gfx;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tjhandle handle = tjInitDecompress();
     DecodedPicture picture;

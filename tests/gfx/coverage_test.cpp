@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+using namespace gfx;
+
 namespace {
 
 // width x height texels, all zero, with the given (column, row) texels set to b, g, r, a.

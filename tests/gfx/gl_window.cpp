@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace gfx;
+
 void glTestWindow() {
     testsupport::openGlWindow(testWindowSize, testWindowSize);
 }

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+using namespace gfx;
+
 namespace {
 
 // A picture red on top, blue below; the overlay tests look for it upright or flipped.

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+using namespace gfx;
+
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
 #endif

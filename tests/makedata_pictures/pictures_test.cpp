@@ -15,9 +15,11 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+using namespace gfx;
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace gfx;
+
 using namespace scene;
 
 namespace fs = std::filesystem;

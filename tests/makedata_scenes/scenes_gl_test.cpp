@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace gfx;
+
 using namespace scene;
 
 namespace fs = std::filesystem;

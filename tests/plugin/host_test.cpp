@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace gfx;
+
 namespace fs = std::filesystem;
 
 namespace {

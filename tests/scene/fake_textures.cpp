@@ -4,6 +4,8 @@
 
 FakeTextures fakeTextures;
 
+namespace gfx {
+
 uint32_t loadMaskedTexture(const char* colorFile, const char* maskFile) {
     fakeTextures.loads.push_back({colorFile, maskFile});
     auto found = fakeTextures.pictures.find(colorFile);
@@ -19,3 +21,5 @@ void freeTexture(uint32_t glName) {
     if (found != fakeTextures.references.end() && found->second > 0)
         --found->second;
 }
+
+} // namespace gfx

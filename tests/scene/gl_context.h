@@ -19,7 +19,7 @@ inline void openTestWindow() {
 // The state the show sets once before anything is drawn.
 inline void resetShowState() {
     glViewport(0, 0, kWidth, kHeight);
-    applyFixedGlState();
+    gfx::applyFixedGlState();
     // What earlier cases may have changed.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);

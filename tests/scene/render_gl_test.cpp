@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace gfx;
+
 using namespace scene;
 
 namespace {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace gfx;
+
 namespace {
 
 // The colour file an earlier row of the show loads into this name slot.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace gfx;
+
 namespace {
 
 constexpr int size = 32;

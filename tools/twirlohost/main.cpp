@@ -73,7 +73,7 @@ bool parseArguments(int argc, char** argv, Options& options, int& status) {
 }
 
 // Scales the picture to the frame's width (nearest pixel) and packs it as RGB565.
-std::vector<uint16_t> makeFrame(const DecodedPicture& picture, int& rows) {
+std::vector<uint16_t> makeFrame(const gfx::DecodedPicture& picture, int& rows) {
     rows = std::max(twirloFrameRows, picture.height * twirloFrameWidth / picture.width);
     std::vector<uint16_t> frame(static_cast<size_t>(rows) * twirloFrameWidth, 0);
     for (int y = 0; y < rows; ++y) {
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    DecodedPicture picture;
-    if (!jpegDecodeFile(options.picture, picture)) {
+    gfx::DecodedPicture picture;
+    if (!gfx::jpegDecodeFile(options.picture, picture)) {
         std::fprintf(stderr, "twirlohost: cannot read picture %s\n", options.picture.c_str());
         platform::pluginLibraryClose(library);
         return 1;

@@ -20,8 +20,8 @@ namespace {
 constexpr int thumbW = 192, thumbH = 144, labelH = 22, gap = 8;
 
 bool readJpeg(const fs::path& path, Image& out) {
-    DecodedPicture picture;
-    if (!jpegDecodeFile(path.string(), picture))
+    gfx::DecodedPicture picture;
+    if (!gfx::jpegDecodeFile(path.string(), picture))
         return false;
     out = imageMake(picture.width, picture.height);
     const std::vector<unsigned char>& bgr = picture.pixels;
