@@ -345,6 +345,22 @@ GLuint unpackedAlignmentRow(GLsizei width, int bytesPerPixel, GLint alignment) {
     return (row + GLuint(alignment) - 1) / GLuint(alignment) * GLuint(alignment);
 }
 
+// The switches the layer keeps itself (lighting, texturing, each light); null for the others.
+bool* ownSwitch(GLenum cap) {
+    if (cap == GL_LIGHTING)
+        return &gl.lighting;
+    if (cap == GL_TEXTURE_2D)
+        return &gl.texturing;
+    if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + lightCount)
+        return &gl.lights[cap - GL_LIGHT0].enabled;
+    return nullptr;
+}
+
+// The switches WebGL keeps for the layer.
+bool webGlSwitch(GLenum cap) {
+    return cap == GL_DEPTH_TEST || cap == GL_CULL_FACE || cap == GL_BLEND || cap == GL_SCISSOR_TEST;
+}
+
 } // namespace
 
 void glFixedInit() {
@@ -603,39 +619,24 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
 }
 
 void glEnable(GLenum cap) {
-    if (cap == GL_LIGHTING)
-        gl.lighting = true;
-    else if (cap == GL_TEXTURE_2D)
-        gl.texturing = true;
-    else if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + lightCount)
-        gl.lights[cap - GL_LIGHT0].enabled = true;
-    else if (cap == GL_DEPTH_TEST || cap == GL_CULL_FACE || cap == GL_BLEND ||
-             cap == GL_SCISSOR_TEST)
+    if (bool* own = ownSwitch(cap))
+        *own = true;
+    else if (webGlSwitch(cap))
         emscripten_glEnable(cap);
 }
 
 void glDisable(GLenum cap) {
-    if (cap == GL_LIGHTING)
-        gl.lighting = false;
-    else if (cap == GL_TEXTURE_2D)
-        gl.texturing = false;
-    else if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + lightCount)
-        gl.lights[cap - GL_LIGHT0].enabled = false;
-    else if (cap == GL_DEPTH_TEST || cap == GL_CULL_FACE || cap == GL_BLEND ||
-             cap == GL_SCISSOR_TEST)
+    if (bool* own = ownSwitch(cap))
+        *own = false;
+    else if (webGlSwitch(cap))
         emscripten_glDisable(cap);
 }
 
 GLboolean glIsEnabled(GLenum cap) {
-    if (cap == GL_LIGHTING)
-        return gl.lighting;
-    if (cap == GL_TEXTURE_2D)
-        return gl.texturing;
-    if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + lightCount)
-        return gl.lights[cap - GL_LIGHT0].enabled;
-    if (cap == GL_DEPTH_TEST || cap == GL_CULL_FACE || cap == GL_BLEND || cap == GL_SCISSOR_TEST)
-        return emscripten_glIsEnabled(cap);
-    return GL_FALSE; // fog, logic operations: WebGL has neither, and glEnable never sets them
+    if (const bool* own = ownSwitch(cap))
+        return *own;
+    // Fog and logic operations: WebGL has neither, and glEnable never sets them.
+    return webGlSwitch(cap) ? emscripten_glIsEnabled(cap) : GL_FALSE;
 }
 
 // Textures always modulate: the show never sets another mode.
