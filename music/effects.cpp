@@ -465,6 +465,27 @@ bool sampleTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     return true;
 }
 
+// The volume column's volume and panning slides, which act alike on the row and on every tick
+// after it; false for any other command.
+bool volumeColumnSlide(TrackChannel* channel, XmVolume command, int32_t y) {
+    switch (command) {
+    case XmVolume::slideDown:
+        slideVolume(channel, -y);
+        return true;
+    case XmVolume::slideUp:
+        slideVolume(channel, y);
+        return true;
+    case XmVolume::panningLeft:
+        slidePanning(channel, -y);
+        return true;
+    case XmVolume::panningRight:
+        slidePanning(channel, y);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool isTonePortamentoRow(const PatternCell& cell) {
@@ -493,12 +514,13 @@ void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const E
         channel->flags |= trackVolume;
         return;
     }
-    switch (static_cast<XmVolume>(volume >> 4)) {
-    case XmVolume::slideDown:
+    const auto command = static_cast<XmVolume>(volume >> 4);
+    if (volumeColumnSlide(channel, command, y))
+        return;
+    switch (command) {
     case XmVolume::fineDown:
         slideVolume(channel, -y);
         break;
-    case XmVolume::slideUp:
     case XmVolume::fineUp:
         slideVolume(channel, y);
         break;
@@ -510,12 +532,6 @@ void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const E
         break;
     case XmVolume::setPanning:
         setPanning(channel, y * 16);
-        break;
-    case XmVolume::panningLeft:
-        slidePanning(channel, -y);
-        break;
-    case XmVolume::panningRight:
-        slidePanning(channel, y);
         break;
     case XmVolume::tonePortamento:
         if (y != 0) {
@@ -532,23 +548,14 @@ void volumeColumnRow([[maybe_unused]] Song* song, TrackChannel* channel, const E
 void volumeColumnTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     uint8_t volume = row.cell->volume;
     int32_t y = volume & 15;
-    switch (static_cast<XmVolume>(volume >> 4)) {
-    case XmVolume::slideDown:
-        slideVolume(channel, -y);
-        break;
-    case XmVolume::slideUp:
-        slideVolume(channel, y);
-        break;
+    const auto command = static_cast<XmVolume>(volume >> 4);
+    if (volumeColumnSlide(channel, command, y))
+        return;
+    switch (command) {
     case XmVolume::vibrato:
         channel->vibrato.depth = static_cast<uint8_t>(y);
         stepVibrato(song, channel);
         advanceVibrato(channel);
-        break;
-    case XmVolume::panningLeft:
-        slidePanning(channel, -y);
-        break;
-    case XmVolume::panningRight:
-        slidePanning(channel, y);
         break;
     case XmVolume::tonePortamento:
         stepTonePortamento(song, channel);
