@@ -7,14 +7,14 @@
 
 int main(int argc, char** argv) {
     int status = 0;
-    DemoDrivers drivers;
-    if (!demoReadCommandLine(argc, argv, drivers.window, status))
+    shell::DemoDrivers drivers;
+    if (!shell::demoReadCommandLine(argc, argv, drivers.window, status))
         return status;
-    if (!demoStart(argc, argv, demoShow, drivers)) {
-        demoPrintSoundHint();
+    if (!shell::demoStart(argc, argv, segments::demoShow, drivers)) {
+        shell::demoPrintSoundHint();
         return 1;
     }
     glutMainLoop();
-    shutdownDemo();
+    shell::shutdownDemo();
     return 0;
 }

@@ -216,7 +216,8 @@ void arpeggioTick(Song* song, TrackChannel* channel, const EffectRow& row) {
     int32_t offsets[3] = {0, p >> 4, p & 15};
     // FastTracker 2 counts the arpeggio down from the end of the row: the tick before a new row
     // always plays x, the one before it y, then the base note. Counted from the row's start
-    // instead, every speed that is no multiple of 3 plays wrong notes (music_zb-tnt.xm).
+    // instead, every speed that is no multiple of 3 plays wrong notes (the effects tests' cases
+    // "arpeggio 037 at speed 4" and "at speed 8").
     // ModPlug Tracker counts from the row's start.
     int32_t speed = std::max(song->speed, 1);
     int32_t tick = song->tick % speed; // a delayed row repeats the pattern

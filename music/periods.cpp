@@ -45,7 +45,8 @@ int32_t amigaPeriod(int32_t note, int32_t finetune) {
 int32_t notePeriod(const Song* song, int32_t realNote, int32_t finetune) {
     // FastTracker 2 tunes in sixteenths of a semitone: the low 3 bits of the finetune are
     // dropped (rounding down). With all 8 bits, finetuned samples play up to an eighth of a
-    // semitone off (sfx_strange_gameover.xm). ModPlug Tracker keeps all 8.
+    // semitone off (the finetune cases of Playback.NotesBecomePeriodsAndFrequencies). ModPlug
+    // Tracker keeps all 8.
     if (song->writer != xmWriterModplug) {
         finetune = (finetune >> 3) * 8;
     }

@@ -381,7 +381,8 @@ void playTick(Song* song) {
         stepEnvelopes(channel, effect.instrument);
         volumeColumnTick(song, channel, effect);
         effectTick(song, channel, effect);
-        // After the effect, so that Kxx fades on its own tick as in FastTracker 2 (vor_mph.xm).
+        // After the effect, so that Kxx fades on its own tick as in FastTracker 2 (the case
+        // "K02 with an envelope fades from tick 2" in the effects tests).
         stepFadeOut(channel, effect.instrument);
         stepAutoVibrato(song, channel, effect.instrument);
         applyTrackChannel(channel, effect.sample, song);

@@ -2,6 +2,8 @@
 // thinkPicture sliding down over everything at the end.
 #include "segment_internal.h"
 
+namespace segments {
+
 namespace {
 
 // The first two bands slide in over their first second, rest, and slide back out over their
@@ -65,3 +67,5 @@ void segment1Frame(const SegmentGl& gl, Segment1State& s, float t) {
     gl.color(1.0f, 1.0f, 1.0f, 1.0f);
     drawTitleBands(gl, s, t);
 }
+
+} // namespace segments

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace segments {
+
 namespace {
 
 // One credit: shown while start < t < start + 2, its position moved along x or y by the
@@ -68,3 +70,5 @@ void segment2Frame(const SegmentGl& gl, Segment2State& s, float t) {
         fullScreenQuad(gl, s.transitionPicture);
     }
 }
+
+} // namespace segments

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace segments {
+
 namespace {
 
 // One greeting: half a picture (or all of thanksPicture), 1.2 square, shown while
@@ -69,3 +71,5 @@ void segment3Frame(const SegmentGl& gl, Segment3State& s, float t) {
         colourWash(gl, 0.0f, 0.0f, 0.0f, 2.0f * (0.5f - t));
     }
 }
+
+} // namespace segments

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace segments {
+
 namespace {
 
 constexpr int32_t scatterCopies = 16;
@@ -68,3 +70,5 @@ void segment4Frame(const SegmentGl& gl, Segment4State& s, float t) {
         colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (t - segment4FlashStart));
     }
 }
+
+} // namespace segments

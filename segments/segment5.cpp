@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace segments {
+
 namespace {
 
 constexpr int32_t explosionCopies = 10;
@@ -90,3 +92,5 @@ void segment5Frame(const SegmentGl& gl, Segment5State& s, float t) {
     if (t > segment5Explosion && t < segment5Explosion + 1.0f)
         drawExplosion(gl, s);
 }
+
+} // namespace segments

@@ -1,6 +1,8 @@
 // Segment 6: scene53, with segment 5's last picture dying away over it in the first two seconds.
 #include "segment_internal.h"
 
+namespace segments {
+
 void segment6Frame(const SegmentGl& gl, Segment6State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.renderScene(*s.scene, t);
@@ -12,3 +14,5 @@ void segment6Frame(const SegmentGl& gl, Segment6State& s, float t) {
         fullScreenQuad(gl, s.zembraPicture);
     }
 }
+
+} // namespace segments

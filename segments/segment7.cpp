@@ -2,6 +2,8 @@
 // growing ring and closing again at the end. The song plays on into the closing segment.
 #include "segment_internal.h"
 
+namespace segments {
+
 namespace {
 
 // The scene's own clock starts this far into the segment.
@@ -34,3 +36,5 @@ void segment7Frame(const SegmentGl& gl, Segment7State& s, float t) {
         gl.quad(-0.7f, -3.2f - k, 1.4f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f, s.greets2Picture);
     }
 }
+
+} // namespace segments

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+namespace segments {
+
 namespace {
 
 void glClearMask(uint32_t mask) {
@@ -30,3 +32,5 @@ const SegmentGl segmentGl{glClearMask,        glEnableCap,
                           glColorRgba,        scene::sceneSetObjectVisible,
                           scene::renderScene, gfx::drawOverlayQuad,
                           scene::demoRand};
+
+} // namespace segments

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+namespace segments {
+
 inline void normalBlend(const SegmentGl& gl) {
     gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -24,3 +26,5 @@ inline void colourWash(const SegmentGl& gl, float red, float green, float blue, 
     fullScreenQuad(gl, 0);
     gl.enable(GL_TEXTURE_2D);
 }
+
+} // namespace segments

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 
+namespace segments {
+
 // The show, in order: for each segment its name, song, scene, pictures, threshold and frame.
-extern const Show demoShow;
+extern const shell::Show demoShow;
 
 // ---------------------------------------------------------------------------------------------
 // Frames. A segment's display draws one frame through a SegmentGl: segmentGl issues the calls to
@@ -173,3 +175,5 @@ struct Segment7State {
     uint32_t ringPicture = 0;
 };
 void segment7Frame(const SegmentGl& gl, Segment7State& state, float t);
+
+} // namespace segments

@@ -7,7 +7,14 @@
 
 #include <GL/gl.h>
 
+namespace segments {
+
 namespace {
+
+using shell::EnterOrder;
+using shell::LeaveOrder;
+using shell::Segment;
+using shell::SegmentStart;
 
 // Loaded by the loading segment, drawn by segments 1 and 2, freed by segment 2.
 uint32_t thinkPicture = 0;
@@ -32,7 +39,7 @@ template <auto frame, auto& state> void frameOf(float t) {
 // Most rows load the scene first and start the song before the frame timer; the rows that do
 // otherwise keep the order the show has always run in, so its pictures take the same texture
 // rows and GL names and its song starts at the same moment of the same frame.
-const Segment segments[] = {
+const Segment rows[] = {
     {
         .name = "loading",
         .pictures = {{"data/loading3.jpg", "NULL", &loading.loadingPicture},
@@ -170,10 +177,12 @@ const Segment segments[] = {
 
 } // namespace
 
-const Show demoShow{segments};
+const shell::Show demoShow{rows};
 
 void loadingFrame(const SegmentGl& gl, LoadingState& state, float) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The whole picture on a band the full width of the screen and half its height, centred.
     gl.quad(-1.0f, -0.5f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, state.loadingPicture);
 }
+
+} // namespace segments

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace shell {
+
 namespace {
 
 // freeglut's own options, which glutInit takes out of the arguments later.
@@ -158,3 +160,5 @@ bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status)
 void demoPrintSoundHint() {
     std::fprintf(stderr, "%s\n", platform::systemSoundAdvice);
 }
+
+} // namespace shell

@@ -2,6 +2,8 @@
 #include "platform.h"
 #include "shell_internal.h"
 
+namespace shell {
+
 FrameTimer frameTimer;
 
 FrameTimer::FrameTimer(const platform::ClockSource& source) : clock(&source) {
@@ -37,3 +39,5 @@ void FrameTimer::update() {
         framesPerSecond = 1.0f;
     secondsPerFrame = static_cast<float>(1.0 / static_cast<double>(framesPerSecond));
 }
+
+} // namespace shell

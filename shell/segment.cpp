@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace shell {
+
 float demoTime = 0.0f;
 float segmentStartTime = 0.0f;
 music::Song* currentSong = nullptr;
@@ -329,3 +331,5 @@ void closingSegmentInstall() {
     glutVisibilityFunc(closingVisibility);
     setIdle(closingIdle);
 }
+
+} // namespace shell

@@ -12,6 +12,8 @@ namespace scene {
 struct Scene;
 }
 
+namespace shell {
+
 // ---------------------------------------------------------------------------------------------
 // Segment framework. A show is a table of segments (segments.h holds the demo's); the framework
 // walks it: each segment's first idle call runs its enter step, every idle call advances the
@@ -131,3 +133,5 @@ bool demoQuitRequested();
 // After the loop: prints "Demo done...\n", frees the song, closes the sound output (its thread
 // ends), destroys the show's scenes and the texture table.
 void shutdownDemo();
+
+} // namespace shell

@@ -12,6 +12,8 @@ namespace music {
 struct Song;
 }
 
+namespace shell {
+
 // ---------------------------------------------------------------------------------------------
 // Frame timer: how long the last frame took, read from a clock (platform.h).
 
@@ -143,3 +145,5 @@ extern const Show viewerShow;
 // Copies a command-line argument into viewerDirectory; false (nothing copied) when it does
 // not fit with its terminator.
 bool viewerSetDirectory(const char* directory);
+
+} // namespace shell

@@ -8,6 +8,8 @@
 #include <GL/freeglut.h>
 #include <cstdio>
 
+namespace shell {
+
 bool demoOpenSound(const DemoDrivers& drivers) {
     music::musicUseStdioFiles();
     music::musicSetBufferLength(100);
@@ -114,3 +116,5 @@ void shutdownDemo() {
     // The GL textures still listed went with the context when the loop returned.
     gfx::destroyTextureTable();
 }
+
+} // namespace shell

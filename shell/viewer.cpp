@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <cstring>
 
+namespace shell {
+
 std::array<char, 256> viewerDirectory{};
 scene::SceneHandle viewerScene = scene::sceneCreate();
 
@@ -37,3 +39,5 @@ bool viewerSetDirectory(const char* directory) {
     std::memcpy(viewerDirectory.data(), directory, length + 1);
     return true;
 }
+
+} // namespace shell

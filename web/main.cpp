@@ -46,7 +46,7 @@ void keepFrameIfAsked() {
                 if (Module.keepFrame)
                     Module.keepFrame($0, $1);
             },
-            stepping.step, double(demoTime));
+            stepping.step, double(shell::demoTime));
 }
 
 void frameDrawn() {
@@ -106,20 +106,20 @@ int main(int argc, char** argv) {
     }
     if (stepping.fps > 1000)
         stepping.fps = 0;
-    DemoDrivers drivers;
+    shell::DemoDrivers drivers;
     drivers.observer = {segmentInstalled, frameDrawn};
     if (stepping.fps > 0)
         drivers.clock = &platform::manualClock;
     char program[] = "marbloz";
     char* demoArgv[] = {program, const_cast<char*>(scene), nullptr};
     int demoArgc = scene ? 2 : 1;
-    if (!demoStart(demoArgc, demoArgv, demoShow, drivers)) {
-        demoPrintSoundHint();
+    if (!shell::demoStart(demoArgc, demoArgv, segments::demoShow, drivers)) {
+        shell::demoPrintSoundHint();
         return 1;
     }
     // The browser's loop does not return to main: the teardown that follows the loop on the
     // desktop runs when a way out ends it and the program exits.
-    std::atexit(shutdownDemo);
+    std::atexit(shell::shutdownDemo);
     glutMainLoop();
     return 0;
 }

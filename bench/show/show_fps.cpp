@@ -67,8 +67,8 @@ void frameDrawn() {
 }
 
 // The part of the show's table that SHOW_FPS_SEGMENTS names, or all of it.
-Show showPart() {
-    const Show show = demoShow;
+shell::Show showPart() {
+    const shell::Show show = segments::demoShow;
     const char* part = std::getenv("SHOW_FPS_SEGMENTS");
     unsigned first = 0, last = 0;
     if (!part || std::sscanf(part, "%u-%u", &first, &last) != 2 || first > last ||
@@ -81,16 +81,16 @@ Show showPart() {
 
 int main(int argc, char** argv) {
     int status = 0;
-    DemoDrivers drivers;
-    if (!demoReadCommandLine(argc, argv, drivers.window, status))
+    shell::DemoDrivers drivers;
+    if (!shell::demoReadCommandLine(argc, argv, drivers.window, status))
         return status;
     drivers.observer = {segmentInstalled, frameDrawn};
-    if (!demoStart(argc, argv, showPart(), drivers)) {
-        demoPrintSoundHint();
+    if (!shell::demoStart(argc, argv, showPart(), drivers)) {
+        shell::demoPrintSoundHint();
         return 1;
     }
     glutMainLoop();
-    shutdownDemo();
+    shell::shutdownDemo();
     report();
     return 0;
 }

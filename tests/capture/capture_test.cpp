@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+using namespace segments;
+using namespace shell;
+
 namespace fs = std::filesystem;
 using testsupport::ProgramRun;
 using testsupport::runProgram;

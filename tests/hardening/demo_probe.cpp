@@ -16,6 +16,9 @@
 #include <cstring>
 #include <thread>
 
+using namespace segments;
+using namespace shell;
+
 namespace {
 
 // One "Name:  N kB" line of /proc/self/status (VmRSS resident now, VmHWM peak), or -1.

@@ -11,6 +11,9 @@
 #include <array>
 #include <vector>
 
+using namespace segments;
+using namespace shell;
+
 using namespace scene;
 
 namespace {

@@ -68,9 +68,9 @@ int32_t recordRand() {
 
 } // namespace
 
-const SegmentGl recordingGl{recordClear,  recordEnable, recordDisable,
-                            recordBlend,  recordColour, sceneSetObjectVisible,
-                            recordRender, recordQuad,   recordRand};
+const segments::SegmentGl recordingGl{recordClear,  recordEnable, recordDisable,
+                                      recordBlend,  recordColour, sceneSetObjectVisible,
+                                      recordRender, recordQuad,   recordRand};
 
 void recordStart(std::vector<int32_t> randValues) {
     recorder = RecorderState{};

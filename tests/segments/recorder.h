@@ -36,7 +36,7 @@ void recordStart(std::vector<int32_t> randValues = {});
 void recordNextFrame();
 const FrameRecord& recorded();
 
-extern const SegmentGl recordingGl;
+extern const segments::SegmentGl recordingGl;
 
 inline constexpr std::array<uint32_t, 2> normalBlending{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 inline constexpr std::array<uint32_t, 2> additiveBlending{GL_SRC_ALPHA, GL_ONE};

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+using namespace segments;
+using namespace shell;
+
 using namespace gfx;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace shell;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace shell;
+
 namespace {
 
 // A counter that returns the given readings one by one, then keeps the last.

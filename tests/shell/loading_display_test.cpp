@@ -7,6 +7,9 @@
 
 #include <vector>
 
+using namespace segments;
+using namespace shell;
+
 namespace {
 
 constexpr int size = 32;

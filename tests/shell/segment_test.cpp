@@ -5,6 +5,8 @@
 
 #include <array>
 
+using namespace shell;
+
 namespace {
 
 // Every read moves the counter half a second on, so each idle adds exactly 0.5 s.

@@ -168,7 +168,7 @@ Step runStep() {
         // seen, and its sound heard, from its video time.
         std::fprintf(stderr, "\r\033[K"); // the timeline line replaces the progress bar
         std::printf("%-10s first frame %6ld  show time %8.3f s  video time %8.3f s\n",
-                    capture.installed, k, static_cast<double>(demoTime),
+                    capture.installed, k, static_cast<double>(shell::demoTime),
                     static_cast<double>(k) / capture.options.fps);
         std::fflush(stdout);
         // The closing step ends the program in its idle call: the sound of the steps written
@@ -182,14 +182,14 @@ Step runStep() {
         }
         capture.installed = nullptr;
     }
-    const bool idled = demoRunIdle();
+    const bool idled = shell::demoRunIdle();
     // The show asked to end (its closing segment): nothing more is drawn or played.
-    if (demoQuitRequested())
+    if (shell::demoQuitRequested())
         return Step::ended;
     glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
 
     playAudio(static_cast<uint32_t>(soundOfStep(k + 1) - soundOfStep(k)));
-    const double shown = demoTime;
+    const double shown = shell::demoTime;
     const bool past = capture.options.to >= 0 && shown > capture.options.to;
     if (past) {
         // The sound of the last step written, which lags the device by the start latency.
@@ -274,11 +274,11 @@ bool showDataHere() {
                      "missing\n",
                      std::filesystem::current_path(error).c_str());
     } else {
-        for (const Segment& segment : demoShow) {
+        for (const shell::Segment& segment : segments::demoShow) {
             if ((segment.song && std::filesystem::exists(segment.song, error)) ||
                 (segment.sceneDirectory && std::filesystem::exists(segment.sceneDirectory, error)))
                 return true;
-            for (const SegmentPicture& picture : segment.pictures)
+            for (const shell::SegmentPicture& picture : segment.pictures)
                 if (std::filesystem::exists(picture.colourFile, error))
                     return true;
         }
@@ -325,12 +325,12 @@ int main(int argc, char** argv) {
     demoArgs.push_back(nullptr);
     // No audio thread: the capture moves the device and mixes the blocks itself. Smooth edges
     // come from the supersampling; a multisampled window would only cost more.
-    const DemoDrivers offline{.audio = &platform::offlineAudioDevice,
-                              .soundThread = false,
-                              .clock = &platform::manualClock,
-                              .window = {.samples = 0},
-                              .observer = {segmentInstalled, frameDrawn}};
-    if (!demoStart(demoArgc, demoArgs.data(), demoShow, offline))
+    const shell::DemoDrivers offline{.audio = &platform::offlineAudioDevice,
+                                     .soundThread = false,
+                                     .clock = &platform::manualClock,
+                                     .window = {.samples = 0},
+                                     .observer = {segmentInstalled, frameDrawn}};
+    if (!shell::demoStart(demoArgc, demoArgs.data(), segments::demoShow, offline))
         return 1;
     // One block read first sets the most the device reads at once (a block: playAudio stops at
     // block boundaries), and with it the start latency the soundtrack makes up for.
@@ -343,7 +343,9 @@ int main(int argc, char** argv) {
     settleDrawFactor();
     // For the progress bar: the thresholds plus a frame's overshoot at each hand-over.
     const double showSeconds =
-        options.sceneDir.empty() ? showLength(demoShow) + demoShow.size() / options.fps : 1200.0;
+        options.sceneDir.empty()
+            ? shell::showLength(segments::demoShow) + segments::demoShow.size() / options.fps
+            : 1200.0;
     const double until = options.to >= 0 ? std::min(options.to, showSeconds) : showSeconds;
     capture.totalSteps = static_cast<long>(std::ceil(until * options.fps)) + 1;
     capture.began = capture.lastProgress = std::chrono::steady_clock::now();
@@ -358,7 +360,7 @@ int main(int argc, char** argv) {
             step = Step::failed;
         }
     }
-    shutdownDemo();
+    shell::shutdownDemo();
     const bool complete = finish();
     return step == Step::ended && complete ? 0 : 1;
 }

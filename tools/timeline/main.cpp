@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     double start = 0.0;
-    for (const Segment& segment : demoShow) {
+    for (const shell::Segment& segment : segments::demoShow) {
         std::printf("%s\t%g\t%g\t%s\t%s\n", segment.name, start,
                     static_cast<double>(segment.threshold), orNone(segment.song),
                     orNone(segment.sceneDirectory));

@@ -8,7 +8,7 @@
 namespace songs {
 
 double segmentSeconds(const std::string& file) {
-    for (const Segment& segment : demoShow)
+    for (const shell::Segment& segment : segments::demoShow)
         if (segment.song && std::string(segment.song) == "data/" + file)
             return segment.threshold;
     return 0.0;

@@ -207,12 +207,12 @@ Piece song1() {
     Piece piece;
     piece.file = "marb1.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    const auto& bands = segment1BandStarts;
+    const auto& bands = segments::segment1BandStarts;
     piece.cues = {{bands[0], 0, 20},
                   {bands[1], 0, 30},
                   {bands[2], 1, 16},
-                  {segment1SceneChange, o.changeOrder, 0},
-                  {segment1ThinkFall, riseOrder, 16}};
+                  {segments::segment1SceneChange, o.changeOrder, 0},
+                  {segments::segment1ThinkFall, riseOrder, 16}};
     balance(o.b.song, 1.21);
     piece.song = std::move(o.b.song);
     return piece;

@@ -175,9 +175,14 @@ Piece song2() {
     Piece piece;
     piece.file = "marb2.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    const auto& w = segment2CreditWindows;
-    piece.cues = {{w[0], 1, 0}, {w[1], 1, 16}, {w[2], 2, 0, 0},           {w[3], 2, 0, 1},
-                  {w[4], 3, 0}, {w[5], 3, 16}, {segment2Transition, 4, 0}};
+    const auto& w = segments::segment2CreditWindows;
+    piece.cues = {{w[0], 1, 0},
+                  {w[1], 1, 16},
+                  {w[2], 2, 0, 0},
+                  {w[3], 2, 0, 1},
+                  {w[4], 3, 0},
+                  {w[5], 3, 16},
+                  {segments::segment2Transition, 4, 0}};
     balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;

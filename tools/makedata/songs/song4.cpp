@@ -132,7 +132,10 @@ Piece song4() {
     Piece piece;
     piece.file = "marb4.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    piece.cues = {{0, 0, 0}, {phase1End, 1, 0}, {phase3Start, 2, 0}, {segment4FlashStart, 3, 0}};
+    piece.cues = {{0, 0, 0},
+                  {segments::phase1End, 1, 0},
+                  {segments::phase3Start, 2, 0},
+                  {segments::segment4FlashStart, 3, 0}};
     balance(b.song, 0.88);
     piece.song = std::move(b.song);
     return piece;

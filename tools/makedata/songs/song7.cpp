@@ -188,7 +188,8 @@ Piece song7() {
     Piece piece;
     piece.file = "marb7.xm";
     piece.segmentSeconds = segmentSeconds(piece.file);
-    piece.cues = {{segment7SceneStart, o.entrance, 0}, {piece.segmentSeconds, cadence, 0}};
+    piece.cues = {{segments::segment7SceneStart, o.entrance, 0},
+                  {piece.segmentSeconds, cadence, 0}};
     piece.quietFrom = piece.segmentSeconds - 1.0;
     balance(b.song, 0.98);
     piece.song = std::move(b.song);
