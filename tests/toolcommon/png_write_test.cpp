@@ -70,7 +70,7 @@ TEST(PngWrite, ReadsBackTheSamePixelsTopDownAndBottomUp) {
     std::string path = (std::filesystem::temp_directory_path() / "png_write_test.png").string();
     for (bool bottomUp : {false, true}) {
         for (int level : {1, 6, 9}) {
-            ASSERT_TRUE(pngWriteRgb(path, width, height, rgb.data(), bottomUp, level));
+            ASSERT_TRUE(tools::pngWriteRgb(path, width, height, rgb.data(), bottomUp, level));
             Read r = readPng(path);
             ASSERT_TRUE(r.ok) << "libpng refused the file, bottomUp " << bottomUp;
             ASSERT_EQ(r.width, width);
@@ -88,8 +88,8 @@ TEST(PngWrite, ReadsBackTheSamePixelsTopDownAndBottomUp) {
 
 TEST(PngWrite, RefusesAnEmptyPictureAndAnUnwritablePath) {
     uint8_t pixel[3] = {1, 2, 3};
-    EXPECT_FALSE(pngWriteRgb("/nonexistent/dir/x.png", 1, 1, pixel, false, 6));
-    EXPECT_FALSE(pngWriteRgb("unused.png", 0, 1, pixel, false, 6));
+    EXPECT_FALSE(tools::pngWriteRgb("/nonexistent/dir/x.png", 1, 1, pixel, false, 6));
+    EXPECT_FALSE(tools::pngWriteRgb("unused.png", 0, 1, pixel, false, 6));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 constexpr int audioRate = 44100;
 
 void writeWavHeader(FILE* file, uint64_t frames) {
-    const std::vector<uint8_t> header = wavHeader(audioRate, frames);
+    const std::vector<uint8_t> header = tools::wavHeader(audioRate, frames);
     std::fwrite(header.data(), 1, header.size(), file);
 }
 
@@ -177,7 +177,7 @@ bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels, int index) {
     std::snprintf(name, sizeof name, "frame_%06d.png", index);
     std::string path = (std::filesystem::path(sink.out) / name).string();
     // Speed over size: a show is thousands of frames.
-    if (!pngWriteRgb(path, sink.width, sink.height, pixels, true, 1)) {
+    if (!tools::pngWriteRgb(path, sink.width, sink.height, pixels, true, 1)) {
         std::fprintf(stderr, "capture: cannot write %s\n", path.c_str());
         return false;
     }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace tools {
+
 namespace {
 
 struct CompressorDeleter {
@@ -39,3 +41,5 @@ bool jpegWrite(const std::string& path, int width, int height, const uint8_t* pi
         std::fprintf(stderr, "makedata: cannot write %s\n", path.c_str());
     return ok;
 }
+
+} // namespace tools

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace tools {
+
 namespace {
 
 void putBig(std::vector<uint8_t>& out, uint32_t value) {
@@ -102,3 +104,5 @@ bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* 
               writeChunk(file, "IDAT", packed) && writeChunk(file, "IEND", {});
     return std::fclose(file) == 0 && ok;
 }
+
+} // namespace tools

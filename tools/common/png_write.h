@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tools {
+
 // zlib's own default level, between speed and size.
 inline constexpr int pngDefaultCompression = -1;
 
@@ -11,3 +13,5 @@ inline constexpr int pngDefaultCompression = -1;
 // picture's bottom (as GL reads it back). Level 1 favours speed, 9 size. False on failure.
 bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* rgb, bool bottomUp,
                  int compressionLevel);
+
+} // namespace tools

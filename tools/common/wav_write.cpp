@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tools {
+
 std::vector<uint8_t> wavHeader(int32_t rate, uint64_t frames) {
     const uint32_t dataBytes =
         static_cast<uint32_t>(std::min<uint64_t>(frames * 4, 0xffffffffu - 36));
@@ -31,3 +33,5 @@ std::vector<uint8_t> wavHeader(int32_t rate, uint64_t frames) {
     little(dataBytes, 4);
     return h;
 }
+
+} // namespace tools

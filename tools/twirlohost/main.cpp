@@ -97,7 +97,7 @@ bool writeFrame(const std::string& path, const std::vector<uint16_t>& frame, int
         rgb[i * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 63) * 255 / 63);
         rgb[i * 3 + 2] = static_cast<uint8_t>((v & 31) * 255 / 31);
     }
-    return pngWriteRgb(path, twirloFrameWidth, rows, rgb.data(), false, 6);
+    return tools::pngWriteRgb(path, twirloFrameWidth, rows, rgb.data(), false, 6);
 }
 
 } // namespace

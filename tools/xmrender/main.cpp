@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         music::songFree(song);
         return 1;
     }
-    std::vector<uint8_t> header = wavHeader(options.rate, frames);
+    std::vector<uint8_t> header = tools::wavHeader(options.rate, frames);
     bool ok = std::fwrite(header.data(), 1, header.size(), wav) == header.size() &&
               render(wav, frames, song, options);
     ok = std::fclose(wav) == 0 && ok;

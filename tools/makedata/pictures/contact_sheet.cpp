@@ -55,7 +55,7 @@ bool writePng(const std::string& file, const Image& im) {
             out[1] = uint8_t(std::clamp(p.g, 0.0f, 1.0f) * 255 + 0.5f);
             out[2] = uint8_t(std::clamp(p.b, 0.0f, 1.0f) * 255 + 0.5f);
         }
-    return pngWriteRgb(file, im.w, im.h, rgb.data(), false, pngDefaultCompression);
+    return tools::pngWriteRgb(file, im.w, im.h, rgb.data(), false, tools::pngDefaultCompression);
 }
 
 struct Cell {

@@ -99,7 +99,7 @@ bool jpegWrite(const std::string& path, const Image& im, JpegKind kind, int qual
         pixels[i * 3 + 1] = toByte(c.g);
         pixels[i * 3 + 2] = toByte(c.b);
     }
-    return ::jpegWrite(path, im.w, im.h, pixels.data(), grey, quality);
+    return tools::jpegWrite(path, im.w, im.h, pixels.data(), grey, quality);
 }
 
 } // namespace pictures

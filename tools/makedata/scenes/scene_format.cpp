@@ -149,7 +149,7 @@ bool writeSprite(const std::filesystem::path& path, const ScenePlan& scene, cons
 }
 
 bool writeJpeg(const std::filesystem::path& path, const TexturePlan& t) {
-    return jpegWrite(path.string(), t.width, t.height, t.pixels.data(), t.channels == 1, 92);
+    return tools::jpegWrite(path.string(), t.width, t.height, t.pixels.data(), t.channels == 1, 92);
 }
 
 bool writeDefinition(const std::filesystem::path& path, const ScenePlan& scene) {
