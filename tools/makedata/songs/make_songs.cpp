@@ -7,11 +7,15 @@
 
 namespace songs {
 
-double segmentSeconds(const std::string& file) {
+Piece pieceFor(const std::string& file) {
+    Piece piece;
+    piece.file = file;
     for (const shell::Segment& segment : segments::demoShow)
-        if (segment.song && std::string(segment.song) == "data/" + file)
-            return segment.threshold;
-    return 0.0;
+        if (segment.song && std::string(segment.song) == "data/" + file) {
+            piece.segmentSeconds = segment.threshold;
+            break;
+        }
+    return piece;
 }
 
 std::vector<Piece> all() {

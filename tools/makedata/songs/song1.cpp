@@ -204,9 +204,7 @@ Piece song1() {
     rise(o);
     o.b.song.restart = o.changeOrder;
 
-    Piece piece;
-    piece.file = "marb1.xm";
-    piece.segmentSeconds = segmentSeconds(piece.file);
+    Piece piece = pieceFor("marb1.xm");
     const auto& bands = segments::segment1BandStarts;
     piece.cues = {{bands[0], 0, 20},
                   {bands[1], 0, 30},

@@ -172,9 +172,7 @@ Piece song2() {
     hit(o);
     b.song.restart = 1;
 
-    Piece piece;
-    piece.file = "marb2.xm";
-    piece.segmentSeconds = segmentSeconds(piece.file);
+    Piece piece = pieceFor("marb2.xm");
     const auto& w = segments::segment2CreditWindows;
     piece.cues = {{w[0], 1, 0},
                   {w[1], 1, 16},

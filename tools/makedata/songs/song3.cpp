@@ -174,9 +174,7 @@ Piece song3() {
     wash(o);
     b.song.restart = 1;
 
-    Piece piece;
-    piece.file = "marb3.xm";
-    piece.segmentSeconds = segmentSeconds(piece.file);
+    Piece piece = pieceFor("marb3.xm");
     // Every greeting but the last, which comes a second into the thanks.
     const auto& g = segments::segment3Greetings;
     const auto& zoom = segments::segment3Zooms;

@@ -129,9 +129,7 @@ Piece song4() {
     flash(o);
     b.song.restart = 0;
 
-    Piece piece;
-    piece.file = "marb4.xm";
-    piece.segmentSeconds = segmentSeconds(piece.file);
+    Piece piece = pieceFor("marb4.xm");
     piece.cues = {{0, 0, 0},
                   {segments::phase1End, 1, 0},
                   {segments::phase3Start, 2, 0},

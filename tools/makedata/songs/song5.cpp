@@ -190,9 +190,7 @@ Piece song5() {
     fade(o);
     b.song.restart = 1;
 
-    Piece piece;
-    piece.file = "marb5.xm";
-    piece.segmentSeconds = segmentSeconds(piece.file);
+    Piece piece = pieceFor("marb5.xm");
     piece.quietFrom = segments::segment5Fade;
     for (float moment : stepMoments())
         piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});

@@ -101,9 +101,7 @@ Piece song6() {
     }
     b.song.restart = 0;
 
-    Piece piece;
-    piece.file = "marb6.xm";
-    piece.segmentSeconds = segmentSeconds(piece.file);
+    Piece piece = pieceFor("marb6.xm");
     piece.cues = {{0, 0, 0}};
     balance(b.song, 1.41);
     piece.song = std::move(b.song);

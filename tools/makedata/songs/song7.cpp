@@ -185,9 +185,7 @@ Piece song7() {
     home(o);
     b.song.restart = o.entrance;
 
-    Piece piece;
-    piece.file = "marb7.xm";
-    piece.segmentSeconds = segmentSeconds(piece.file);
+    Piece piece = pieceFor("marb7.xm");
     piece.cues = {{segments::segment7SceneStart, o.entrance, 0},
                   {piece.segmentSeconds, cadence, 0}};
     piece.quietFrom = piece.segmentSeconds - 1.0;

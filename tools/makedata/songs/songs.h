@@ -24,8 +24,9 @@ struct Piece {
     xm::Song song;
 };
 
-// The length of the segment that plays file ("marb4.xm"), from the show's table.
-double segmentSeconds(const std::string& file);
+// A piece for file ("marb4.xm"), with the length of the segment that plays it from the show's
+// table.
+Piece pieceFor(const std::string& file);
 
 Piece song1();
 Piece song2();
