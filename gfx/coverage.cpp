@@ -8,33 +8,12 @@
 
 namespace gfx {
 
-PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_t height) {
-    PictureCoverage c;
-    c.width = width;
-    c.height = height;
-    const size_t rows = size_t(std::max(height, 0));
-    c.additiveFirst.assign(rows, width);
-    c.additiveLast.assign(rows, -1);
-    c.alphaFirst.assign(rows, width);
-    c.alphaLast.assign(rows, -1);
-    if (width <= 0 || height <= 0)
-        return c;
+namespace {
+
+// The clear rectangle: rows grow from the centre one either way while each has a clear run
+// through the centre column; the largest area wins. Empty when the centre texel is not clear.
+TexelRect clearCentre(const unsigned char* bgra, int32_t width, int32_t height) {
     auto alpha = [&](int32_t r, int32_t col) { return bgra[(size_t(r) * width + col) * 4 + 3]; };
-    for (int32_t r = 0; r < height; ++r) {
-        for (int32_t col = 0; col < width; ++col) {
-            const unsigned char* t = &bgra[(size_t(r) * width + col) * 4];
-            if (t[3] == 0)
-                continue;
-            c.alphaFirst[r] = std::min(c.alphaFirst[r], col);
-            c.alphaLast[r] = col;
-            if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
-                c.additiveFirst[r] = std::min(c.additiveFirst[r], col);
-                c.additiveLast[r] = col;
-            }
-        }
-    }
-    // The clear rectangle: rows grow from the centre one either way while each has a clear run
-    // through the centre column; the largest area wins.
     const int32_t cr = height / 2;
     const int32_t cc = width / 2;
     auto run = [&](int32_t r, int32_t& lo, int32_t& hi) {
@@ -48,11 +27,12 @@ PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_
             ++hi;
         return true;
     };
+    TexelRect best;
     int32_t lo = 0;
     int32_t hi = -1;
     if (!run(cr, lo, hi))
-        return c;
-    int64_t best = -1;
+        return best;
+    int64_t bestArea = -1;
     for (int32_t h = 0;; ++h) {
         const int32_t r0 = cr - h;
         const int32_t r1 = cr + h;
@@ -69,11 +49,41 @@ PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_
         lo = std::max(lo, a);
         hi = std::min(hi, b);
         const int64_t area = int64_t(hi - lo + 1) * (r1 - r0 + 1);
-        if (area > best) {
-            best = area;
-            c.clearCentre = {lo, r0, hi, r1};
+        if (area > bestArea) {
+            bestArea = area;
+            best = {lo, r0, hi, r1};
         }
     }
+    return best;
+}
+
+} // namespace
+
+PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_t height) {
+    PictureCoverage c;
+    c.width = width;
+    c.height = height;
+    const size_t rows = size_t(std::max(height, 0));
+    c.additiveFirst.assign(rows, width);
+    c.additiveLast.assign(rows, -1);
+    c.alphaFirst.assign(rows, width);
+    c.alphaLast.assign(rows, -1);
+    if (width <= 0 || height <= 0)
+        return c;
+    for (int32_t r = 0; r < height; ++r) {
+        for (int32_t col = 0; col < width; ++col) {
+            const unsigned char* t = &bgra[(size_t(r) * width + col) * 4];
+            if (t[3] == 0)
+                continue;
+            c.alphaFirst[r] = std::min(c.alphaFirst[r], col);
+            c.alphaLast[r] = col;
+            if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
+                c.additiveFirst[r] = std::min(c.additiveFirst[r], col);
+                c.additiveLast[r] = col;
+            }
+        }
+    }
+    c.clearCentre = clearCentre(bgra, width, height);
     return c;
 }
 
