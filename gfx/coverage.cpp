@@ -57,38 +57,6 @@ TexelRect clearCentre(const unsigned char* bgra, int32_t width, int32_t height) 
     return best;
 }
 
-} // namespace
-
-PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_t height) {
-    PictureCoverage c;
-    c.width = width;
-    c.height = height;
-    const size_t rows = size_t(std::max(height, 0));
-    c.additiveFirst.assign(rows, width);
-    c.additiveLast.assign(rows, -1);
-    c.alphaFirst.assign(rows, width);
-    c.alphaLast.assign(rows, -1);
-    if (width <= 0 || height <= 0)
-        return c;
-    for (int32_t r = 0; r < height; ++r) {
-        for (int32_t col = 0; col < width; ++col) {
-            const unsigned char* t = &bgra[(size_t(r) * width + col) * 4];
-            if (t[3] == 0)
-                continue;
-            c.alphaFirst[r] = std::min(c.alphaFirst[r], col);
-            c.alphaLast[r] = col;
-            if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
-                c.additiveFirst[r] = std::min(c.additiveFirst[r], col);
-                c.additiveLast[r] = col;
-            }
-        }
-    }
-    c.clearCentre = clearCentre(bgra, width, height);
-    return c;
-}
-
-namespace {
-
 int32_t wrapIndex(int32_t i, int32_t n) {
     const int32_t m = i % n;
     return m < 0 ? m + n : m;
@@ -242,6 +210,34 @@ int32_t bandedRects(const PictureCoverage& coverage, bool additive, const Axis& 
 }
 
 } // namespace
+
+PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_t height) {
+    PictureCoverage c;
+    c.width = width;
+    c.height = height;
+    const size_t rows = size_t(std::max(height, 0));
+    c.additiveFirst.assign(rows, width);
+    c.additiveLast.assign(rows, -1);
+    c.alphaFirst.assign(rows, width);
+    c.alphaLast.assign(rows, -1);
+    if (width <= 0 || height <= 0)
+        return c;
+    for (int32_t r = 0; r < height; ++r) {
+        for (int32_t col = 0; col < width; ++col) {
+            const unsigned char* t = &bgra[(size_t(r) * width + col) * 4];
+            if (t[3] == 0)
+                continue;
+            c.alphaFirst[r] = std::min(c.alphaFirst[r], col);
+            c.alphaLast[r] = col;
+            if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
+                c.additiveFirst[r] = std::min(c.additiveFirst[r], col);
+                c.additiveLast[r] = col;
+            }
+        }
+    }
+    c.clearCentre = clearCentre(bgra, width, height);
+    return c;
+}
 
 int32_t overlayChangedRects(const PictureCoverage& coverage, bool additive,
                             const int32_t viewport[4], float x, float y, float width, float height,
