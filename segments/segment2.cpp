@@ -17,7 +17,8 @@ struct CreditRow {
     float x0, xS, y0, yS, width, height, u, v, du, dv;
 };
 
-constexpr auto& w = segment2CreditWindows;
+constexpr auto& moments = segment2Cues.moments;
+constexpr auto& w = moments.creditWindows;
 constexpr std::array<CreditRow, 13> creditRows{{
     {w[0], false, &Segment2State::text1Picture, -0.9f, 1, -1, 0, 0.8f, 0.8f, 0, 0, 1, 0.6f},
     {w[1], false, &Segment2State::text1Picture, -1, 0, -0.9f, 1, 0.8f, 0.8f, 0, 0.6f, 1, 0.4f},
@@ -49,7 +50,7 @@ void segment2Frame(const SegmentGl& gl, Segment2State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.renderScene(*s.scene, t);
     normalBlend(gl);
-    if (t < 1.0f) {
+    if (t < moments.thinkGone) {
         // Continues segment 1's slide: thinkPicture leaves downwards.
         gl.enable(GL_TEXTURE_2D);
         gl.disable(GL_LIGHTING);
@@ -65,7 +66,7 @@ void segment2Frame(const SegmentGl& gl, Segment2State& s, float t) {
         gl.quad(row.x0 + row.xS * offset, row.y0 + row.yS * offset, row.width, row.height, row.u,
                 row.v, row.du, row.dv, s.*row.picture);
     }
-    if (t > segment2Transition) {
+    if (t > moments.transition) {
         gl.enable(GL_TEXTURE_2D);
         fullScreenQuad(gl, s.transitionPicture);
     }

@@ -16,7 +16,8 @@ struct GreetingRow {
     float x, y, v, dv;
 };
 
-constexpr auto& g = segment3Greetings;
+constexpr auto& moments = segment3Cues.moments;
+constexpr auto& g = moments.greetings;
 constexpr std::array<GreetingRow, 13> greetingRows{{
     {g[0], &Segment3State::greetz6Picture, -1, -1, 0.5f, 0.5f},
     {g[1], &Segment3State::greetzPicture, -0.1f, 0, 0, 0.5f},
@@ -45,14 +46,14 @@ void segment3Frame(const SegmentGl& gl, Segment3State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.renderScene(*s.scene, t);
     additiveBlend(gl);
-    const float zoom1 = segment3Zooms[0], zoom2 = segment3Zooms[1];
+    const float zoom1 = moments.zooms[0], zoom2 = moments.zooms[1];
     if (t > zoom1 && t < zoom1 + 5.0f)
         drawZoom(gl, t - zoom1, s.thinkZoomPicture);
     if (t > zoom2 && t < zoom2 + 4.0f)
         drawZoom(gl, t - zoom2, s.screamPicture);
-    if (t > segment3Wash && t < segment3Wash + 2.0f) {
+    if (t > moments.wash && t < moments.wash + 2.0f) {
         // The wash's colour stays current: segment 4 starts with it.
-        colourWash(gl, 1.0f, 1.0f, 1.0f, (t - segment3Wash) * 0.5f);
+        colourWash(gl, 1.0f, 1.0f, 1.0f, (t - moments.wash) * 0.5f);
     }
     // Two draws on every frame, greeting or not, so the shared sequence advances alike.
     const int32_t r1 = gl.rand();
@@ -65,10 +66,10 @@ void segment3Frame(const SegmentGl& gl, Segment3State& s, float t) {
         additiveBlend(gl);
         gl.quad(jx + row.x, jy + row.y, 1.2f, 1.2f, 0.0f, row.v, 1.0f, row.dv, s.*row.picture);
     }
-    if (t < 0.5f) {
+    if (t < moments.fadeIn) {
         // Under normal blending the black quad fades the tunnel in; its colour stays current.
         normalBlend(gl);
-        colourWash(gl, 0.0f, 0.0f, 0.0f, 2.0f * (0.5f - t));
+        colourWash(gl, 0.0f, 0.0f, 0.0f, 2.0f * (moments.fadeIn - t));
     }
 }
 

@@ -10,6 +10,10 @@ namespace {
 
 constexpr int32_t scatterCopies = 16;
 
+constexpr auto& moments = segment4Cues.moments;
+constexpr float phase1End = moments.phase1End;
+constexpr float phase3Start = moments.phase3Start;
+
 // Sixteen additive copies of one band of vsTextPicture around (x, y).
 void drawTextLine(const SegmentGl& gl, const Segment4State& s, float t, float start, float length,
                   float x, float y, float v, float dv) {
@@ -43,7 +47,7 @@ void segment4Frame(const SegmentGl& gl, Segment4State& s, float t) {
     normalBlend(gl);
     const float scroll = 0.4f * t;
     // The texture repeats, so turning the horizontal scroll round shows no jump.
-    const float u = t < scrollTurnTime ? scroll : -scroll;
+    const float u = t < moments.scrollTurnTime ? scroll : -scroll;
     gl.quad(-1.0f, -1.0f, 2.0f, 2.0f, u, scroll, 1.0f, 1.0f, s.vsBack1Picture);
     additiveBlend(gl);
     fullScreenQuad(gl, s.vsBack2Picture);
@@ -62,12 +66,12 @@ void segment4Frame(const SegmentGl& gl, Segment4State& s, float t) {
         gl.quad(-0.4f, -0.8f, 0.8f, 1.6f, 0.0f, 0.0f, 1.0f, 1.0f, s.vs2Picture);
         additiveBlend(gl);
         // The last line scatters until the hand-over, one second after it starts flying apart.
-        drawTextLine(gl, s, t, phase3Start, segment4Threshold - 1.0f - phase3Start, 0.1f, -0.8f,
-                     0.55f, 0.25f);
+        drawTextLine(gl, s, t, phase3Start, segment4Cues.stage.threshold - 1.0f - phase3Start, 0.1f,
+                     -0.8f, 0.55f, 0.25f);
     }
-    if (t > segment4FlashStart) {
+    if (t > moments.flashStart) {
         // Additive from the text line: a white flash. Its colour stays for the next frames.
-        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (t - segment4FlashStart));
+        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (t - moments.flashStart));
     }
 }
 

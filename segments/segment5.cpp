@@ -10,6 +10,8 @@ namespace {
 
 constexpr int32_t explosionCopies = 10;
 
+constexpr auto& m = segment5Cues.moments;
+
 template <size_t N> float steppedWidth(const std::array<WidthStep, N>& steps, float t) {
     float width = steps[0].width;
     for (const WidthStep& step : steps)
@@ -19,26 +21,26 @@ template <size_t N> float steppedWidth(const std::array<WidthStep, N>& steps, fl
 }
 
 void drawTitleBands(const SegmentGl& gl, Segment5State& s, float t) {
-    if (t > 2.0f && t < 5.5f) {
-        if (t < 3.0f)
-            s.bandOffset = -0.3f - 1.5f * (1.0f - (t - 2.0f));
-        if (t > 5.0f)
-            s.bandOffset = 3.0f * (t - 5.0f) - 0.3f;
+    if (t > m.bandIn && t < m.bandGone) {
+        if (t < m.bandRest)
+            s.bandOffset = -0.3f - 1.5f * (1.0f - (t - m.bandIn));
+        if (t > m.bandOut)
+            s.bandOffset = 3.0f * (t - m.bandOut) - 0.3f;
         gl.quad(s.bandOffset, 0.0f, 1.0f, 0.2f, 0.0f, 0.35f, 1.0f, 0.2f, s.titlePicture);
     }
-    if (t > 8.0f && t < 10.0f) {
-        if (t < 9.0f)
-            s.bandOffset = (t - 8.0f) * 0.5f;
-        if (t > 9.0f)
-            s.bandOffset = (10.0f - t) * 0.5f;
+    if (t > m.zoomStart && t < m.zoomEnd) {
+        if (t < m.zoomFull)
+            s.bandOffset = (t - m.zoomStart) * 0.5f;
+        if (t > m.zoomFull)
+            s.bandOffset = (m.zoomEnd - t) * 0.5f;
         const float b = s.bandOffset;
         gl.quad(-0.2f - b, -b, 4.0f * b, 1.4f * b, 0.0f, 0.0f, 1.0f, 0.35f, s.titlePicture);
     }
 }
 
 void drawBars(const SegmentGl& gl, Segment5State& s, float t) {
-    if (t < 10.0f)
-        s.barsDrop = 1.0f - (t - 8.0f) * 0.5f;
+    if (t < m.barsRest)
+        s.barsDrop = 1.0f - (t - m.barsIn) * 0.5f;
     const float y = s.barsDrop;
     const float left = segment5LeftBarWidth(t);
     const float right = segment5RightBarWidth(t);
@@ -64,32 +66,32 @@ void drawExplosion(const SegmentGl& gl, const Segment5State& s) {
 } // namespace
 
 float segment5LeftBarWidth(float t) {
-    return steppedWidth(segment5LeftBarSteps, t);
+    return steppedWidth(m.leftBarSteps, t);
 }
 
 float segment5RightBarWidth(float t) {
-    return steppedWidth(segment5RightBarSteps, t);
+    return steppedWidth(m.rightBarSteps, t);
 }
 
 void segment5Frame(const SegmentGl& gl, Segment5State& s, float t) {
     gl.clear(GL_DEPTH_BUFFER_BIT); // the colour buffer keeps the previous frame
-    if (t > segment5Explosion)
-        gl.setObjectVisible(*s.scene, segment5ExplosionObject, true);
+    if (t > m.explosion)
+        gl.setObjectVisible(*s.scene, segment5Cues.objects.burst.index, true);
     gl.renderScene(*s.scene, t);
     gl.disable(GL_LIGHTING);
     normalBlend(gl);
     gl.color(1.0f, 1.0f, 1.0f, 1.0f);
     drawTitleBands(gl, s, t);
-    if (t > segment5Fade) {
+    if (t > m.fade) {
         gl.disable(GL_LIGHTING);
-        gl.color(1.0f, 1.0f, 1.0f, t - segment5Fade);
+        gl.color(1.0f, 1.0f, 1.0f, t - m.fade);
         fullScreenQuad(gl, s.zembraPicture);
     }
-    if (t < 0.5f)
-        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (0.5f - t)); // fades in from segment 4's white
-    if (t > 8.0f && t < segment5Fade)
+    if (t < m.fadeIn)
+        colourWash(gl, 1.0f, 1.0f, 1.0f, 2.0f * (m.fadeIn - t)); // fades in from segment 4's white
+    if (t > m.barsIn && t < m.fade)
         drawBars(gl, s, t);
-    if (t > segment5Explosion && t < segment5Explosion + 1.0f)
+    if (t > m.explosion && t < m.explosion + 1.0f)
         drawExplosion(gl, s);
 }
 

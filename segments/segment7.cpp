@@ -6,7 +6,8 @@ namespace segments {
 
 namespace {
 
-// The scene's own clock starts this far into the segment.
+constexpr auto& moments = segment7Cues.moments;
+constexpr float sceneStart = moments.sceneStart;
 
 // A ring square centred on the screen with half-size 1 + 2c: exactly the screen at c = 0.
 void drawIris(const SegmentGl& gl, const Segment7State& s, float c) {
@@ -20,14 +21,15 @@ void drawIris(const SegmentGl& gl, const Segment7State& s, float c) {
 
 void segment7Frame(const SegmentGl& gl, Segment7State& s, float t) {
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (t > segment7SceneStart) {
-        gl.renderScene(*s.scene, t - segment7SceneStart);
-        if (t < 15.0f)
-            drawIris(gl, s, t - segment7SceneStart); // opens
+    const float end = segment7Cues.stage.threshold;
+    if (t > sceneStart) {
+        gl.renderScene(*s.scene, t - sceneStart);
+        if (t < moments.irisOpen)
+            drawIris(gl, s, t - sceneStart); // opens
     }
-    if (t > 37.0f && t < 40.0f)
-        drawIris(gl, s, 40.0f - t); // closes
-    if (t < segment7SceneStart) {
+    if (t > moments.irisClose && t < end)
+        drawIris(gl, s, end - t); // closes
+    if (t < sceneStart) {
         // Texturing is left as segment 6's scene left it.
         normalBlend(gl);
         gl.color(1.0f, 1.0f, 1.0f, 1.0f);

@@ -2,6 +2,7 @@
 // segment framework walks, and the frame each of them draws.
 #pragma once
 
+#include "cues.h"
 #include "shell.h"
 
 #include <array>
@@ -9,7 +10,8 @@
 
 namespace segments {
 
-// The show, in order: for each segment its name, song, scene, pictures, threshold and frame.
+// The show, in order: for each segment its name, song, scene, pictures, threshold and frame,
+// from the segments' cue sheets (cues.h).
 extern const shell::Show demoShow;
 
 // ---------------------------------------------------------------------------------------------
@@ -80,52 +82,6 @@ struct Segment3State {
 };
 void segment3Frame(const SegmentGl& gl, Segment3State& state, float t);
 
-// ---------------------------------------------------------------------------------------------
-// Moments, in seconds of segment time, where the pictures change on the music. Each song is
-// written to land a row on its segment's moments; the song generator reads them from here.
-
-// Segment 1: the three title bands slide in, marbles 11 and 12 leave, thinkPicture falls.
-inline constexpr std::array<float, 3> segment1BandStarts{2.0f, 3.0f, 8.0f};
-inline constexpr float segment1SceneChange = 19.2f;
-inline constexpr float segment1ThinkFall = 40.0f;
-
-// Segment 2: the credits' windows, two seconds each, and the transition picture.
-inline constexpr std::array<float, 6> segment2CreditWindows{2, 5, 8, 11, 14, 17};
-inline constexpr float segment2Transition = 20.0f;
-
-// Segment 3: the greetings, two seconds each; the zooms out of the centre; the white wash.
-inline constexpr std::array<float, 13> segment3Greetings{1,  3,  5,  7,  13, 15, 17,
-                                                         19, 24, 26, 28, 30, 31};
-inline constexpr std::array<float, 2> segment3Zooms{10, 21};
-inline constexpr float segment3Wash = 33.0f;
-
-// Segment 5: the bars' widths step down, each step holding from just after its time; the
-// explosion; the closing picture fading in.
-struct WidthStep {
-    float after;
-    float width;
-};
-inline constexpr std::array<WidthStep, 6> segment5LeftBarSteps{
-    {{0, 0.8f}, {13.4f, 0.7f}, {14, 0.5f}, {25, 0.4f}, {25.5f, 0.3f}, {26.5f, 0.2f}}};
-inline constexpr std::array<WidthStep, 8> segment5RightBarSteps{{{0, 0.8f},
-                                                                 {20.5f, 0.6f},
-                                                                 {31, 0.5f},
-                                                                 {31.5f, 0.4f},
-                                                                 {32, 0.3f},
-                                                                 {32.5f, 0.2f},
-                                                                 {33, 0.1f},
-                                                                 {33.5f, 0}}};
-inline constexpr float segment5Explosion = 28.0f;
-inline constexpr float segment5Fade = 34.0f;
-
-// Segment 4's timeline, in seconds of segment time.
-inline constexpr float phase1End = 4.0f;
-inline constexpr float scrollTurnTime = 5.0f;
-inline constexpr float phase3Start = 6.0f;
-inline constexpr float segment4Threshold = 11.0f;
-// The white flash starts half a second before the hand-over.
-inline constexpr float segment4FlashStart = 10.5f;
-
 struct Segment4State {
     uint32_t vsBack1Picture = 0;
     uint32_t vsBack2Picture = 0;
@@ -153,8 +109,6 @@ struct Segment5State {
     float bandOffset = 0.0f;
     float barsDrop = 1.0f;
 };
-// The scene object that appears with the explosion, hidden until then.
-inline constexpr int32_t segment5ExplosionObject = 6;
 void segment5Frame(const SegmentGl& gl, Segment5State& state, float t);
 float segment5LeftBarWidth(float t);
 float segment5RightBarWidth(float t);
@@ -164,9 +118,6 @@ struct Segment6State {
     uint32_t zembraPicture = 0;
 };
 void segment6Frame(const SegmentGl& gl, Segment6State& state, float t);
-
-// The scene's own clock starts this far into segment 7.
-inline constexpr float segment7SceneStart = 10.0f;
 
 struct Segment7State {
     scene::Scene* scene = nullptr;

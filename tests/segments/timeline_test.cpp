@@ -355,14 +355,14 @@ std::vector<Quad> versusBackground(float u, float s) {
 }
 
 TEST(Segment4, PhasesAreStrictlyBounded) {
-    EXPECT_EQ(segment4Threshold, 11.0f);
+    EXPECT_EQ(segment4Cues.stage.threshold, 11.0f);
     struct Case {
         float t;
         std::vector<Quad> quads;
     };
     const Case cases[] = {
-        {phase1End, versusBackground(1.6f, 1.6f)},
-        {phase3Start, versusBackground(-2.4f, 2.4f)},
+        {segment4Cues.moments.phase1End, versusBackground(1.6f, 1.6f)},
+        {segment4Cues.moments.phase3Start, versusBackground(-2.4f, 2.4f)},
     };
     for (const Case& c : cases) {
         Segment4State state = segment4State();
@@ -421,8 +421,9 @@ TEST(Segment4, BackgroundTurnsAtTheScrollTurnAndFlashEnds) {
     Segment4State state = segment4State();
     recordStart();
     EXPECT_NEAR(runFrames(segment4Frame, state, {4.99f}).quads[0].geometry[4], 1.996f, 1e-5);
-    EXPECT_NEAR(runFrames(segment4Frame, state, {scrollTurnTime}).quads[0].geometry[4], -2.0f,
-                1e-5);
+    EXPECT_NEAR(
+        runFrames(segment4Frame, state, {segment4Cues.moments.scrollTurnTime}).quads[0].geometry[4],
+        -2.0f, 1e-5);
     const FrameRecord& flash = runFrames(segment4Frame, state, {10.75f});
     const RecordedQuad& last = flash.quads.back();
     EXPECT_EQ(last.geometry, fullScreen);

@@ -205,12 +205,12 @@ Piece song1() {
     o.b.song.restart = o.changeOrder;
 
     Piece piece = pieceFor("marb1.xm");
-    const auto& bands = segments::segment1BandStarts;
+    const auto& bands = segments::segment1Cues.moments.bandStarts;
     piece.cues = {{bands[0], 0, 20},
                   {bands[1], 0, 30},
                   {bands[2], 1, 16},
-                  {segments::segment1SceneChange, o.changeOrder, 0},
-                  {segments::segment1ThinkFall, riseOrder, 16}};
+                  {segments::segment1Cues.moments.sceneChange, o.changeOrder, 0},
+                  {segments::segment1Cues.moments.thinkFall, riseOrder, 16}};
     balance(o.b.song, 1.21);
     piece.song = std::move(o.b.song);
     return piece;

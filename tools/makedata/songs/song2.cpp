@@ -173,14 +173,14 @@ Piece song2() {
     b.song.restart = 1;
 
     Piece piece = pieceFor("marb2.xm");
-    const auto& w = segments::segment2CreditWindows;
+    const auto& w = segments::segment2Cues.moments.creditWindows;
     piece.cues = {{w[0], 1, 0},
                   {w[1], 1, 16},
                   {w[2], 2, 0, 0},
                   {w[3], 2, 0, 1},
                   {w[4], 3, 0},
                   {w[5], 3, 16},
-                  {segments::segment2Transition, 4, 0}};
+                  {segments::segment2Cues.moments.transition, 4, 0}};
     balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;

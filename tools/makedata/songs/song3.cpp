@@ -176,12 +176,13 @@ Piece song3() {
 
     Piece piece = pieceFor("marb3.xm");
     // Every greeting but the last, which comes a second into the thanks.
-    const auto& g = segments::segment3Greetings;
-    const auto& zoom = segments::segment3Zooms;
-    piece.cues = {
-        {g[0], 1, 0}, {g[1], 1, 16}, {g[2], 2, 0},  {g[3], 2, 16},  {zoom[0], 3, 8},
-        {g[4], 4, 0}, {g[5], 4, 16}, {g[6], 5, 0},  {g[7], 5, 16},  {zoom[1], 6, 0},
-        {g[8], 7, 0}, {g[9], 7, 16}, {g[10], 8, 0}, {g[11], 8, 16}, {segments::segment3Wash, 9, 8}};
+    const auto& g = segments::segment3Cues.moments.greetings;
+    const auto& zoom = segments::segment3Cues.moments.zooms;
+    piece.cues = {{g[0], 1, 0},    {g[1], 1, 16},   {g[2], 2, 0},
+                  {g[3], 2, 16},   {zoom[0], 3, 8}, {g[4], 4, 0},
+                  {g[5], 4, 16},   {g[6], 5, 0},    {g[7], 5, 16},
+                  {zoom[1], 6, 0}, {g[8], 7, 0},    {g[9], 7, 16},
+                  {g[10], 8, 0},   {g[11], 8, 16},  {segments::segment3Cues.moments.wash, 9, 8}};
     balance(b.song, 0.9);
     piece.song = std::move(b.song);
     return piece;

@@ -131,9 +131,9 @@ Piece song4() {
 
     Piece piece = pieceFor("marb4.xm");
     piece.cues = {{0, 0, 0},
-                  {segments::phase1End, 1, 0},
-                  {segments::phase3Start, 2, 0},
-                  {segments::segment4FlashStart, 3, 0}};
+                  {segments::segment4Cues.moments.phase1End, 1, 0},
+                  {segments::segment4Cues.moments.phase3Start, 2, 0},
+                  {segments::segment4Cues.moments.flashStart, 3, 0}};
     balance(b.song, 0.88);
     piece.song = std::move(b.song);
     return piece;

@@ -24,18 +24,18 @@ constexpr int rowAtSeconds(float seconds) {
 // The moments the bars step down (both bars, in time order), each to a row of its own.
 std::vector<float> stepMoments() {
     std::vector<float> moments;
-    for (const segments::WidthStep& step : segments::segment5LeftBarSteps)
+    for (const segments::WidthStep& step : segments::segment5Cues.moments.leftBarSteps)
         if (step.after > 0)
             moments.push_back(step.after);
-    for (const segments::WidthStep& step : segments::segment5RightBarSteps)
+    for (const segments::WidthStep& step : segments::segment5Cues.moments.rightBarSteps)
         if (step.after > 0)
             moments.push_back(step.after);
     std::sort(moments.begin(), moments.end());
     return moments;
 }
 
-constexpr int explosionRow = rowAtSeconds(segments::segment5Explosion);
-constexpr int fadeRow = rowAtSeconds(segments::segment5Fade);
+constexpr int explosionRow = rowAtSeconds(segments::segment5Cues.moments.explosion);
+constexpr int fadeRow = rowAtSeconds(segments::segment5Cues.moments.fade);
 
 // Everything the sections of the song share.
 struct Bars {
@@ -191,11 +191,12 @@ Piece song5() {
     b.song.restart = 1;
 
     Piece piece = pieceFor("marb5.xm");
-    piece.quietFrom = segments::segment5Fade;
+    piece.quietFrom = segments::segment5Cues.moments.fade;
     for (float moment : stepMoments())
         piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
-    piece.cues.push_back({segments::segment5Explosion, explosionRow / 64, explosionRow % 64});
-    piece.cues.push_back({segments::segment5Fade, fadeRow / 64, fadeRow % 64});
+    piece.cues.push_back(
+        {segments::segment5Cues.moments.explosion, explosionRow / 64, explosionRow % 64});
+    piece.cues.push_back({segments::segment5Cues.moments.fade, fadeRow / 64, fadeRow % 64});
     balance(b.song, 0.98);
     piece.song = std::move(b.song);
     return piece;

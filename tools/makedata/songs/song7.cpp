@@ -186,7 +186,7 @@ Piece song7() {
     b.song.restart = o.entrance;
 
     Piece piece = pieceFor("marb7.xm");
-    piece.cues = {{segments::segment7SceneStart, o.entrance, 0},
+    piece.cues = {{segments::segment7Cues.moments.sceneStart, o.entrance, 0},
                   {piece.segmentSeconds, cadence, 0}};
     piece.quietFrom = piece.segmentSeconds - 1.0;
     balance(b.song, 0.98);
