@@ -85,8 +85,8 @@ TEST(ShowScenes, MarbleSkinsArePlainWhereTheSpherePinchesThem) {
         sg::ScenePlan (*build)();
         const char* file;
     };
-    const Skin skins[] = {{sg::buildScene2, "planet_core.jpg"},
-                          {sg::buildScene59, "arena_core.jpg"}};
+    const Skin skins[] = {{[] { return sg::buildScene2(); }, "planet_core.jpg"},
+                          {[] { return sg::buildScene59(); }, "arena_core.jpg"}};
     for (const Skin& s : skins) {
         SCOPED_TRACE(s.file);
         const sg::ScenePlan scene = s.build();

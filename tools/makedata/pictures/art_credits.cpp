@@ -117,7 +117,7 @@ void makeTextCards(Studio& st) {
         bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "CODE"}, {0, 0, 0, m}), 0, 0.6f);
         bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "MUSIC"}, {m, 0, 0, 0}), 0.6f, 1);
         imageClamp(tex);
-        studioSaveMasked(st, "text1.jpg", "text1-mask.jpg", tex);
+        studioSaveMasked(st, segments::segment2Cues.pictures.text1, tex);
     }
     {
         Image tex = imageMake(512, 512);
@@ -128,7 +128,7 @@ void makeTextCards(Studio& st) {
                   roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"}, {0, 0.1f + m, 0.1f + m, 0}),
                   0.6f, 1);
         imageClamp(tex);
-        studioSaveMasked(st, "text2.jpg", "text2-mask.jpg", tex);
+        studioSaveMasked(st, segments::segment2Cues.pictures.text2, tex);
     }
     {
         Image tex = imageMake(512, 512);
@@ -136,7 +136,7 @@ void makeTextCards(Studio& st) {
         bandPlace(tex, roleCard(st, 1, 1, {"and its", "TOOLS"}), 0, 0.45f);
         bandPlace(tex, roleCard(st, 1, 1, {"all of it", "BUILT ON"}, {m, 0, 0, m}), 0.45f, 1);
         imageClamp(tex);
-        studioSaveMasked(st, "text3.jpg", "text3-mask.jpg", tex);
+        studioSaveMasked(st, segments::segment2Cues.pictures.text3, tex);
     }
 }
 
@@ -152,7 +152,7 @@ void makeNameCards(Studio& st) {
                          {0, 0.1f + m, 0.14f, 0.14f}),
                   0, 1);
         imageClamp(tex);
-        studioSaveMasked(st, "name1.jpg", "name1-mask.jpg", tex);
+        studioSaveMasked(st, segments::segment2Cues.pictures.name1, tex);
     }
     {
         // The upper card is shown from v 0.45 to 1.05: its last twentieth wraps onto the
@@ -172,7 +172,7 @@ void makeNameCards(Studio& st) {
                          {m, 0, 0, 0.12f}),
                   0, 0.45f);
         imageClamp(tex);
-        studioSaveMasked(st, "name2.jpg", "name2-mask.jpg", tex);
+        studioSaveMasked(st, segments::segment2Cues.pictures.name2, tex);
     }
     {
         Image tex = imageMake(512, 512);
@@ -190,7 +190,7 @@ void makeNameCards(Studio& st) {
                          {0, m, 0, 0}),
                   0, 0.35f);
         imageClamp(tex);
-        studioSaveMasked(st, "name3.jpg", "name3-mask.jpg", tex);
+        studioSaveMasked(st, segments::segment2Cues.pictures.name3, tex);
     }
     {
         Image tex = imageMake(512, 512);
@@ -201,7 +201,7 @@ void makeNameCards(Studio& st) {
                          {0, 0, 0, m}),
                   0.1f, 1);
         imageClamp(tex);
-        studioSaveMasked(st, "name4.jpg", "name4-mask.jpg", tex);
+        studioSaveMasked(st, segments::segment2Cues.pictures.name4, tex);
     }
 }
 
@@ -255,7 +255,7 @@ void makePortrait(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0.1f, 1);
-    studioSaveMasked(st, "pimpo.jpg", "pimpo-mask.jpg", tex);
+    studioSaveMasked(st, segments::segment2Cues.pictures.pimpo, tex);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void makeZebra(Studio& st) {
     });
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "zembra.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment5Cues.pictures.zembra, tex, JpegKind::Opaque);
 }
 
 // Ten copies are added over the scene: a fireball that fades to black before its edges.
@@ -64,7 +64,7 @@ void makeExplosion(Studio& st) {
         }
     imageClamp(d);
     Image tex = imageResample(d, 256, 256);
-    studioSave(st, "explosion.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment5Cues.pictures.explosion, tex, JpegKind::Opaque);
 }
 
 // The iris: at full screen a round opening in the middle shows the scene; around it the ring of
@@ -107,7 +107,7 @@ void makeIris(Studio& st) {
     }
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSaveMasked(st, "rond.jpg", "rond_m.jpg", tex);
+    studioSaveMasked(st, segments::segment7Cues.pictures.ring, tex);
 }
 
 } // namespace

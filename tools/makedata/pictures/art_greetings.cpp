@@ -47,30 +47,30 @@ Image greetHalf(Studio& st, const Greeting& g, Rgb hue, uint32_t seed) {
 }
 
 struct GreetPicture {
-    const char* file;
+    segments::CuePicture file;
     Greeting lower, upper;
 };
 
 void makeTunnelGreetings(Studio& st) {
     const GreetPicture pictures[] = {
-        {"greetz_m.jpg",
+        {segments::segment3Cues.pictures.greetz,
          {"DEBIAN", "for the whole toolbox", 0.83f, 0.83f},
          {"GCC", "for every build", 1, 1}},
-        {"greetz1_m.jpg",
+        {segments::segment3Cues.pictures.greetz1,
          {"FREEGLUT", "for windows and keys", 0.83f, 1},
          {"SDL", "for the sound", 1, 0.67f}},
-        {"greetz2_m.jpg",
+        {segments::segment3Cues.pictures.greetz2,
          {"LIBJPEG-TURBO", "for every picture", 1, 1},
          {"CMAKE", "for the builds", 1, 1}},
-        {"greetz3_m.jpg",
+        {segments::segment3Cues.pictures.greetz3,
          {"GOOGLETEST", "for the safety net", 1, 1},
          {"THE TRACKERS", "FT2, OpenMPT and libxmp", 1, 1}},
-        {"greetz5_m.jpg",
+        {segments::segment3Cues.pictures.greetz5,
          {"MESA 3D", "for OpenGL everywhere", 1, 1},
          {"FREETYPE", "for every letter", 0.75f, 1}},
         // The lower greeting arrives while THANKS still stands above it: it keeps to the lower
         // part of its quad, clear of the title's lines.
-        {"greetz6_m.jpg",
+        {segments::segment3Cues.pictures.greetz6,
          {"THE LINUX KERNEL", "the penguin's heart", 1, 0.66f},
          {"THE DEMOSCENE", "for decades of wonders", 1, 1}},
     };
@@ -99,7 +99,7 @@ void makeThanks(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "thanks.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment3Cues.pictures.thanks, tex, JpegKind::Opaque);
 }
 
 struct PageEntry {
@@ -171,14 +171,14 @@ void makeGreetPages(Studio& st) {
                             false);
     Image tex = imageMake(512, 512);
     bandPlace(tex, page1, 0, 1);
-    studioSave(st, "greets_1_mask.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment7Cues.pictures.greets1, tex, JpegKind::Opaque);
     Image page2 = greetPage(st, nullptr, nullptr,
                             {{"FREE SOFTWARE", "everyone who shares code"},
                              {"LINUX HACKERS", "from kernel to desktop"},
                              {"DEBIAN PEOPLE", "who package it all"}},
                             true);
     bandPlace(tex, page2, 0, 1);
-    studioSave(st, "greets_2_mask.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment7Cues.pictures.greets2, tex, JpegKind::Opaque);
 }
 
 } // namespace

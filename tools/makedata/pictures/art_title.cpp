@@ -47,7 +47,7 @@ void makeLoading(Studio& st) {
     textDrawBox(d, st.fonts, script, "Linux does it better ;)", {0, 385, w, 80});
     Image tex = imageMake(512, 256);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "loading3.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::loadingCues.pictures.loading, tex, JpegKind::Opaque);
 }
 
 void makeThink2(Studio& st) {
@@ -81,7 +81,7 @@ void makeThink2(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "think_marbloz2.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::loadingCues.pictures.think, tex, JpegKind::Opaque);
 }
 
 // The title picture: five bands, each laid out for the quad that shows it.
@@ -137,7 +137,7 @@ void makeTitleBands(Studio& st) {
         bandPlace(tex, d, 0.0f, 0.35f);
     }
     imageClamp(tex);
-    studioSaveMasked(st, "texte_1_mask.jpg", "texte_1.jpg", tex);
+    studioSaveMasked(st, segments::segment1Cues.pictures.title, tex);
 }
 
 // The warp into the tunnel: rings rushing out of a white core. It holds the screen for the
@@ -182,7 +182,7 @@ void makeTransition(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "transition2.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment2Cues.pictures.transition, tex, JpegKind::Opaque);
 }
 
 // The zooms end with the picture's middle filling the screen for seconds: kept dark, it lets the
@@ -218,7 +218,7 @@ void makeThinkZoom(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "think_marbloz.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment3Cues.pictures.thinkZoom, tex, JpegKind::Opaque);
 }
 
 // A neon face with its hands to its cheeks, added onto the tunnel.
@@ -284,7 +284,7 @@ void makeScream(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "scream.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment3Cues.pictures.scream, tex, JpegKind::Opaque);
 }
 
 } // namespace

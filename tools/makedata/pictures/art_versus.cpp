@@ -27,7 +27,7 @@ void makeBackground(Studio& st) {
         Rgb c = rgbMix(rgbMix(deep, cool, n), warm, stripes * 0.55f);
         return rgbMix(c, rgbHex(0xffa0e0), grid * 0.5f);
     });
-    studioSave(st, "versus/vs_back1.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment4Cues.pictures.vsBack1, tex, JpegKind::Opaque);
 }
 
 // The glow layer is its own mask: its blue is its opacity, so it is painted in blue-whites.
@@ -53,7 +53,7 @@ void makeGlow(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSave(st, "versus/vs_back2.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment4Cues.pictures.vsBack2, tex, JpegKind::Opaque);
 }
 
 // Opponent one: the penguin with a fighter's headband, on a fiery disc.
@@ -97,7 +97,7 @@ void makePenguinFighter(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSaveMasked(st, "versus/vs1.jpg", "versus/vs1_mask.jpg", tex);
+    studioSaveMasked(st, segments::segment4Cues.pictures.vs1, tex);
 }
 
 // Opponent two: a sulking monitor with a blue screen, on a stand, in an electric glow.
@@ -158,7 +158,7 @@ void makeBlueScreen(Studio& st) {
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0, 1);
-    studioSaveMasked(st, "versus/vs2.jpg", "versus/vs2_mask.jpg", tex);
+    studioSaveMasked(st, segments::segment4Cues.pictures.vs2, tex);
 }
 
 // Sixteen copies of each line are added together, so the letters are dim: one copy is a ghost,
@@ -181,7 +181,7 @@ void makeVersusText(Studio& st) {
     line("THE PENGUIN", 0.8f, 1.0f);
     line("VERSUS", 0.0f, 0.25f);
     line("THE BLUE SCREEN", 0.55f, 0.8f);
-    studioSave(st, "versus/vs_txt.jpg", tex, JpegKind::Opaque);
+    studioSave(st, segments::segment4Cues.pictures.vsText, tex, JpegKind::Opaque);
 }
 
 // The bar at v 0 … 0.28, anchored at u = 0 (the right bar shows it mirrored), and the two
@@ -224,7 +224,7 @@ void makeBars(Studio& st) {
     label("BLUE SCREEN", 0.35f, 0.28f, 0.585f, 1);
     label("PENGUIN", 0.37f, 0.59f, 0.905f, -1);
     imageClamp(tex);
-    studioSaveMasked(st, "barre.jpg", "barre_mask.jpg", tex);
+    studioSaveMasked(st, segments::segment5Cues.pictures.bars, tex);
 }
 
 } // namespace

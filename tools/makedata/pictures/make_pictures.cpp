@@ -6,56 +6,46 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string_view>
 
 const std::vector<ShowPicture>& showPictures() {
-    static const std::vector<ShowPicture> list = {
-        {"loading3.jpg", ""},
-        {"think_marbloz2.jpg", ""},
-        {"texte_1_mask.jpg", "texte_1.jpg"},
-        {"text1.jpg", "text1-mask.jpg"},
-        {"text2.jpg", "text2-mask.jpg"},
-        {"text3.jpg", "text3-mask.jpg"},
-        {"name1.jpg", "name1-mask.jpg"},
-        {"name2.jpg", "name2-mask.jpg"},
-        {"name3.jpg", "name3-mask.jpg"},
-        {"name4.jpg", "name4-mask.jpg"},
-        {"pimpo.jpg", "pimpo-mask.jpg"},
-        {"transition2.jpg", ""},
-        {"think_marbloz.jpg", ""},
-        {"scream.jpg", ""},
-        {"greetz_m.jpg", ""},
-        {"greetz1_m.jpg", ""},
-        {"greetz2_m.jpg", ""},
-        {"greetz3_m.jpg", ""},
-        {"greetz5_m.jpg", ""},
-        {"greetz6_m.jpg", ""},
-        {"thanks.jpg", ""},
-        {"versus/vs_back1.jpg", ""},
-        {"versus/vs_back2.jpg", "versus/vs_back2.jpg"},
-        {"versus/vs1.jpg", "versus/vs1_mask.jpg"},
-        {"versus/vs2.jpg", "versus/vs2_mask.jpg"},
-        {"versus/vs_txt.jpg", "versus/vs_txt.jpg"},
-        {"zembra.jpg", ""},
-        {"barre.jpg", "barre_mask.jpg"},
-        {"explosion.jpg", ""},
-        {"greets_1_mask.jpg", ""},
-        {"greets_2_mask.jpg", ""},
-        {"rond.jpg", "rond_m.jpg"},
-    };
+    // The segments' cue sheets, each pair once.
+    static const std::vector<ShowPicture> list = [] {
+        std::vector<ShowPicture> pictures;
+        for (const segments::CuePicture& p : segments::showPictures) {
+            ShowPicture picture{std::string(segments::underData(p.colour)),
+                                std::string_view(p.mask) == segments::noMask
+                                    ? std::string()
+                                    : std::string(segments::underData(p.mask))};
+            if (std::none_of(pictures.begin(), pictures.end(), [&](const ShowPicture& q) {
+                    return q.colour == picture.colour && q.mask == picture.mask;
+                }))
+                pictures.push_back(picture);
+        }
+        return pictures;
+    }();
     return list;
 }
 
 namespace pictures {
 
-void studioSave(Studio& studio, const std::string& name, const Image& im, JpegKind kind) {
-    if (!jpegWrite(studio.dir + "/" + name, im, kind))
+namespace {
+
+void saveUnderData(Studio& studio, const char* path, const Image& im, JpegKind kind) {
+    if (!jpegWrite(studio.dir + "/" + std::string(segments::underData(path)), im, kind))
         studio.ok = false;
 }
 
-void studioSaveMasked(Studio& studio, const std::string& colourName, const std::string& maskName,
-                      const Image& im) {
-    studioSave(studio, colourName, im, JpegKind::Colour);
-    studioSave(studio, maskName, im, JpegKind::Coverage);
+} // namespace
+
+void studioSave(Studio& studio, const segments::CuePicture& picture, const Image& im,
+                JpegKind kind) {
+    saveUnderData(studio, picture.colour, im, kind);
+}
+
+void studioSaveMasked(Studio& studio, const segments::CuePicture& picture, const Image& im) {
+    saveUnderData(studio, picture.colour, im, JpegKind::Colour);
+    saveUnderData(studio, picture.mask, im, JpegKind::Coverage);
 }
 
 Mask maskFromDistance(int w, int h, const std::function<float(float, float)>& distance) {

@@ -5,6 +5,8 @@
 #include "raster.h"
 #include "text.h"
 
+#include "segments.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -18,11 +20,12 @@ struct Studio {
     bool ok = true;
 };
 
-// Writes dir/name; a failure is remembered in studio.ok.
-void studioSave(Studio& studio, const std::string& name, const Image& im, JpegKind kind);
-// Writes the colour of im to one file and its coverage to another.
-void studioSaveMasked(Studio& studio, const std::string& colourName, const std::string& maskName,
-                      const Image& im);
+// Writes a picture of the cue sheets, under its name in the data directory: its colour file
+// only, or its colour to the colour file and its coverage to the mask file. A failure is
+// remembered in studio.ok.
+void studioSave(Studio& studio, const segments::CuePicture& picture, const Image& im,
+                JpegKind kind);
+void studioSaveMasked(Studio& studio, const segments::CuePicture& picture, const Image& im);
 
 // Coverage of a shape given by its signed distance (negative inside), antialiased over a pixel.
 Mask maskFromDistance(int w, int h, const std::function<float(float x, float y)>& distance);

@@ -5,12 +5,14 @@
 
 bool makeScenes(const std::string& dataDir) {
     using namespace scenegen;
+    // Each from its segment's cue sheet, made and written one at a time.
     using Build = ScenePlan (*)();
-    const Build builders[] = {buildScene09, buildScene2,  buildTunnel,
-                              buildScene59, buildScene53, buildIle};
+    const Build builders[] = {[] { return buildScene09(); }, [] { return buildScene2(); },
+                              [] { return buildTunnel(); },  [] { return buildScene59(); },
+                              [] { return buildScene53(); }, [] { return buildIle(); }};
     bool ok = true;
     for (Build build : builders) {
-        ScenePlan scene = build();
+        const ScenePlan scene = build();
         bool written = writeScene(scene, dataDir);
         SceneStats s = sceneStats(scene);
         std::printf("scenes: %-12s %2d objects, %5d triangles, %d emitters (%d lights)%s\n",

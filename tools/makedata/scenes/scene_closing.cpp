@@ -20,7 +20,6 @@ CameraPlan cradleCamera(float end, float step) {
                                  {10.0f, {25.0f, 8.5f, 3.5f}},
                                  {14.5f, {45.0f, 8.0f, 4.5f}}};
     CameraPlan cam;
-    cam.name = "camera";
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
     // The segment opens with the last segment's picture added over this scene while it fades:
     // the camera starts on the black sky above the cradle, so the picture is all there is at
@@ -216,25 +215,32 @@ const std::vector<Control> ilePath = {
     {12.0f, {260.0f, 44.0f, 8.0f}},  {18.0f, {287.0f, 42.0f, 11.0f}},
     {24.0f, {310.0f, 46.0f, 17.0f}}, {31.0f, {335.0f, 54.0f, 27.0f}}};
 
-// While the iris closes (the segment's last three seconds, scene time 27 to 30) the camera
-// looks up from the island into the night at the zenith, and the lighthouse lamp, whose colour
-// the iris takes, goes out: the show ends on black.
-constexpr float nightFall = 26.8f, nightDone = 29.6f;
+// While the iris closes (the segment's last three seconds) the camera looks up from the island
+// into the night at the zenith, and the lighthouse lamp, whose colour the iris takes, goes out:
+// the show ends on black. In scene time: nightfall just before the iris starts closing, full
+// night just before it is shut.
+struct Night {
+    float fall = 0.0f;
+    float done = 0.0f;
+};
+Night nightOf(const segments::Segment7Cues& cues) {
+    const float start = cues.moments.sceneStart;
+    return {cues.moments.irisClose - start - 0.2f, cues.stage.threshold - start - 0.4f};
+}
 
-CameraPlan ileCamera(float end, float step) {
+CameraPlan ileCamera(float end, float step, Night night) {
     std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
                                 {12.0f, {-2.0f, 5.0f, 2.0f}},
                                 {24.0f, {-4.0f, 6.0f, 3.0f}},
                                 {31.0f, {-3.0f, 3.0f, 2.0f}}};
     CameraPlan cam;
-    cam.name = "camera";
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(ilePath, t, {}); });
     cam.target = sampleVector(end, step, [&](float t) {
         V3 eye = orbit(ilePath, t, {});
         V3 island = curve(aim, t);
         V3 ahead = normalized(V3{island.x - eye.x, 0.0f, island.z - eye.z});
         V3 zenith = eye + (ahead * 0.15f + V3{0.0f, 1.0f, 0.0f}) * 40.0f;
-        return lerp(island, zenith, smoothstep(nightFall, nightDone - 0.3f, t));
+        return lerp(island, zenith, smoothstep(night.fall, night.done - 0.3f, t));
     });
     cam.fov = {{0.0f, 50.0f}};
     return cam;
@@ -340,7 +346,7 @@ void ileBoat(SceneBuilder& b, const std::string& wood, float end) {
               }));
 }
 
-void ileEmitters(SceneBuilder& b, V3 cape, float end) {
+void ileEmitters(SceneBuilder& b, V3 cape, float end, Night night) {
     std::string glow = addSprite(b, glowSprite("ile_glow.jpg", 1.5f));
     std::string star = addSprite(b, starSprite("ile_star.jpg", 8));
     V3 sunDir = normalized({-0.95f, 0.4f, -0.05f});
@@ -356,8 +362,8 @@ void ileEmitters(SceneBuilder& b, V3 cape, float end) {
     lamp.spin = true;
     lamp.position = still(cape + V3{0.0f, 8.1f, 0.0f});
     // The iris is drawn in the colour of the last sprite: white, until the lamp goes out.
-    lamp.color = sampleVector(end, 0.1f, [](float t) {
-        return V3{1, 1, 1} * (1.0f - smoothstep(nightFall, nightDone, t));
+    lamp.color = sampleVector(end, 0.1f, [=](float t) {
+        return V3{1, 1, 1} * (1.0f - smoothstep(night.fall, night.done, t));
     });
     b.scene.emitters.push_back(lamp);
 }
@@ -366,11 +372,10 @@ void ileEmitters(SceneBuilder& b, V3 cape, float end) {
 
 // Segment 6: a Newton's cradle of five marbles on a marble table, seen from a slow orbit.
 // The outer marbles take turns; sparks mark each knock.
-ScenePlan buildScene53() {
+ScenePlan buildScene53(const segments::Segment6Cues& cues) {
     SceneBuilder b;
-    b.scene.directory = "scene53.3ds";
-    setTimeScale(b, 30.0f);
-    const float end = 14.5f;
+    startScene(b, cues.stage);
+    const float end = cues.stage.threshold + 1.0f;
     b.scene.cameras.push_back(cradleCamera(end, b.step));
     std::string sky =
         addTexture(b, skyGradient("cradle_sky.jpg", {0.02f, 0.02f, 0.03f}, {0.2f, 0.18f, 0.25f},
@@ -394,12 +399,13 @@ ScenePlan buildScene53() {
 // Segment 7: an island in a wide sea under an evening sky: a lighthouse, a giant marble on the
 // hill, marbles on the beach and a sailing boat. The camera comes in from the sea, circles the
 // island and rises over it while the iris closes.
-ScenePlan buildIle() {
+ScenePlan buildIle(const segments::Segment7Cues& cues) {
     SceneBuilder b;
-    b.scene.directory = "ile.3ds";
-    setTimeScale(b, 50.0f);
-    const float end = 31.0f;
-    b.scene.cameras.push_back(ileCamera(end, b.step));
+    startScene(b, cues.stage);
+    // The scene's clock starts into the segment: it runs to the segment's end, and a second on.
+    const float end = cues.stage.threshold - cues.moments.sceneStart + 1.0f;
+    const Night night = nightOf(cues);
+    b.scene.cameras.push_back(ileCamera(end, b.step, night));
     // Night at the zenith and a warm horizon. The dome rides with the eye inside the sea's disc,
     // so the sea ends where it meets the dome: below the horizon the dome carries the far sea's
     // colour (as it comes out lit) and its glitter, and the sea seems to go on to the horizon.
@@ -423,7 +429,7 @@ ScenePlan buildIle() {
     ileLand(b, sky, end);
     V3 cape = ileShore(b, wood);
     ileBoat(b, wood, end);
-    ileEmitters(b, cape, end);
+    ileEmitters(b, cape, end, night);
     return b.scene;
 }
 

@@ -199,6 +199,10 @@ std::string scenePath(const ScenePlan& scene, const std::string& file) {
 
 bool writeScene(const ScenePlan& scene, const std::string& dataDir) {
     namespace fs = std::filesystem;
+    for (const std::string& problem : scene.problems)
+        std::fprintf(stderr, "makedata: %s: %s\n", scene.directory.c_str(), problem.c_str());
+    if (!scene.problems.empty())
+        return false;
     fs::path dir = fs::path(dataDir) / scene.directory;
     std::error_code error;
     fs::remove_all(dir, error);

@@ -100,7 +100,7 @@ struct OrientationKey {
 };
 
 struct CameraPlan {
-    std::string name;
+    std::string name = "camera"; // each scene has one, under the same name
     std::vector<VectorKey> eye;
     std::vector<VectorKey> target;
     std::vector<ScalarKey> fov;
@@ -136,12 +136,14 @@ struct TexturePlan {
 };
 
 struct ScenePlan {
-    std::string directory; // "scene09.3ds"
+    std::string directory; // under the data directory, with ".3ds"
     float timeScale = 30.0f;
     std::vector<CameraPlan> cameras;
     std::vector<EmitterPlan> emitters;
     std::vector<ObjectPlan> objects;
     std::vector<TexturePlan> textures;
+    // What a builder found wrong with the plan (an object not where its segment expects it).
+    std::vector<std::string> problems;
 };
 
 // What the demo will read for an element of the scene: "data/<directory>/<file>".

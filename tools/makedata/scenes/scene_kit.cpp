@@ -10,6 +10,19 @@ void setTimeScale(SceneBuilder& b, float timeScale) {
     b.step = frames(b, std::max(1, static_cast<int>(std::lround(0.1f * timeScale))));
 }
 
+void startScene(SceneBuilder& b, const segments::CueStage& stage) {
+    b.scene.directory = std::string(segments::underData(stage.sceneDirectory));
+    setTimeScale(b, stage.timeScale);
+}
+
+void checkObjects(SceneBuilder& b, std::initializer_list<segments::CueObject> objects) {
+    for (const segments::CueObject& o : objects) {
+        const auto index = static_cast<size_t>(o.index);
+        if (index >= b.scene.objects.size() || b.scene.objects[index].name != o.name)
+            b.scene.problems.push_back("object " + std::to_string(o.index) + " is not " + o.name);
+    }
+}
+
 float frames(const SceneBuilder& b, int count) {
     return static_cast<float>(count) / b.scene.timeScale;
 }

@@ -6,6 +6,9 @@
 #include "shapes.h"
 #include "textures.h"
 
+#include "segments.h"
+
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,12 @@ struct SceneBuilder {
     ScenePlan scene;
     float step = 0.1f; // seconds between sampled keys: a whole number of animation frames
 };
+
+// Starts a segment's scene: its directory and time scale from the segment's sheet.
+void startScene(SceneBuilder& b, const segments::CueStage& stage);
+// Notes in the plan each object the segment's frames switch that is not the scene's object at
+// its index (the frames would switch another one); writeScene then refuses the plan.
+void checkObjects(SceneBuilder& b, std::initializer_list<segments::CueObject> objects);
 
 // Sets the scene's time scale and the key step to go with it. Rotation keys store whole frames,
 // so every sampled track steps by whole frames (the nearest to 0.1 s): keys fall evenly, and the

@@ -39,7 +39,6 @@ TexturePlan tunnelPanel(const std::string& file, V3 stripe) {
 
 CameraPlan tunnelCamera(float end, float step) {
     CameraPlan cam;
-    cam.name = "camera";
     cam.eye = sampleVector(end, step, [](float t) {
         float s = cameraDistance(t);
         return tunnelCentre(s) + V3{0.0f, 0.6f * std::sin(0.7f * t), 0.0f};
@@ -143,16 +142,14 @@ float bowlHeight(float r) {
 }
 
 // The core bursts at 28 s, when the segment shows object 6 and its explosion.
-constexpr float burstTime = 28.0f;
 constexpr V3 corePosition{0.0f, 3.2f, 0.0f};
 
-CameraPlan arenaCamera(float end, float step) {
+CameraPlan arenaCamera(float end, float step, float burstTime) {
     std::vector<Control> path = {{0.0f, {-20.0f, 26.0f, 14.0f}}, {8.0f, {20.0f, 22.0f, 11.0f}},
                                  {16.0f, {70.0f, 20.0f, 9.0f}},  {24.0f, {110.0f, 18.0f, 10.0f}},
                                  {28.0f, {125.0f, 19.0f, 9.0f}}, {32.0f, {140.0f, 24.0f, 12.0f}},
                                  {36.0f, {150.0f, 26.0f, 13.0f}}};
     CameraPlan cam;
-    cam.name = "camera";
     cam.eye = sampleVector(end, step, [&](float t) {
         V3 e = orbit(path, t, {});
         float shake =
@@ -199,7 +196,8 @@ void arenaBowl(SceneBuilder& b, const std::string& brass, float end) {
 }
 
 // Objects 4 to 7: the gyroscope rings (spinning up at the burst), the burst and the core.
-void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
+void arenaCore(SceneBuilder& b, const std::string& brass, float end, float burstTime,
+               const char* burstName) {
     std::string coreSkin = addTexture(b, marbleSkin("arena_core.jpg", {0.6f, 0.05f, 0.1f},
                                                     {1.0f, 0.7f, 0.2f}, {1.0f, 1.0f, 0.9f}, 74));
     std::string spikes = addTexture(
@@ -219,7 +217,7 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
                   sampleOrientation(end, b.step,
                                     [=](float t) { return quatMul(spin(t), quatConj(start)); }));
     }
-    // 6: the burst, hidden until 28 s: long spikes out of every direction of the core.
+    // 6: the burst, hidden until the explosion: long spikes out of every direction of the core.
     MeshData star;
     for (int i = 0; i < 26; ++i) {
         float y = 1.0f - 2.0f * (i + 0.5f) / 26.0f;
@@ -231,7 +229,7 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
         transform(spike, length(axis) > 1e-4f ? quatAxisAngle(axis, angle) : Quat{}, dir * 1.2f);
         append(star, spike);
     }
-    addObject(b, "obj6_burst", false, std::move(star), {{spikes, {1.0f, 0.8f, 0.3f}}},
+    addObject(b, burstName, false, std::move(star), {{spikes, {1.0f, 0.8f, 0.3f}}},
               still(corePosition), sampleOrientation(end, b.step, [=](float t) {
                   float a = t < burstTime
                                 ? 0.0f
@@ -243,7 +241,7 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end) {
 }
 
 // Objects 8 to 15: the roulette marbles.
-void arenaMarbles(SceneBuilder& b, float end) {
+void arenaMarbles(SceneBuilder& b, float end, float burstTime) {
     std::vector<std::string> skins;
     for (int i = 0; i < 4; ++i) {
         V3 tint = i % 2 ? V3{0.05f, 0.05f, 0.08f} : V3{0.8f, 0.1f, 0.1f};
@@ -272,7 +270,7 @@ void arenaMarbles(SceneBuilder& b, float end) {
     }
 }
 
-void arenaEmitters(SceneBuilder& b, float end) {
+void arenaEmitters(SceneBuilder& b, float end, float burstTime) {
     std::string glow = addSprite(b, glowSprite("arena_glow.jpg", 1.8f));
     std::string star4 = addSprite(b, starSprite("arena_star.jpg", 8));
     addLight(b, "light_key", {-20.0f, 50.0f, 30.0f}, {1.0f, 0.9f, 0.8f}, glow, 0.01f);
@@ -318,11 +316,10 @@ void arenaEmitters(SceneBuilder& b, float end) {
 
 // Segment 3: a flight along a bending tube of panels and gold rings, glowing orbs racing
 // ahead with their trails. Kept dark so the additive greetings read on top of it.
-ScenePlan buildTunnel() {
+ScenePlan buildTunnel(const segments::Segment3Cues& cues) {
     SceneBuilder b;
-    b.scene.directory = "tunnel.3ds";
-    setTimeScale(b, 40.0f);
-    const float end = 36.0f;
+    startScene(b, cues.stage);
+    const float end = cues.stage.threshold + 1.0f;
     b.scene.cameras.push_back(tunnelCamera(end, b.step));
     // On straight stretches the tube reaches past the far plane (100 units): a dome in the
     // tube's own dark colour, riding with the eye, ends the view there instead of a black hole.
@@ -333,14 +330,14 @@ ScenePlan buildTunnel() {
     return b.scene;
 }
 
-// Segment 5: marbles circle a roulette bowl round a guarded core; at 28 s the core bursts
-// (object 6, a star of spikes), the marbles are blown out of the bowl and sparks fly.
-ScenePlan buildScene59() {
+// Segment 5: marbles circle a roulette bowl round a guarded core; at the explosion the core
+// bursts (object 6, a star of spikes), the marbles are blown out of the bowl and sparks fly.
+ScenePlan buildScene59(const segments::Segment5Cues& cues) {
     SceneBuilder b;
-    b.scene.directory = "scene59.3ds";
-    setTimeScale(b, 40.0f);
-    const float end = 36.0f;
-    b.scene.cameras.push_back(arenaCamera(end, b.step));
+    startScene(b, cues.stage);
+    const float end = cues.stage.threshold + 1.0f;
+    const float burstTime = cues.moments.explosion;
+    b.scene.cameras.push_back(arenaCamera(end, b.step, burstTime));
     std::string sky =
         addTexture(b, skyGradient("arena_sky.jpg", {0.1f, 0.02f, 0.05f}, {0.55f, 0.2f, 0.15f},
                                   {0.08f, 0.02f, 0.04f}, 0.5f, 71));
@@ -348,9 +345,10 @@ ScenePlan buildScene59() {
         b, stoneMarble("arena_brass.jpg", 64, {0.85f, 0.6f, 0.25f}, {1.0f, 0.9f, 0.6f}, 73));
     addSkyDome(b, "obj0_sky", sky, 85.0f, b.scene.cameras[0].eye);
     arenaBowl(b, brass, end);
-    arenaCore(b, brass, end);
-    arenaMarbles(b, end);
-    arenaEmitters(b, end);
+    arenaCore(b, brass, end, burstTime, cues.objects.burst.name);
+    arenaMarbles(b, end, burstTime);
+    arenaEmitters(b, end, burstTime);
+    checkObjects(b, {cues.objects.burst});
     return b.scene;
 }
 

@@ -43,7 +43,6 @@ CameraPlan hallCamera(float end, float step) {
                                 {20.0f, {0.0f, 4.0f, 0.0f}}, {30.0f, {0.0f, 3.5f, 0.0f}},
                                 {36.0f, {0.0f, 4.2f, 0.0f}}, {42.0f, {0.0f, 4.3f, 0.0f}}};
     CameraPlan cam;
-    cam.name = "camera";
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
     cam.target = sampleVector(end, step, [&](float t) { return curve(aim, t); });
     cam.fov = sampleScalar(end, 0.5f, [](float t) { return 50.0f - 8.0f * smoothstep(30, 40, t); });
@@ -64,7 +63,9 @@ std::vector<std::string> hallSkins(SceneBuilder& b) {
 }
 
 // Objects 3 to 10 dance round the pedestal; 11 and 12 are the twins that circle above.
-void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float end) {
+void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float end,
+                 const segments::Segment1Cues& cues) {
+    const auto& m = cues.moments;
     for (int i = 0; i < 8; ++i) {
         float phase = 2 * pi * i / 8.0f;
         auto where = [=](float t) {
@@ -77,24 +78,26 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
                   rollingKeys(end, b.step, 0.8f, where));
     }
     for (int i = 0; i < 2; ++i) {
+        // The segment shows the twins from twinsIn to sceneChange: they come down from high
+        // above the frame and fly up out of it again, so neither moment is seen.
+        const float landed = m.twinsIn + 2.5f, leave = m.sceneChange - 1.2f;
         auto where = [=](float t) {
             float a = pi * i + 0.6f * t;
             float lift = 6.5f + 1.2f * std::sin(1.3f * t + pi * i);
-            // The segment shows the twins from 3.5 s to 19.2 s: they come down from high above
-            // the frame and fly up out of it again, so neither moment is seen.
-            lift += 40.0f * (1.0f - smoothstep(3.5f, 6.0f, t));
-            if (t > 18.0f)
-                lift += 10.0f * (t - 18.0f) * (t - 18.0f);
+            lift += 40.0f * (1.0f - smoothstep(m.twinsIn, landed, t));
+            if (t > leave)
+                lift += 10.0f * (t - leave) * (t - leave);
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
         };
-        addObject(b, "obj1" + std::to_string(1 + i) + "_twin", true, sphere(1.5f, 28, 14, 0),
+        addObject(b, cues.objects.twins[static_cast<size_t>(i)].name, true, sphere(1.5f, 28, 14, 0),
                   {{skins[i * 2 + 1], {0.8f, 0.3f, 0.2f}}}, sampleVector(end, b.step, where),
                   spinKeys(end, b.step, {0.3f, 1.0f, 0.2f}, i ? 2.0f : -2.0f));
     }
 }
 
 // Objects 13 to 20 ring the hall; 21 is the halo and 22 the hero marble on the pedestal.
-void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end) {
+void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
+                          const segments::Segment1Cues& cues) {
     for (int i = 0; i < 8; ++i) {
         float a = 2 * pi * (i + 0.5f) / 8.0f;
         addObject(b, "obj" + std::to_string(13 + i) + "_pillar", false, fluted(1.1f, 12.0f, 0),
@@ -105,22 +108,24 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end) 
         b, stoneMarble("hall_gold.jpg", 64, {0.95f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 4));
     std::string heroSkin = addTexture(
         b, catsEye("hall_hero.jpg", {0.1f, 0.2f, 0.7f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 4, 31));
-    // The segment hides the halo at 37.5 s and the hero at 40 s: each has flown up out of the
-    // frame just before, so neither vanishes in view.
+    // The segment hides the halo and then the hero: each has flown up out of the frame just
+    // before, so neither vanishes in view.
     auto liftOff = [](float start, float pull) {
         return [=](float t) {
             float d = std::max(0.0f, t - start);
             return V3{0.0f, 4.3f + pull * d * d, 0.0f};
         };
     };
-    addObject(b, "obj21_halo", true, torus(2.6f, 0.18f, 40, 8, 0, 4.0f),
-              {{gold, {1.0f, 0.8f, 0.3f}}}, sampleVector(end, b.step, liftOff(36.3f, 9.0f)),
+    addObject(b, cues.objects.halo.name, true, torus(2.6f, 0.18f, 40, 8, 0, 4.0f),
+              {{gold, {1.0f, 0.8f, 0.3f}}},
+              sampleVector(end, b.step, liftOff(cues.moments.haloOut - 1.2f, 9.0f)),
               sampleOrientation(end, b.step, [](float t) {
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
-    addObject(b, "obj22_hero", true, sphere(1.3f, 32, 16, 0), {{heroSkin, {0.2f, 0.3f, 0.7f}}},
-              sampleVector(end, b.step, liftOff(39.2f, 12.0f)),
+    addObject(b, cues.objects.hero.name, true, sphere(1.3f, 32, 16, 0),
+              {{heroSkin, {0.2f, 0.3f, 0.7f}}},
+              sampleVector(end, b.step, liftOff(cues.moments.thinkFall - 0.8f, 12.0f)),
               spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
 }
 
@@ -152,7 +157,6 @@ void hallEmitters(SceneBuilder& b, float end) {
 
 CameraPlan planetariumCamera(float end, float step, const std::vector<Control>& path) {
     CameraPlan cam;
-    cam.name = "camera";
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
     cam.target = still({0.0f, 0.5f, 0.0f});
     cam.fov = {{0.0f, 55.0f}};
@@ -213,14 +217,13 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
 } // namespace
 
 // Segment 1: a round marble hall. Eight marbles dance around a pedestal that holds the hero
-// marble and its halo; twin marbles circle above from 3.5 s to 19.2 s (objects 11, 12); the
-// camera closes in on the hero, and the halo (21) and then the hero (22) fly up out of the frame
-// just before the segment hides them at 37.5 s and 40 s. A wall (23) closes the hall.
-ScenePlan buildScene09() {
+// marble and its halo; twin marbles circle above while the segment shows them (objects 11, 12);
+// the camera closes in on the hero, and the halo (21) and then the hero (22) fly up out of the
+// frame just before the segment hides them. A wall (23) closes the hall.
+ScenePlan buildScene09(const segments::Segment1Cues& cues) {
     SceneBuilder b;
-    b.scene.directory = "scene09.3ds";
-    setTimeScale(b, 39.85f);
-    const float end = 42.0f;
+    startScene(b, cues.stage);
+    const float end = cues.stage.threshold + 1.0f;
     b.scene.cameras.push_back(hallCamera(end, b.step));
     std::string sky =
         addTexture(b, skyGradient("hall_sky.jpg", {0.05f, 0.04f, 0.12f}, {0.35f, 0.25f, 0.45f},
@@ -234,8 +237,8 @@ ScenePlan buildScene09() {
               still({}));
     addObject(b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0), {{stone, {0.9f, 0.9f, 0.85f}}},
               still({}));
-    hallMarbles(b, hallSkins(b), end);
-    hallColonnadeAndHero(b, stone, end);
+    hallMarbles(b, hallSkins(b), end, cues);
+    hallColonnadeAndHero(b, stone, end, cues);
     // 23: the hall's wall, standing on the floor inside its rim, so the floor's edge is never seen.
     MeshData wall =
         lathe({{38.0f, -0.1f}, {38.0f, 8.5f}, {37.4f, 8.9f}, {37.4f, 9.4f}, {39.0f, 9.4f}}, 64, 0,
@@ -243,15 +246,16 @@ ScenePlan buildScene09() {
     flip(wall);
     addObject(b, "obj23_wall", false, std::move(wall), {{stone, {0.9f, 0.9f, 0.85f}}}, still({}));
     hallEmitters(b, end);
+    const auto& o = cues.objects;
+    checkObjects(b, {o.twins[0], o.twins[1], o.halo, o.hero});
     return b.scene;
 }
 
 // Segment 2: a slow drift round a planetarium of marbles while the credits slide past.
-ScenePlan buildScene2() {
+ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     SceneBuilder b;
-    b.scene.directory = "scene2.3ds";
-    setTimeScale(b, 40.0f);
-    const float end = 22.0f;
+    startScene(b, cues.stage);
+    const float end = cues.stage.threshold + 1.0f;
     const std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 7.0f}},
                                        {7.0f, {60.0f, 16.0f, 8.0f}},
                                        {14.0f, {105.0f, 18.0f, 6.0f}},

@@ -1,21 +1,69 @@
-// Writes the show's seven songs, marb1.xm to marb7.xm.
+// Writes the show's seven songs, one for each segment's cue sheet.
 #include "makedata.h"
-#include "segments.h"
+#include "music.h"
 #include "songs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace songs {
 
-Piece pieceFor(const std::string& file) {
+Piece pieceFor(const segments::CueStage& stage) {
     Piece piece;
-    piece.file = file;
-    for (const shell::Segment& segment : segments::demoShow)
-        if (segment.song && std::string(segment.song) == "data/" + file) {
-            piece.segmentSeconds = segment.threshold;
-            break;
-        }
+    piece.file = std::string(segments::underData(stage.song));
+    piece.segmentSeconds = stage.threshold;
     return piece;
+}
+
+namespace {
+
+// How an order plays: its rows up to a break or jump, the extra rows each row holds (pattern
+// delay) and how often it plays (pattern loop over the whole pattern).
+struct Played {
+    int rows = 0;
+    std::vector<int> held;
+    int passes = 1;
+};
+
+Played played(const xm::Pattern& p) {
+    using music::XmEffect;
+    using music::XmExtended;
+    Played out;
+    out.rows = p.rows;
+    out.held.assign(static_cast<size_t>(p.rows), 0);
+    for (int row = 0; row < out.rows; ++row)
+        for (int ch = 0; ch < p.channels; ++ch) {
+            const xm::Cell& c = p.cells[static_cast<size_t>(row * p.channels + ch)];
+            const auto effect = static_cast<XmEffect>(c.effect);
+            if (effect == XmEffect::patternBreak || effect == XmEffect::positionJump)
+                out.rows = std::min(out.rows, row + 1);
+            if (effect != XmEffect::extended)
+                continue;
+            const int x = c.param >> 4, y = c.param & 15;
+            if (x == static_cast<int>(XmExtended::patternDelay))
+                out.held[static_cast<size_t>(row)] += y;
+            if (x == static_cast<int>(XmExtended::patternLoop) && y > 0)
+                out.passes = y + 1;
+        }
+    return out;
+}
+
+} // namespace
+
+Cue cueAt(const xm::Song& song, segments::Tempo tempo, double seconds, int firstOrder,
+          double from) {
+    int rows = segments::rowAtSeconds(seconds - from, tempo);
+    for (int order = firstOrder; order < static_cast<int>(song.orders.size()); ++order) {
+        const Played p = played(song.patterns[song.orders[static_cast<size_t>(order)]]);
+        for (int pass = 0; pass < p.passes; ++pass)
+            for (int row = 0; row < p.rows; ++row) {
+                const int length = 1 + p.held[static_cast<size_t>(row)];
+                if (rows < length)
+                    return {seconds, order, row, pass};
+                rows -= length;
+            }
+    }
+    return {seconds, -1, -1, 0}; // past what is written
 }
 
 std::vector<Piece> all() {

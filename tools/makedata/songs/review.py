@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Summary of the generated songs for review: review.py DIR (holding marb1.xm .. marb7.xm,
+"""Summary of the generated songs for review: review.py DIR (holding the seven songs marbN.xm,
 timeline.txt as the timeline tool prints it and, when present, their renders marbN.wav). One row a song: length, tempo, channels, instruments,
 frequency table, effects used and, from the render, peak and loudness."""
 import struct

@@ -2,7 +2,6 @@
 // Ambient intro with accents at 2, 3 and 8 s, a build, the full groove from 19.2 s, and a rise
 // into the hit at 40 s.
 #include "compose.h"
-#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -37,6 +36,10 @@ struct Opening {
                   {16, 2, 6, 52}, {22, 3, 2, 46}, {24, 4, 8, 54}};
     Motif bells = {{0, 0, 4, 40}, {4, 2, 4, 36}, {8, 4, 4, 38}, {12, 7, 4, 42}};
     int changeOrder = 0;
+    segments::Tempo tempo;
+    segments::Segment1Cues::Moments moments{};
+    // Where the song plays a moment of the segment.
+    Cue at(float seconds) const { return cueAt(b.song, tempo, seconds); }
 };
 
 void chords(Opening& o, xm::Pattern& p, int vol) {
@@ -51,28 +54,29 @@ void bassLine(Opening& o, xm::Pattern& p, const std::string& rhythm, int from) {
                 o.bassIns, 46, 5, o.b.hand);
 }
 
-// Intro: the pad and the air fade in; bell accents at 2 and 3 s.
+// Intro: the pad and the air fade in; bell accents as the first two title bands slide in.
 void intro(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
     put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(34), music::XmEffect::setGlobalVolume, 0x10);
     for (int r = 1; r <= 12; ++r)
         effect(p, r, fx, music::XmEffect::globalVolumeSlide, 0x10);
     chords(o, p, 27);
-    for (int r : {20, 30}) {
+    for (int band = 0; band < 2; ++band) {
+        const int r = o.at(o.moments.bandStarts[static_cast<size_t>(band)]).row;
         put(p, r, kick, bank::kickKey - 5, o.kit, vSet(56));
-        put(p, r, hats, bank::crashKey, o.kit, vSet(r == 20 ? 34 : 40));
-        put(p, r, bell, degree(o.s, r == 20 ? 9 : 11), o.bellIns, vSet(54));
+        put(p, r, hats, bank::crashKey, o.kit, vSet(band == 0 ? 34 : 40));
+        put(p, r, bell, degree(o.s, band == 0 ? 9 : 11), o.bellIns, vSet(54));
     }
     play(p, bell, 40, louder(o.bells, 8), o.s, o.bellIns, 1, o.b.hand, false);
     volume(p, 44, bell, vPanLeft(3));
     volume(p, 52, bell, vPanRight(4));
 }
 
-// The scene wakes at 8 s: crash, kick and bass come in.
+// The scene wakes with the third title band: crash, kick and bass come in.
 void wakeUp(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
     chords(o, p, 32);
-    put(p, 16, hats, bank::crashKey, o.kit, vSet(44));
+    put(p, o.at(o.moments.bandStarts[2]).row, hats, bank::crashKey, o.kit, vSet(44));
     for (int bar = 1; bar < 4; ++bar)
         groove(p, bar * 16, o.b.hand, o.kit, false);
     bassLine(o, p, "r.......r.....f.", 1);
@@ -101,7 +105,7 @@ void build(Opening& o) {
         effect(p, r, pad, music::XmEffect::volumeSlide, 0x10);
 }
 
-// The change at 19.2 s: full groove, the lead enters with its motif.
+// The scene change: full groove, the lead enters with its motif.
 void theChange(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
     put(p, 0, fx, bank::crashKey, o.kit, vSet(36)); // under the lead's first note
@@ -152,24 +156,25 @@ void breakdown(Opening& o) {
         volume(p, r + 2, pad, r < 32 ? vPanLeft(2) : vPanRight(2));
 }
 
-// The rise (38.4 s) into the hit at 40 s, then the groove that the loop returns to.
+// The rise into the hit as thinkPicture falls, then the groove that the loop returns to.
 void rise(Opening& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(64));
+    const int hit = o.at(o.moments.thinkFall).row;
     chords(o, p, 28);
-    for (int r = 0; r < 16; r += 2)
+    for (int r = 0; r < hit; r += 2)
         put(p, r, snare, bank::snareKey, o.kit, vSet(18 + r * 2), music::XmEffect::extended,
             music::xmExtendedParameter(music::XmExtended::retrigger, r < 8 ? 2 : 1));
     put(p, 0, lead, degree(o.s, 4) - 12, o.leadIns, vSet(30));
-    for (int r = 1; r < 16; ++r)
+    for (int r = 1; r < hit; ++r)
         effect(p, r, lead, music::XmEffect::portamentoUp, 0x06);
-    for (int r = 0; r < 16; r += 2)
+    for (int r = 0; r < hit; r += 2)
         effect(p, r, pad, music::XmEffect::volumeSlide, 0x20);
-    off(p, 16, lead);
-    put(p, 16, fx, note("D-3"), o.boomIns, vSet(64));
-    put(p, 16, hats, bank::crashKey, o.kit, vSet(52));
+    off(p, hit, lead);
+    put(p, hit, fx, note("D-3"), o.boomIns, vSet(64));
+    put(p, hit, hats, bank::crashKey, o.kit, vSet(52));
     for (int bar = 1; bar < 4; ++bar)
         groove(p, bar * 16, o.b.hand, o.kit, true);
-    put(p, 16, kick, bank::kickKey, o.kit, vSet(64));
+    put(p, hit, kick, bank::kickKey, o.kit, vSet(64));
     bassLine(o, p, "l.......r..r.f.o", 1);
     play(p, lead, 32, transpose(o.hook, 4), o.s, o.leadIns, 0, o.b.hand);
     effect(p, 63, fx, music::XmEffect::positionJump, static_cast<uint8_t>(o.changeOrder));
@@ -177,12 +182,14 @@ void rise(Opening& o) {
 
 } // namespace
 
-Piece song1() {
+Piece song1(const segments::Segment1Cues& cues) {
     Opening o;
+    o.tempo = cues.stage.tempo;
+    o.moments = cues.moments;
     o.b.song.name = "marbloz opening";
     o.b.song.channels = 10;
-    o.b.song.bpm = 125;
-    o.b.song.speed = 5;
+    o.b.song.bpm = o.tempo.bpm;
+    o.b.song.speed = o.tempo.speed;
     o.b.hand.rng.state = 0x51A1u;
     o.b.hand.cutTick = 4;
     o.kit = o.b.add(bank::kit());
@@ -200,17 +207,14 @@ Piece song1() {
     theChange(o);
     secondMain(o);
     breakdown(o);
-    const int riseOrder = o.b.order() + 1;
     rise(o);
     o.b.song.restart = o.changeOrder;
 
-    Piece piece = pieceFor("marb1.xm");
-    const auto& bands = segments::segment1Cues.moments.bandStarts;
-    piece.cues = {{bands[0], 0, 20},
-                  {bands[1], 0, 30},
-                  {bands[2], 1, 16},
-                  {segments::segment1Cues.moments.sceneChange, o.changeOrder, 0},
-                  {segments::segment1Cues.moments.thinkFall, riseOrder, 16}};
+    Piece piece = pieceFor(cues.stage);
+    const auto& m = cues.moments;
+    for (float moment :
+         {m.bandStarts[0], m.bandStarts[1], m.bandStarts[2], m.sceneChange, m.thinkFall})
+        piece.cues.push_back(o.at(moment));
     balance(o.b.song, 1.21);
     piece.song = std::move(o.b.song);
     return piece;

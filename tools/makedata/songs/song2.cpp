@@ -2,7 +2,6 @@
 // slower speed puts every bar start on a credits window (2, 5, 8 ... 17 s); the hit at 20 s
 // opens the last bars.
 #include "compose.h"
-#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -32,7 +31,12 @@ struct Credits {
     Voicing v;
     Motif tune = {{0, 4, 4, 46}, {4, 2, 2, 40}, {6, 1, 2, 40}, {8, 0, 6, 44}, {14, 1, 2, 38}};
     std::array<int, 4> prog = {0, 5, 3, 4}; // Bb Gm Eb F
+    segments::Tempo tempo;
+    int introRows = 0;
 };
+
+// The intro's rows are slower: a whole number of them fills the time before the first window.
+constexpr int introSpeed = 8;
 
 // Plucked broken chords, eighth notes over `rows` rows.
 void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
@@ -46,9 +50,9 @@ void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
     effect(p, row + 4, pluck, music::XmEffect::setPanning, 0xB0);
 }
 
-// Intro, eight rows at speed 8: exactly 2 s before the first window.
+// Intro, at the intro's speed: exactly the time before the first window.
 void intro(Credits& o) {
-    xm::Pattern& p = o.b.at(o.b.pattern(8));
+    xm::Pattern& p = o.b.at(o.b.pattern(o.introRows));
     // The strings' first chord sets their level for the song (the next chords glide): they
     // carry the credits, over a softer kick and bass.
     padChord(p, strings, 0, o.v, chord(o.s, 0), o.strIns, 48);
@@ -62,7 +66,7 @@ void intro(Credits& o) {
 // Windows at 2 and 5 s.
 void firstWindows(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
-    effect(p, 0, fx, music::XmEffect::speedTempo, 6);
+    effect(p, 0, fx, music::XmEffect::speedTempo, static_cast<uint8_t>(o.tempo.speed));
     for (int bar = 0; bar < 2; ++bar) {
         beat(p, bar * 16, o.b.hand, o.kit);
         put(p, bar * 16, fx, bank::openKey, o.kit, vSet(20));
@@ -148,13 +152,17 @@ void hit(Credits& o) {
 
 } // namespace
 
-Piece song2() {
+Piece song2(const segments::Segment2Cues& cues) {
     Credits o;
     Build& b = o.b;
+    o.tempo = cues.stage.tempo;
+    const segments::Tempo introTempo{introSpeed, o.tempo.bpm, o.tempo.rowsPerBeat};
+    const auto& w = cues.moments.creditWindows;
+    o.introRows = segments::rowAtSeconds(w[0], introTempo);
     b.song.name = "marbloz credits";
     b.song.channels = 10;
-    b.song.bpm = 80;
-    b.song.speed = 8;
+    b.song.bpm = o.tempo.bpm;
+    b.song.speed = introSpeed;
     b.hand.rng.state = 0x2B2Bu;
     b.hand.cutTick = 5;
     o.kit = b.add(bank::kit());
@@ -172,15 +180,12 @@ Piece song2() {
     hit(o);
     b.song.restart = 1;
 
-    Piece piece = pieceFor("marb2.xm");
-    const auto& w = segments::segment2Cues.moments.creditWindows;
-    piece.cues = {{w[0], 1, 0},
-                  {w[1], 1, 16},
-                  {w[2], 2, 0, 0},
-                  {w[3], 2, 0, 1},
-                  {w[4], 3, 0},
-                  {w[5], 3, 16},
-                  {segments::segment2Cues.moments.transition, 4, 0}};
+    Piece piece = pieceFor(cues.stage);
+    // After the intro every row runs at the sheet's tempo.
+    const double introEnd = segments::secondsAtRow(o.introRows, introTempo);
+    for (float moment : w)
+        piece.cues.push_back(cueAt(b.song, o.tempo, moment, 1, introEnd));
+    piece.cues.push_back(cueAt(b.song, o.tempo, cues.moments.transition, 1, introEnd));
     balance(b.song, 1.07);
     piece.song = std::move(b.song);
     return piece;

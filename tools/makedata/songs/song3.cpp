@@ -2,7 +2,6 @@
 // bar starts on the greetings (1, 3 ... 19 s); zoom hits at 10 and 21 s; a three-second bar
 // (pattern break) shifts the grid for the greetings at 24 ... 30 s; the wash rises from 33 s.
 #include "compose.h"
-#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -32,6 +31,9 @@ struct Tunnel {
     Scale s = minor(note("E-4"));
     std::array<int, 4> prog = {0, 5, 2, 6}; // Em C G D
     Voicing v;
+    segments::Tempo tempo;
+    segments::Segment3Cues::Moments moments{};
+    Cue at(float seconds) const { return cueAt(b.song, tempo, seconds); }
     Motif hook = {{0, 7, 2, 48},  {2, 6, 2, 44},  {4, 4, 4, 48},  {8, 3, 2, 42},
                   {10, 4, 2, 44}, {12, 2, 4, 46}, {16, 4, 2, 48}, {18, 3, 2, 42},
                   {20, 2, 4, 46}, {24, 1, 2, 42}, {26, 0, 2, 44}, {28, -1, 4, 46}};
@@ -62,9 +64,9 @@ void section(Tunnel& o, xm::Pattern& p, int first, bool withLead, int leadShift)
         play(p, lead, 0, transpose(louder(o.hook, 14), leadShift), o.s, o.k.lead, 0, o.b.hand);
 }
 
-// Pickup: a rising snare roll and the air, one second.
+// Pickup: a rising snare roll and the air, up to the first greeting.
 void pickup(Tunnel& o) {
-    xm::Pattern& p = o.b.at(o.b.pattern(8));
+    xm::Pattern& p = o.b.at(o.b.pattern(segments::rowAtSeconds(o.moments.greetings[0], o.tempo)));
     put(p, 0, fx, degree(o.s, 0), o.k.air, vSet(20), music::XmEffect::arpeggio, 0);
     for (int r = 0; r < 8; ++r)
         volume(p, r + 1, fx, vUp(2));
@@ -73,31 +75,33 @@ void pickup(Tunnel& o) {
             r < 4 ? 0x02 : 0x01);
 }
 
-// Zoom at 10 s: the groove drops out for half a bar, then the hit.
+// The first zoom: the groove drops out for half a bar, then the hit.
 void zoomOne(Tunnel& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
+    const int hit = o.at(o.moments.zooms[0]).row;
     section(o, p, 2, false, 0);
-    for (int r = 0; r < 8; ++r)
+    for (int r = 0; r < hit; ++r)
         for (int ch : {kick, snare, hats, arp}) {
             xm::at(p, r, ch) = xm::Cell{};
         }
     put(p, 0, fx, degree(o.s, 4) - 24, o.k.lead, vSet(28));
-    for (int r = 1; r < 8; ++r)
+    for (int r = 1; r < hit; ++r)
         effect(p, r, fx, music::XmEffect::portamentoUp, 0x0C);
-    put(p, 8, fx, note("E-3"), o.k.boom, vSet(48));
-    put(p, 8, accent, bank::crashKey, o.k.kit, vSet(52));
-    put(p, 8, kick, bank::kickKey, o.k.kit, vSet(56));
-    for (int r = 0; r < 8; r += 2)
+    put(p, hit, fx, note("E-3"), o.k.boom, vSet(48));
+    put(p, hit, accent, bank::crashKey, o.k.kit, vSet(52));
+    put(p, hit, kick, bank::kickKey, o.k.kit, vSet(56));
+    for (int r = 0; r < hit; r += 2)
         put(p, r, snare, bank::snareKey - 3, o.k.kit, vSet(30 + r * 2),
             music::XmEffect::sampleOffset, 0x04);
 }
 
-// Zoom at 21 s: a three-second bar, half time, cut short by a pattern break.
+// The second zoom: a three-second bar, half time, cut short by a pattern break.
 void zoomTwo(Tunnel& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
-    put(p, 0, fx, note("E-3"), o.k.boom, vSet(60));
-    put(p, 0, accent, bank::crashKey, o.k.kit, vSet(54));
-    put(p, 0, kick, bank::kickKey, o.k.kit, vSet(64));
+    const int hit = o.at(o.moments.zooms[1]).row;
+    put(p, hit, fx, note("E-3"), o.k.boom, vSet(60));
+    put(p, hit, accent, bank::crashKey, o.k.kit, vSet(54));
+    put(p, hit, kick, bank::kickKey, o.k.kit, vSet(64));
     drums(p, kick, 8, "x.......x.x.....", bank::kickKey, o.k.kit, 58, o.b.hand);
     drums(p, snare, 0, "........x.......x.....o.", bank::snareKey, o.k.kit, 48, o.b.hand);
     effect(p, 22, snare, music::XmEffect::sampleOffset, 0x08);
@@ -137,13 +141,15 @@ void wash(Tunnel& o) {
 
 } // namespace
 
-Piece song3() {
+Piece song3(const segments::Segment3Cues& cues) {
     Tunnel o;
     Build& b = o.b;
+    o.tempo = cues.stage.tempo;
+    o.moments = cues.moments;
     b.song.name = "marbloz tunnel";
     b.song.channels = 12;
-    b.song.bpm = 100;
-    b.song.speed = 5;
+    b.song.bpm = o.tempo.bpm;
+    b.song.speed = o.tempo.speed;
     b.hand.rng.state = 0x3C3Cu;
     b.hand.cutTick = 4;
     Kit3& k = o.k;
@@ -174,15 +180,13 @@ Piece song3() {
     wash(o);
     b.song.restart = 1;
 
-    Piece piece = pieceFor("marb3.xm");
+    Piece piece = pieceFor(cues.stage);
     // Every greeting but the last, which comes a second into the thanks.
-    const auto& g = segments::segment3Cues.moments.greetings;
-    const auto& zoom = segments::segment3Cues.moments.zooms;
-    piece.cues = {{g[0], 1, 0},    {g[1], 1, 16},   {g[2], 2, 0},
-                  {g[3], 2, 16},   {zoom[0], 3, 8}, {g[4], 4, 0},
-                  {g[5], 4, 16},   {g[6], 5, 0},    {g[7], 5, 16},
-                  {zoom[1], 6, 0}, {g[8], 7, 0},    {g[9], 7, 16},
-                  {g[10], 8, 0},   {g[11], 8, 16},  {segments::segment3Cues.moments.wash, 9, 8}};
+    const auto& g = cues.moments.greetings;
+    const auto& zoom = cues.moments.zooms;
+    for (float moment : {g[0], g[1], g[2], g[3], zoom[0], g[4], g[5], g[6], g[7], zoom[1], g[8],
+                         g[9], g[10], g[11], cues.moments.wash})
+        piece.cues.push_back(o.at(moment));
     balance(b.song, 0.9);
     piece.song = std::move(b.song);
     return piece;

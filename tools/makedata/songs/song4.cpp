@@ -1,7 +1,6 @@
 // Song 4, the versus screen: C minor, rows of 0.125 s. Orchestral hits at 0, 4 and 6 s (a held
 // row, pattern delay, before the second), a rising roll into the white flash at 10.5 s.
 #include "compose.h"
-#include "segments.h"
 #include "songs.h"
 
 namespace songs {
@@ -107,13 +106,14 @@ void flash(Versus& o) {
 
 } // namespace
 
-Piece song4() {
+Piece song4(const segments::Segment4Cues& cues) {
     Versus o;
     Build& b = o.b;
+    const segments::Tempo tempo = cues.stage.tempo;
     b.song.name = "marbloz versus";
     b.song.channels = 10;
-    b.song.bpm = 100;
-    b.song.speed = 5;
+    b.song.bpm = tempo.bpm;
+    b.song.speed = tempo.speed;
     b.hand.rng.state = 0x4D4Du;
     b.hand.cutTick = 4;
     o.kit = b.add(bank::kit());
@@ -129,11 +129,10 @@ Piece song4() {
     flash(o);
     b.song.restart = 0;
 
-    Piece piece = pieceFor("marb4.xm");
-    piece.cues = {{0, 0, 0},
-                  {segments::segment4Cues.moments.phase1End, 1, 0},
-                  {segments::segment4Cues.moments.phase3Start, 2, 0},
-                  {segments::segment4Cues.moments.flashStart, 3, 0}};
+    Piece piece = pieceFor(cues.stage);
+    const auto& m = cues.moments;
+    for (float moment : {0.0f, m.phase1End, m.phase3Start, m.flashStart})
+        piece.cues.push_back(cueAt(b.song, tempo, moment));
     balance(b.song, 0.88);
     piece.song = std::move(b.song);
     return piece;

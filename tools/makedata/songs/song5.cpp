@@ -2,7 +2,6 @@
 // driving groove; a stab at every step of the bars, the explosion and the fade, at the moments
 // segment 5 sets for them.
 #include "compose.h"
-#include "segments.h"
 #include "songs.h"
 
 #include <algorithm>
@@ -16,26 +15,18 @@ namespace {
 
 enum Ch { kick, snare, hats, bassCh, pad, lead = 7, stabCh, fx, gate, toms };
 
-// The row, counted from the start of the song, that plays at a moment of the segment.
-constexpr int rowAtSeconds(float seconds) {
-    return static_cast<int>(seconds * 10.0 + 0.5);
-}
-
 // The moments the bars step down (both bars, in time order), each to a row of its own.
-std::vector<float> stepMoments() {
+std::vector<float> stepMoments(const segments::Segment5Cues::Moments& m) {
     std::vector<float> moments;
-    for (const segments::WidthStep& step : segments::segment5Cues.moments.leftBarSteps)
+    for (const segments::WidthStep& step : m.leftBarSteps)
         if (step.after > 0)
             moments.push_back(step.after);
-    for (const segments::WidthStep& step : segments::segment5Cues.moments.rightBarSteps)
+    for (const segments::WidthStep& step : m.rightBarSteps)
         if (step.after > 0)
             moments.push_back(step.after);
     std::sort(moments.begin(), moments.end());
     return moments;
 }
-
-constexpr int explosionRow = rowAtSeconds(segments::segment5Cues.moments.explosion);
-constexpr int fadeRow = rowAtSeconds(segments::segment5Cues.moments.fade);
 
 // Everything the sections of the song share.
 struct Bars {
@@ -47,6 +38,10 @@ struct Bars {
     Motif cell = {{0, 4, 3, 46}, {3, 5, 1, 40},  {4, 4, 4, 44},
                   {8, 2, 2, 42}, {10, 1, 2, 40}, {12, 0, 4, 44}};
     std::vector<int> pats; // the six patterns, in play order
+    segments::Tempo tempo;
+    segments::Segment5Cues::Moments moments{};
+    // The row, counted from the start of the song, that plays at a moment of the segment.
+    int rowAt(float seconds) const { return segments::rowAtSeconds(seconds, tempo); }
 };
 
 // The pattern holding a row counted from the start of the song, and the row within it.
@@ -101,8 +96,8 @@ void layer(Bars& o, int i) {
 
 // A stab on every step of the bars.
 void steps(Bars& o) {
-    for (float moment : stepMoments()) {
-        const int global = rowAtSeconds(moment);
+    for (float moment : stepMoments(o.moments)) {
+        const int global = o.rowAt(moment);
         int r = 0;
         xm::Pattern& p = rowAt(o, global, r);
         // Stab, crash, kick and tom land together: each kept small, so the steps mark the
@@ -130,7 +125,7 @@ void steps(Bars& o) {
 // The explosion, and the bar it blows away.
 void explosion(Bars& o) {
     int r = 0;
-    xm::Pattern& p = rowAt(o, explosionRow, r);
+    xm::Pattern& p = rowAt(o, o.rowAt(o.moments.explosion), r);
     put(p, r, stabCh, note("A-2"), o.boomIns, vSet(40));
     for (int k = 1; k < 12; ++k)
         effect(p, r + k, stabCh, music::XmEffect::portamentoDown, 0x04);
@@ -152,7 +147,7 @@ void explosion(Bars& o) {
 // The fade, then back to the groove for whoever plays on.
 void fade(Bars& o) {
     int r = 0;
-    xm::Pattern& p = rowAt(o, fadeRow, r);
+    xm::Pattern& p = rowAt(o, o.rowAt(o.moments.fade), r);
     for (int k = 0; k < 24 && r + k < 64; ++k)
         effect(p, r + k, lead, music::XmEffect::globalVolumeSlide, 0x02);
     effect(p, 63, fx, music::XmEffect::positionJump, 1);
@@ -160,13 +155,15 @@ void fade(Bars& o) {
 
 } // namespace
 
-Piece song5() {
+Piece song5(const segments::Segment5Cues& cues) {
     Bars o;
     Build& b = o.b;
+    o.tempo = cues.stage.tempo;
+    o.moments = cues.moments;
     b.song.name = "marbloz bars";
     b.song.channels = 12;
-    b.song.bpm = 125;
-    b.song.speed = 5;
+    b.song.bpm = o.tempo.bpm;
+    b.song.speed = o.tempo.speed;
     b.hand.rng.state = 0x5E5Eu;
     b.hand.cutTick = 4;
     o.kit = b.add(bank::kit());
@@ -190,13 +187,14 @@ Piece song5() {
     fade(o);
     b.song.restart = 1;
 
-    Piece piece = pieceFor("marb5.xm");
-    piece.quietFrom = segments::segment5Cues.moments.fade;
-    for (float moment : stepMoments())
-        piece.cues.push_back({moment, rowAtSeconds(moment) / 64, rowAtSeconds(moment) % 64});
-    piece.cues.push_back(
-        {segments::segment5Cues.moments.explosion, explosionRow / 64, explosionRow % 64});
-    piece.cues.push_back({segments::segment5Cues.moments.fade, fadeRow / 64, fadeRow % 64});
+    Piece piece = pieceFor(cues.stage);
+    const auto& m = cues.moments;
+    piece.quietFrom = m.fade;
+    std::vector<float> moments = stepMoments(m);
+    moments.push_back(m.explosion);
+    moments.push_back(m.fade);
+    for (float moment : moments)
+        piece.cues.push_back(cueAt(b.song, o.tempo, moment));
     balance(b.song, 0.98);
     piece.song = std::move(b.song);
     return piece;

@@ -13,13 +13,14 @@ enum Ch { kick, snare, hats, bassCh, melody, chords, pluckCh, bell };
 
 } // namespace
 
-Piece song6() {
+Piece song6(const segments::Segment6Cues& cues) {
     Build b;
+    const segments::Tempo tempo = cues.stage.tempo;
     b.song.name = "marbloz bright";
     b.song.channels = 8;
     b.song.linear = false;
-    b.song.bpm = 140;
-    b.song.speed = 6;
+    b.song.bpm = tempo.bpm;
+    b.song.speed = tempo.speed;
     b.hand.rng.state = 0x6F6Fu;
     b.hand.cutTick = 5;
     Hand& h = b.hand;
@@ -101,8 +102,8 @@ Piece song6() {
     }
     b.song.restart = 0;
 
-    Piece piece = pieceFor("marb6.xm");
-    piece.cues = {{0, 0, 0}};
+    Piece piece = pieceFor(cues.stage);
+    piece.cues = {cueAt(b.song, tempo, 0)};
     balance(b.song, 1.41);
     piece.song = std::move(b.song);
     return piece;

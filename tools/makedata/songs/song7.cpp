@@ -2,7 +2,6 @@
 // scroll, the full band enters at 10 s, and the cadence (IV, V with its suspension, I) lands on
 // 40 s, after which the music slows and fades.
 #include "compose.h"
-#include "segments.h"
 #include "songs.h"
 
 #include <array>
@@ -23,6 +22,7 @@ struct Finale {
     Scale s = major(note("F-4"));
     std::array<int, 8> prog = {0, 4, 5, 2, 3, 0, 3, 4}; // F C Dm Am Bb F Bb C
     Voicing v;
+    int calmRows = 0;
     Motif theme = {{0, 4, 6, 46},  {6, 3, 2, 40},  {8, 2, 8, 44},  {16, 1, 4, 42},
                    {20, 2, 4, 40}, {24, 4, 8, 46}, {32, 5, 6, 46}, {38, 4, 2, 40},
                    {40, 3, 8, 44}, {48, 2, 4, 42}, {52, 1, 4, 40}, {56, 0, 8, 46}};
@@ -52,7 +52,7 @@ void bars(Finale& o, xm::Pattern& p, int first, int count, bool band) {
 
 // Ten calm seconds: strings, plucks and bells, the air behind.
 void calm(Finale& o) {
-    xm::Pattern& p = o.b.at(o.b.pattern(80));
+    xm::Pattern& p = o.b.at(o.b.pattern(o.calmRows));
     bars(o, p, 0, 5, false);
     put(p, 0, fx, degree(o.s, 0), o.airIns, vSet(30));
     play(p, bell, 0, louder(o.theme, 10), o.s, o.bellIns, 1, o.b.hand, false);
@@ -155,13 +155,16 @@ void home(Finale& o) {
 
 } // namespace
 
-Piece song7() {
+Piece song7(const segments::Segment7Cues& cues) {
     Finale o;
     Build& b = o.b;
+    const segments::Tempo tempo = cues.stage.tempo;
+    // Calm until the scene starts, where the band enters.
+    o.calmRows = segments::rowAtSeconds(cues.moments.sceneStart, tempo);
     b.song.name = "marbloz finale";
     b.song.channels = 12;
-    b.song.bpm = 100;
-    b.song.speed = 5;
+    b.song.bpm = tempo.bpm;
+    b.song.speed = tempo.speed;
     b.hand.rng.state = 0x7A7Au;
     b.hand.cutTick = 4;
     o.kit = b.add(bank::kit());
@@ -178,16 +181,16 @@ Piece song7() {
     o.entrance = b.order() + 1;
     for (int i = 0; i < 3; ++i)
         band(o, i);
-    const int cadence = b.order() + 2;
     approach(o);
     // Rows of 0.125 s, four slides of 2 a row: from 64 to silence over rows 39..46.
     fadeOut(b.at(b.song.orders[static_cast<size_t>(b.order())]), 39);
     home(o);
     b.song.restart = o.entrance;
 
-    Piece piece = pieceFor("marb7.xm");
-    piece.cues = {{segments::segment7Cues.moments.sceneStart, o.entrance, 0},
-                  {piece.segmentSeconds, cadence, 0}};
+    Piece piece = pieceFor(cues.stage);
+    // The band enters as the scene starts; the cadence lands on the segment's end.
+    for (float moment : {cues.moments.sceneStart, cues.stage.threshold})
+        piece.cues.push_back(cueAt(b.song, tempo, moment));
     piece.quietFrom = piece.segmentSeconds - 1.0;
     balance(b.song, 0.98);
     piece.song = std::move(b.song);

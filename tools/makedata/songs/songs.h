@@ -1,6 +1,8 @@
-// The show's seven songs, each composed for its segment's length and cues.
+// The show's seven songs, each composed for its segment's length and cues from the segment's
+// cue sheet: its song file, length, tempo and moments. A test passes a changed copy of a sheet.
 #pragma once
 
+#include "segments.h"
 #include "xm_file.h"
 
 #include <string>
@@ -17,24 +19,30 @@ struct Cue {
 };
 
 struct Piece {
-    std::string file; // "marb1.xm"
+    std::string file; // under the data directory
     double segmentSeconds = 0;
     double quietFrom = 1e9; // where the song fades out on purpose, if it does
     std::vector<Cue> cues;
     xm::Song song;
 };
 
-// A piece for file ("marb4.xm"), with the length of the segment that plays it from the show's
-// table.
-Piece pieceFor(const std::string& file);
+// A piece for the song of a segment's stage, with the segment's length.
+Piece pieceFor(const segments::CueStage& stage);
 
-Piece song1();
-Piece song2();
-Piece song3();
-Piece song4();
-Piece song5();
-Piece song6();
-Piece song7();
+// Where a song plays a moment of its segment: the order, row and pass whose row starts nearest
+// `seconds`, counting rows with `tempo` from order firstOrder, which starts `from` seconds into
+// the segment. The walk follows the song as written so far: rows cut short by a pattern break or
+// position jump, rows held by a pattern delay, patterns played again by a pattern loop.
+Cue cueAt(const xm::Song& song, segments::Tempo tempo, double seconds, int firstOrder = 0,
+          double from = 0);
+
+Piece song1(const segments::Segment1Cues& cues = segments::segment1Cues);
+Piece song2(const segments::Segment2Cues& cues = segments::segment2Cues);
+Piece song3(const segments::Segment3Cues& cues = segments::segment3Cues);
+Piece song4(const segments::Segment4Cues& cues = segments::segment4Cues);
+Piece song5(const segments::Segment5Cues& cues = segments::segment5Cues);
+Piece song6(const segments::Segment6Cues& cues = segments::segment6Cues);
+Piece song7(const segments::Segment7Cues& cues = segments::segment7Cues);
 std::vector<Piece> all();
 
 } // namespace songs
