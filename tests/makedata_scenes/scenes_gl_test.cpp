@@ -1,8 +1,9 @@
 // Every generated scene loaded by the real scene engine and drawn through its segment's whole
-// length with the segment's visibility script, the way the show plays it.
+// length, its objects switched by the segment's own frame function, the way the show plays it.
 #include "gfx.h"
 #include "makedata.h"
 #include "scene_record.h"
+#include "segments.h"
 #include "support.h"
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace gfx;
@@ -27,34 +29,46 @@ namespace {
 constexpr int width = 160;
 constexpr int height = 120;
 
-// The segment scripts' writes to objectVisible, at segment time t.
+// The segments' frames through their drawing seam: only their visibility writes reach the
+// scene (the test draws the scene itself); everything else they draw goes nowhere.
+void noMask(uint32_t) {}
+void noBlend(uint32_t, uint32_t) {}
+void noColour(float, float, float, float) {}
+void noRender(Scene&, float) {}
+void noQuad(float, float, float, float, float, float, float, float, uint32_t) {}
+int32_t noRand() {
+    return 0;
+}
+const segments::SegmentGl visibilityOnly{
+    noMask, noMask, noMask, noBlend, noColour, sceneSetObjectVisible, noRender, noQuad, noRand};
+
+// Each scene's segment: its objects hidden at the start, as the show's table hides them, then
+// its frame at segment time t.
+void hideAtStart(Scene& s, const segments::CueStage& stage) {
+    for (const shell::Segment& row : segments::demoShow)
+        if (row.sceneDirectory && std::string_view(row.sceneDirectory) == stage.sceneDirectory)
+            for (int32_t index : row.hiddenObjects)
+                sceneSetObjectVisible(s, index, false);
+}
+
 void openingScript(Scene& s, float t) {
-    if (t <= 0.0f) {
-        sceneSetObjectVisible(s, 11, false);
-        sceneSetObjectVisible(s, 12, false);
-    }
-    if (t > 3.5f) {
-        sceneSetObjectVisible(s, 11, true);
-        sceneSetObjectVisible(s, 12, true);
-    }
-    if (t > 19.2f) {
-        sceneSetObjectVisible(s, 11, false);
-        sceneSetObjectVisible(s, 12, false);
-    }
-    if (t > 37.5f)
-        sceneSetObjectVisible(s, 21, false);
-    if (t > 40.0f)
-        sceneSetObjectVisible(s, 22, false);
+    static segments::Segment1State state;
+    state.scene = &s;
+    if (t <= 0.0f)
+        hideAtStart(s, segments::segment1Cues.stage);
+    segments::segment1Frame(visibilityOnly, state, t);
 }
 
 void burstScript(Scene& s, float t) {
-    sceneSetObjectVisible(s, 6, t > 28.0f);
+    static segments::Segment5State state;
+    state.scene = &s;
+    if (t <= 0.0f)
+        hideAtStart(s, segments::segment5Cues.stage);
+    segments::segment5Frame(visibilityOnly, state, t);
 }
 
 struct SceneCase {
-    const char* directory;
-    float timeScale;
-    float seconds; // how long the segment draws it
+    segments::CueStage stage; // directory, time scale and how long the segment draws it
     int minObjects;
     bool gapsAllowed; // the segment clears behind it and a gap does no harm; otherwise every
                       // pixel must be drawn over (a gap would smear, or be a hole)
@@ -67,17 +81,24 @@ struct SceneCase {
     float litUntil = 1e9f;
 };
 
+// Segment 7 draws its scene from its scene start to its end.
+constexpr segments::CueStage ileStage() {
+    segments::CueStage stage = segments::segment7Cues.stage;
+    stage.threshold -= segments::segment7Cues.moments.sceneStart;
+    return stage;
+}
+
 const SceneCase cases[] = {
-    {"data/scene09.3ds", 39.85f, 41.0f, 23, false, true, openingScript},
-    {"data/scene2.3ds", 40.0f, 21.0f, 1, true, true, nullptr},
-    {"data/tunnel.3ds", 40.0f, 35.0f, 1, false, true, nullptr},
-    {"data/scene59.3ds", 40.0f, 35.0f, 7, false, false, burstScript},
-    {"data/scene53.3ds", 30.0f, 13.5f, 1, true, false, nullptr, 2.2f},
-    {"data/ile.3ds", 50.0f, 30.0f, 1, true, true, nullptr, 0.0f, 26.8f},
+    {segments::segment1Cues.stage, 23, false, true, openingScript},
+    {segments::segment2Cues.stage, 1, true, true, nullptr},
+    {segments::segment3Cues.stage, 1, false, true, nullptr},
+    {segments::segment5Cues.stage, 7, false, false, burstScript},
+    {segments::segment6Cues.stage, 1, true, false, nullptr, 2.2f},
+    {ileStage(), 1, true, true, nullptr, 0.0f, 26.8f},
 };
 
 std::string caseName(const testing::TestParamInfo<SceneCase>& info) {
-    std::string name = fs::path(info.param.directory).stem().string();
+    std::string name = fs::path(info.param.stage.sceneDirectory).stem().string();
     name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }),
                name.end());
     return name;
@@ -105,7 +126,7 @@ Frame readFrame() {
 }
 
 void PrintTo(const SceneCase& c, std::ostream* os) {
-    *os << c.directory;
+    *os << c.stage.sceneDirectory;
 }
 
 // A track with one key holds still; one that moves must keep moving to the segment's end.
@@ -132,7 +153,7 @@ struct GeneratedScenes : testing::TestWithParam<SceneCase> {
         glViewport(0, 0, width, height);
         applyFixedGlState();
         clearScene(scene);
-        loadScene(scene, GetParam().directory, 0.01f, GetParam().timeScale);
+        loadScene(scene, GetParam().stage.sceneDirectory, 0.01f, GetParam().stage.timeScale);
     }
     void TearDown() override { destroyScene(scene); }
 
@@ -161,7 +182,7 @@ TEST_P(GeneratedScenes, LoadsWithEveryPicture) {
 
 TEST_P(GeneratedScenes, TracksLastTheWholeSegment) {
     const SceneCase& c = GetParam();
-    const float end = c.seconds * c.timeScale;
+    const float end = c.stage.threshold * c.stage.timeScale;
     EXPECT_TRUE(coversUntil(scene.cameraPositionTracks[0], end));
     EXPECT_TRUE(coversUntil(scene.cameraTargetTracks[0], end));
     for (int i = 0; i < sceneObjectCount(scene); ++i) {
@@ -186,7 +207,7 @@ TEST_P(GeneratedScenes, FillsTheFrameThroughoutTheSegment) {
     const SceneCase& c = GetParam();
     const float step = 0.1f;
     int frames = 0;
-    for (int i = 0; i * step <= c.seconds; ++i) {
+    for (int i = 0; i * step <= c.stage.threshold; ++i) {
         float t = i * step;
         if (c.script)
             c.script(scene, t);
@@ -220,8 +241,8 @@ TEST_P(GeneratedScenes, IsDarkWhereTheSegmentWantsItDark) {
     std::vector<float> dark;
     if (c.litFrom > 0.0f)
         dark.push_back(0.0f);
-    if (c.litUntil < c.seconds)
-        dark.push_back(c.seconds - 0.05f);
+    if (c.litUntil < c.stage.threshold)
+        dark.push_back(c.stage.threshold - 0.05f);
     if (dark.empty())
         GTEST_SKIP() << "lit throughout";
     for (float t : dark) {

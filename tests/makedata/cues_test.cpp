@@ -1,0 +1,125 @@
+// The generator reads the segments' cue sheets: a moment moved in a copy of a sheet moves the
+// scene's keys and the song's cue row with it, and the objects a sheet names are the scenes'
+// objects at those indices.
+#include "compose.h"
+#include "scenes.h"
+#include "songs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+namespace sg = scenegen;
+
+const sg::ObjectPlan& object(const sg::ScenePlan& scene, const segments::CueObject& o) {
+    return scene.objects.at(static_cast<size_t>(o.index));
+}
+
+// The first key of a rotation track that has turned away from the first key's orientation.
+float firstTurn(const std::vector<sg::OrientationKey>& keys) {
+    for (const sg::OrientationKey& k : keys) {
+        const sg::Quat& a = keys.front().orientation;
+        const sg::Quat& b = k.orientation;
+        if (std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) < 1.0f - 1e-6f)
+            return k.seconds;
+    }
+    return -1.0f;
+}
+
+// The first key of the twins' flight that is back above the frame (well over their circling
+// height) after they came down.
+float firstLiftAfter(const std::vector<sg::VectorKey>& keys, float after) {
+    for (const sg::VectorKey& k : keys)
+        if (k.seconds > after && k.value.y > 12.0f)
+            return k.seconds;
+    return -1.0f;
+}
+
+const songs::Cue* cueFor(const songs::Piece& piece, float seconds) {
+    const auto it = std::find_if(piece.cues.begin(), piece.cues.end(),
+                                 [&](const songs::Cue& c) { return c.seconds == seconds; });
+    return it == piece.cues.end() ? nullptr : &*it;
+}
+
+// The burst two seconds earlier: the burst object starts turning then, and the song's
+// explosion cue moves twenty rows (0.1 s each) earlier.
+TEST(CueSheets, AMovedMomentMovesTheScenesKeysAndTheSongsCueRow) {
+    segments::Segment5Cues moved = segments::segment5Cues;
+    moved.moments.explosion = 26.0f;
+    for (const segments::Segment5Cues& cues : {segments::segment5Cues, moved}) {
+        const float at = cues.moments.explosion;
+        SCOPED_TRACE(at);
+        const sg::ScenePlan scene = sg::buildScene59(cues);
+        const float turn = firstTurn(object(scene, cues.objects.burst).rotation);
+        EXPECT_GT(turn, at);
+        EXPECT_LT(turn, at + 0.2f);
+
+        const songs::Piece piece = songs::song5(cues);
+        const songs::Cue* cue = cueFor(piece, at);
+        ASSERT_NE(cue, nullptr);
+        const int row = segments::rowAtSeconds(at, cues.stage.tempo);
+        EXPECT_EQ(cue->order * 64 + cue->row, row);
+        EXPECT_NEAR(segments::secondsAtRow(row, cues.stage.tempo), at, 1e-6);
+        // The boom that carries the burst sits on that row.
+        const xm::Pattern& p =
+            piece.song.patterns[piece.song.orders[static_cast<size_t>(cue->order)]];
+        bool boom = false;
+        for (int ch = 0; ch < p.channels; ++ch)
+            boom = boom || xm::at(p, cue->row, ch).note == compose::note("A-2");
+        EXPECT_TRUE(boom);
+    }
+}
+
+// Segment 1's scene change later: the twins fly up out of the frame just before it, wherever
+// it is, and the song's cue row follows it.
+TEST(CueSheets, TheTwinsLeaveBeforeTheSceneChangeWhereverItIs) {
+    segments::Segment1Cues moved = segments::segment1Cues;
+    moved.moments.sceneChange = 22.4f;
+    for (const segments::Segment1Cues& cues : {segments::segment1Cues, moved}) {
+        const float change = cues.moments.sceneChange;
+        SCOPED_TRACE(change);
+        const sg::ScenePlan scene = sg::buildScene09(cues);
+        const float gone = firstLiftAfter(object(scene, cues.objects.twins[0]).position,
+                                          cues.moments.twinsIn + 3.0f);
+        EXPECT_GT(gone, change - 1.2f);
+        EXPECT_LT(gone, change);
+        const songs::Cue* cue = cueFor(songs::song1(cues), change);
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->order * 64 + cue->row, segments::rowAtSeconds(change, cues.stage.tempo));
+    }
+}
+
+// Every object a sheet names is the scene's object at that index; a sheet that points at
+// another object is refused before anything is written.
+TEST(CueSheets, NamedObjectsAreTheScenesObjectsAtTheirIndex) {
+    const auto& one = segments::segment1Cues;
+    const sg::ScenePlan hall = sg::buildScene09(one);
+    EXPECT_TRUE(hall.problems.empty());
+    for (const segments::CueObject& o :
+         {one.objects.twins[0], one.objects.twins[1], one.objects.halo, one.objects.hero})
+        EXPECT_EQ(object(hall, o).name, o.name);
+    const auto& five = segments::segment5Cues;
+    const sg::ScenePlan arena = sg::buildScene59(five);
+    EXPECT_TRUE(arena.problems.empty());
+    EXPECT_EQ(object(arena, five.objects.burst).name, five.objects.burst.name);
+
+    segments::Segment5Cues wrong = five;
+    wrong.objects.burst.index = 7;
+    const sg::ScenePlan refused = sg::buildScene59(wrong);
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_NE(refused.problems[0].find("obj6_burst"), std::string::npos);
+    EXPECT_FALSE(sg::writeScene(refused, testing::TempDir() + "cues_test_refused"));
+}
+
+// The generated files and directories take their names from the sheets.
+TEST(CueSheets, ScenesAndSongsAreNamedByTheirSheets) {
+    EXPECT_EQ("data/" + sg::buildScene53().directory, segments::segment6Cues.stage.sceneDirectory);
+    EXPECT_EQ("data/" + songs::song6().file, segments::segment6Cues.stage.song);
+    EXPECT_EQ(songs::song6().segmentSeconds, segments::segment6Cues.stage.threshold);
+}
+
+} // namespace
