@@ -57,6 +57,13 @@ constexpr double secondsAtRow(int row, Tempo tempo) {
     return row * rowSeconds(tempo);
 }
 
+// The start of the last beat at or before `seconds` (not negative), for scene motion that
+// starts on the music.
+constexpr double beatAtOrBefore(double seconds, Tempo tempo) {
+    const int beats = static_cast<int>(seconds / beatSeconds(tempo) + 1e-6);
+    return secondsAtRow(beats * tempo.rowsPerBeat, tempo);
+}
+
 // What every segment has: its name in the timeline, song, scene directory and time scale, and
 // its length (the threshold: it hands over on the first frame strictly past it).
 struct CueStage {
@@ -313,6 +320,9 @@ struct Segment6Cues {
     struct Moments {
         float pictureGone;
     } moments;
+    // The cradle knocks every this many of the song's beats (its swing is twice that), from the
+    // song's first beat: every knock lands on a beat.
+    int beatsPerKnock;
 };
 inline constexpr Segment6Cues segment6Cues{
     .stage = {.name = "segment 6",
@@ -320,9 +330,12 @@ inline constexpr Segment6Cues segment6Cues{
               .sceneDirectory = "data/scene53.3ds",
               .timeScale = 30.0f,
               .threshold = 13.5f,
-              .tempo = {.speed = 6, .bpm = 140, .rowsPerBeat = 4}},
+              // Beats of 25 of the scene's animation frames (30 a second): a knock every two
+              // falls on a key of the pendulums' tracks, so none is late by a frame.
+              .tempo = {.speed = 6, .bpm = 144, .rowsPerBeat = 4}},
     .pictures = {.zembra = {"data/zembra.jpg"}},
     .moments = {.pictureGone = 2.0f},
+    .beatsPerKnock = 2,
 };
 
 // ---------------------------------------------------------------------------------------------

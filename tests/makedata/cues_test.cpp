@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,6 +122,55 @@ TEST(CueSheets, ScenesAndSongsAreNamedByTheirSheets) {
     EXPECT_EQ("data/" + sg::buildScene53().directory, segments::segment6Cues.stage.sceneDirectory);
     EXPECT_EQ("data/" + songs::song6().file, segments::segment6Cues.stage.song);
     EXPECT_EQ(songs::song6().segmentSeconds, segments::segment6Cues.stage.threshold);
+}
+
+// The angle of a pendulum's swing at each of its keys.
+std::vector<std::pair<float, float>> swing(const sg::ScenePlan& scene, const std::string& name) {
+    std::vector<std::pair<float, float>> angles;
+    for (const sg::ObjectPlan& o : scene.objects)
+        if (o.name == name)
+            for (const sg::OrientationKey& k : o.rotation)
+                angles.push_back(
+                    {k.seconds, 2.0f * std::acos(std::min(1.0f, std::abs(k.orientation.w)))});
+    return angles;
+}
+
+// Segment 6's cradle against song 6: every knock (an outer marble back against the row, from
+// the scene's tracks) within 10 ms of a row of the song that strikes its kick, over the whole
+// segment.
+TEST(CueSheets, TheCradlesKnocksLandOnSongSixsBeats) {
+    const auto& cues = segments::segment6Cues;
+    const sg::ScenePlan scene = sg::buildScene53(cues);
+    const songs::Piece piece = songs::song6(cues);
+    // The song's rows that strike the kick (channel 0), in seconds from the song's start.
+    const segments::Tempo tempo{piece.song.speed, piece.song.bpm, cues.stage.tempo.rowsPerBeat};
+    std::vector<double> kicks;
+    int row = 0;
+    for (uint8_t index : piece.song.orders) {
+        const xm::Pattern& p = piece.song.patterns[index];
+        for (int r = 0; r < p.rows; ++r, ++row)
+            if (xm::at(p, r, 0).note != 0)
+                kicks.push_back(segments::secondsAtRow(row, tempo));
+    }
+    ASSERT_GT(kicks.size(), 20u);
+    int knocks = 0;
+    for (const char* pendulum : {"pendulum0", "pendulum4"}) {
+        const auto angles = swing(scene, pendulum);
+        ASSERT_GT(angles.size(), 100u);
+        for (size_t i = 1; i < angles.size(); ++i) {
+            const float t = angles[i].first;
+            if (t > cues.stage.threshold || !(angles[i - 1].second > 1e-3f) ||
+                angles[i].second > 1e-3f)
+                continue;
+            ++knocks;
+            double nearest = 1e9;
+            for (double k : kicks)
+                nearest = std::min(nearest, std::abs(k - t));
+            EXPECT_LT(nearest, 0.010) << pendulum << " knocks at " << t << " s";
+        }
+    }
+    // One knock every two beats of 0.417 s, from the first to the segment's end.
+    EXPECT_GE(knocks, 15);
 }
 
 } // namespace

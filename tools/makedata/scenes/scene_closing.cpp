@@ -10,7 +10,6 @@ namespace {
 constexpr float pi = std::numbers::pi_v<float>;
 
 constexpr float ball = 0.6f, threadLength = 3.2f, barY = 5.2f;
-constexpr float period = 1.5f; // one knock per half period
 // The posts stand clear of the outer marbles at the top of their swing.
 constexpr float postX = 4.6f, postRadius = 0.12f, swingAmplitude = 0.45f;
 
@@ -69,8 +68,14 @@ void cradleLooseMarbles(SceneBuilder& b, const std::string& skin, float end) {
     }
 }
 
+// The swing's period: a knock (one per half period) every beatsPerKnock of the song's beats.
+float swingPeriod(const segments::Segment6Cues& cues) {
+    return static_cast<float>(2 * cues.beatsPerKnock * segments::beatSeconds(cues.stage.tempo));
+}
+
 // The outer marbles take turns; the middle ones hang still, touching, and pass the knock along.
-float cradleSwing(int i, float t) {
+// The left one meets the row at whole periods, the right one half a period later.
+float cradleSwing(int i, float t, float period) {
     float amplitude = swingAmplitude * std::exp(-0.035f * t);
     float s = std::sin(2.0f * pi * t / period);
     if (i == 0)
@@ -80,8 +85,8 @@ float cradleSwing(int i, float t) {
     return 0.0f;
 }
 
-void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string& steel,
-                     float end) {
+void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string& steel, float end,
+                     float period) {
     for (int i = 0; i < 5; ++i) {
         float x = (i - 2) * 2.0f * ball;
         V3 pivot{x, barY + 0.3f, 0.0f};
@@ -98,12 +103,12 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
                   {{skin, {0.2f, 0.5f, 0.7f}}, {steel, {0.8f, 0.8f, 0.8f}}}, still(pivot),
                   // Every frame: the knock is sharp, and any coarser step would judder.
                   sampleOrientation(end, frames(b, 1), [=](float t) {
-                      return quatAxisAngle({0, 0, 1}, cradleSwing(i, t));
+                      return quatAxisAngle({0, 0, 1}, cradleSwing(i, t, period));
                   }));
     }
 }
 
-void cradleEmitters(SceneBuilder& b, float end) {
+void cradleEmitters(SceneBuilder& b, float end, float period) {
     std::string glow = addSprite(b, glowSprite("cradle_glow.jpg", 2.5f));
     std::string star = addSprite(b, starSprite("cradle_star.jpg", 6));
     addLight(b, "light_key", {-20.0f, 40.0f, 25.0f}, {1.0f, 0.95f, 0.9f}, glow, 0.01f);
@@ -119,8 +124,9 @@ void cradleEmitters(SceneBuilder& b, float end) {
         e.spin = side == 1;
         float x = (side ? 1.5f : -1.5f) * 2.0f * ball;
         e.position = still({x, barY + 0.3f - threadLength, 0.0f});
-        // A flash on each knock: the outer marble meets the row every half period.
-        e.color = sampleVector(end, 0.05f, [=](float t) {
+        // A flash on each knock: the outer marble meets the row every half period. Keyed every
+        // frame, as the pendulums are, so the flash peaks on the knock's own frame.
+        e.color = sampleVector(end, frames(b, 1), [=](float t) {
             float phase = std::fmod(t / period + (side ? 0.5f : 0.0f), 1.0f);
             float flash = std::exp(-phase * 12.0f);
             return side ? V3{1, 1, 1} : V3{0.5f, 0.9f, 1.0f} * flash;
@@ -391,8 +397,9 @@ ScenePlan buildScene53(const segments::Segment6Cues& cues) {
               still({0.0f, -0.4f, 0.0f}));
     cradleFrame(b, steel);
     cradleLooseMarbles(b, skin, end);
-    cradlePendulums(b, skin, steel, end);
-    cradleEmitters(b, end);
+    const float period = swingPeriod(cues);
+    cradlePendulums(b, skin, steel, end, period);
+    cradleEmitters(b, end, period);
     return b.scene;
 }
 

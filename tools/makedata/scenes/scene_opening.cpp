@@ -109,7 +109,11 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
     std::string heroSkin = addTexture(
         b, catsEye("hall_hero.jpg", {0.1f, 0.2f, 0.7f}, {1.0f, 0.55f, 0.1f}, {1, 1, 1}, 4, 31));
     // The segment hides the halo and then the hero: each has flown up out of the frame just
-    // before, so neither vanishes in view.
+    // before, so neither vanishes in view. Each takes off on a beat of the song.
+    const segments::Tempo tempo = cues.stage.tempo;
+    auto takeOff = [&](float before) {
+        return static_cast<float>(segments::beatAtOrBefore(before, tempo));
+    };
     auto liftOff = [](float start, float pull) {
         return [=](float t) {
             float d = std::max(0.0f, t - start);
@@ -118,14 +122,14 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
     };
     addObject(b, cues.objects.halo.name, true, torus(2.6f, 0.18f, 40, 8, 0, 4.0f),
               {{gold, {1.0f, 0.8f, 0.3f}}},
-              sampleVector(end, b.step, liftOff(cues.moments.haloOut - 1.2f, 9.0f)),
+              sampleVector(end, b.step, liftOff(takeOff(cues.moments.haloOut - 1.2f), 9.0f)),
               sampleOrientation(end, b.step, [](float t) {
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
     addObject(b, cues.objects.hero.name, true, sphere(1.3f, 32, 16, 0),
               {{heroSkin, {0.2f, 0.3f, 0.7f}}},
-              sampleVector(end, b.step, liftOff(cues.moments.thinkFall - 0.8f, 12.0f)),
+              sampleVector(end, b.step, liftOff(takeOff(cues.moments.thinkFall - 0.8f), 12.0f)),
               spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
 }
 

@@ -1,5 +1,6 @@
-// Song 6, short and bright: G major, 140 beats a minute, 8-bit chip voices on the Amiga
-// frequency table; eight bars fill the 13.5 s segment.
+// Song 6, short and bright: G major, 144 beats a minute, 8-bit chip voices on the Amiga
+// frequency table; nine bars outlast the 13.5 s segment. A kick on every beat: the cradle knocks
+// on every other one.
 #include "compose.h"
 #include "songs.h"
 
@@ -40,9 +41,12 @@ Piece song6(const segments::Segment6Cues& cues) {
                         {20, 5, 6, 46}, {26, 4, 2, 40}, {28, 2, 4, 42}};
 
     for (int half = 0; half < 2; ++half) {
-        xm::Pattern& p = b.at(b.pattern(64));
-        for (int bar = 0; bar < 4; ++bar) {
-            const int d = prog[bar];
+        // The second half has a bar more, back on the tonic, so the song never turns back
+        // within the segment.
+        const int bars = half == 0 ? 4 : 5;
+        xm::Pattern& p = b.at(b.pattern(bars * 16));
+        for (int bar = 0; bar < bars; ++bar) {
+            const int d = prog[bar % 4];
             const int row = bar * 16;
             drums(p, kick, row, "x...x...x...x..o", bank::kickKey, kit, 60, h);
             drums(p, snare, row, "....x.......x...", bank::snareKey, kit, 46, h);
