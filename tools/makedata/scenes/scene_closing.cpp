@@ -111,8 +111,8 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
 void cradleEmitters(SceneBuilder& b, float end, float period) {
     std::string glow = addSprite(b, glowSprite("cradle_glow.jpg", 2.5f));
     std::string star = addSprite(b, starSprite("cradle_star.jpg", 6));
-    addLight(b, "light_key", {-20.0f, 40.0f, 25.0f}, {1.0f, 0.95f, 0.9f}, glow, 0.01f);
-    addLight(b, "light_rim", {25.0f, 15.0f, -30.0f}, {0.3f, 0.5f, 0.8f}, glow, 0.01f);
+    addLight(b, keyLight, {-20.0f, 40.0f, 25.0f}, {1.0f, 0.95f, 0.9f}, glow, 0.01f);
+    addLight(b, rimLight, {25.0f, 15.0f, -30.0f}, {0.3f, 0.5f, 0.8f}, glow, 0.01f);
     for (int side = 0; side < 2; ++side) {
         EmitterPlan e;
         e.name = side ? "knock_right" : "knock_left";
@@ -269,7 +269,7 @@ void ileLand(SceneBuilder& b, const std::string& sky, float end) {
                    }));
     std::string giant = addTexture(b, catsEye("ile_giant.jpg", {0.2f, 0.5f, 0.8f},
                                               {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 4, 114));
-    addSkyDome(b, "sky", sky, 85.0f, b.scene.cameras[0].eye);
+    addSkyDome(b, skyDome, sky, 85.0f, b.scene.cameras[0].eye);
     addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
     addObject(b, "island", true, heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f),
               {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
@@ -392,7 +392,7 @@ ScenePlan buildScene53(const segments::Segment6Cues& cues) {
         b, stoneMarble("cradle_steel.jpg", 64, {0.7f, 0.72f, 0.8f}, {1.0f, 1.0f, 1.0f}, 93));
     std::string skin = addTexture(b, catsEye("cradle_marble.jpg", {0.15f, 0.45f, 0.75f},
                                              {0.95f, 0.95f, 1.0f}, {1.0f, 0.8f, 0.2f}, 4, 94));
-    addSkyDome(b, "sky", sky, 60.0f, b.scene.cameras[0].eye);
+    addSkyDome(b, skyDome, sky, 60.0f, b.scene.cameras[0].eye);
     addObject(b, "table", false, box({9.0f, 0.4f, 6.0f}, 0, 2.0f), {{table, {0.2f, 0.2f, 0.2f}}},
               still({0.0f, -0.4f, 0.0f}));
     cradleFrame(b, steel);

@@ -15,6 +15,13 @@
 
 namespace scenegen {
 
+// Names of elements that several scenes have, each in its own directory.
+inline constexpr const char* keyLight = "light_key";
+inline constexpr const char* fillLight = "light_fill";
+inline constexpr const char* rimLight = "light_rim";
+inline constexpr const char* coreGlow = "core_glow";
+inline constexpr const char* skyDome = "sky";
+
 struct SceneBuilder {
     ScenePlan scene;
     float step = 0.1f; // seconds between sampled keys: a whole number of animation frames

@@ -273,16 +273,16 @@ void arenaMarbles(SceneBuilder& b, float end, float burstTime) {
 void arenaEmitters(SceneBuilder& b, float end, float burstTime) {
     std::string glow = addSprite(b, glowSprite("arena_glow.jpg", 1.8f));
     std::string star4 = addSprite(b, starSprite("arena_star.jpg", 8));
-    addLight(b, "light_key", {-20.0f, 50.0f, 30.0f}, {1.0f, 0.9f, 0.8f}, glow, 0.01f);
+    addLight(b, keyLight, {-20.0f, 50.0f, 30.0f}, {1.0f, 0.9f, 0.8f}, glow, 0.01f);
     EmitterPlan& fill =
-        addLight(b, "light_fill", {30.0f, 10.0f, -20.0f}, {0.5f, 0.3f, 0.5f}, glow, 0.01f);
+        addLight(b, fillLight, {30.0f, 10.0f, -20.0f}, {0.5f, 0.3f, 0.5f}, glow, 0.01f);
     fill.color = {{0.0f, {0.5f, 0.3f, 0.5f}},
                   {burstTime, {0.5f, 0.3f, 0.5f}},
                   {burstTime + 0.1f, {1.0f, 0.8f, 0.4f}},
                   {burstTime + 2.0f, {0.6f, 0.35f, 0.3f}},
                   {end, {0.5f, 0.3f, 0.5f}}};
     EmitterPlan heart;
-    heart.name = "core_glow";
+    heart.name = coreGlow;
     heart.particles = 12;
     heart.lifetime = 1.5f;
     heart.particleSpeed = 0.8f;

@@ -136,8 +136,8 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
 void hallEmitters(SceneBuilder& b, float end) {
     std::string glow = addSprite(b, glowSprite("hall_glow.jpg", 2.0f));
     std::string star = addSprite(b, starSprite("hall_star.jpg", 6));
-    addLight(b, "light_key", {-30.0f, 60.0f, 40.0f}, {1.0f, 0.92f, 0.8f}, glow, 0.01f);
-    addLight(b, "light_fill", {40.0f, 20.0f, -30.0f}, {0.35f, 0.4f, 0.7f}, glow, 0.01f);
+    addLight(b, keyLight, {-30.0f, 60.0f, 40.0f}, {1.0f, 0.92f, 0.8f}, glow, 0.01f);
+    addLight(b, fillLight, {40.0f, 20.0f, -30.0f}, {0.35f, 0.4f, 0.7f}, glow, 0.01f);
     for (int i = 0; i < 2; ++i) {
         EmitterPlan e;
         e.name = i ? "sparks_white" : "sparks_colour";
@@ -203,11 +203,11 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
     b.scene.emitters.back().position = sampleVector(end, b.step, [&](float t) {
         return orbit(path, t, {}) * 0.2f + V3{0.0f, 4.0f, 0.0f};
     });
-    addLight(b, "light_rim", {-10.0f, -3.0f, -20.0f}, {0.3f, 0.35f, 0.8f}, glow, 0.01f);
+    addLight(b, rimLight, {-10.0f, -3.0f, -20.0f}, {0.3f, 0.35f, 0.8f}, glow, 0.01f);
     // Sprites round the core's centre: the core hides their middle, leaving a corona. White,
     // since the credits are drawn in the last sprite's colour.
     EmitterPlan halo;
-    halo.name = "core_glow";
+    halo.name = coreGlow;
     halo.particles = 16;
     halo.lifetime = 2.0f;
     halo.particleSpeed = 1.2f;
@@ -270,7 +270,7 @@ ScenePlan buildScene2(const segments::Segment2Cues& cues) {
                                   {0.0f, 0.0f, 0.05f}, 3.0f, 8));
     std::string core = addTexture(b, marbleSkin("planet_core.jpg", {0.9f, 0.5f, 0.1f},
                                                 {1.0f, 0.9f, 0.4f}, {0.6f, 0.1f, 0.05f}, 41));
-    addSkyDome(b, "sky", sky, 80.0f, b.scene.cameras[0].eye);
+    addSkyDome(b, skyDome, sky, 80.0f, b.scene.cameras[0].eye);
     addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
               spinKeys(end, b.step, {0.1f, 1.0f, 0.0f}, 0.4f));
     planetariumOrbits(b, end);
