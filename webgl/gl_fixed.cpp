@@ -8,10 +8,12 @@
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -160,19 +162,63 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
+// The driver's log of a shader or program, without its trailing newlines.
+std::string infoLog(GLuint object, bool program) {
+    GLint length = 0;
+    if (program)
+        emscripten_glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        emscripten_glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(std::max(length, 1)), '\0');
+    GLsizei written = 0;
+    if (program)
+        emscripten_glGetProgramInfoLog(object, GLsizei(log.size()), &written, log.data());
+    else
+        emscripten_glGetShaderInfoLog(object, GLsizei(log.size()), &written, log.data());
+    log.resize(size_t(std::max(written, 0)));
+    while (!log.empty() && (log.back() == '\n' || log.back() == '\0'))
+        log.pop_back();
+    return log.empty() ? "no log" : log;
+}
+
+GLuint compile(GLuint program, GLenum type, const char* source) {
     GLuint shader = emscripten_glCreateShader(type);
     emscripten_glShaderSource(shader, 1, &source, nullptr);
     emscripten_glCompileShader(shader);
+    emscripten_glAttachShader(program, shader);
     return shader;
 }
 
-void buildProgram() {
+// The driver's words on a shader that did not compile; empty when it did.
+std::string compileError(GLuint shader, const char* name) {
+    GLint compiled = GL_FALSE;
+    emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return {};
+    return std::string("WebGL did not compile the ") + name + " shader: " + infoLog(shader, false);
+}
+
+// Each status asked is a wait for the driver, so only the link's is, unless it failed.
+bool buildProgram(std::string& error) {
     Program& p = gl.program;
     p.id = emscripten_glCreateProgram();
-    emscripten_glAttachShader(p.id, compile(GL_VERTEX_SHADER, vertexSource));
-    emscripten_glAttachShader(p.id, compile(GL_FRAGMENT_SHADER, fragmentSource));
+    GLuint vertex = compile(p.id, GL_VERTEX_SHADER, vertexSource);
+    GLuint fragment = compile(p.id, GL_FRAGMENT_SHADER, fragmentSource);
     emscripten_glLinkProgram(p.id);
+    GLint linked = GL_FALSE;
+    emscripten_glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        error = compileError(vertex, "vertex");
+        if (error.empty())
+            error = compileError(fragment, "fragment");
+        if (error.empty())
+            error = "WebGL did not link the shaders: " + infoLog(p.id, true);
+    }
+    // The program keeps them while it lives.
+    emscripten_glDeleteShader(vertex);
+    emscripten_glDeleteShader(fragment);
+    if (linked != GL_TRUE)
+        return false;
     emscripten_glUseProgram(p.id);
     auto at = [&](const char* name) { return emscripten_glGetUniformLocation(p.id, name); };
     p.modelview = at("uModelview");
@@ -190,6 +236,7 @@ void buildProgram() {
     p.textured = at("uTextured");
     p.sampler = at("uTexture");
     emscripten_glUniform1i(p.sampler, 0);
+    return true;
 }
 
 Matrix multiply(const Matrix& a, const Matrix& b) {
@@ -363,16 +410,18 @@ bool webGlSwitch(GLenum cap) {
 
 } // namespace
 
-void glFixedInit() {
+bool glFixedInit(std::string& error) {
     gl = State{};
     gl.lights[0].diffuse = {1, 1, 1, 1};
     gl.lights[0].specular = {1, 1, 1, 1};
-    buildProgram();
+    if (!buildProgram(error))
+        return false;
     emscripten_glGenBuffers(1, &gl.immediateBuffer);
     emscripten_glGenBuffers(3, gl.arrayBuffers.data());
     // GL 1.1's own depth default; WebGL's cull face, front face and blend defaults match it.
     emscripten_glDepthFunc(GL_LESS);
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return true;
 }
 
 extern "C" {

@@ -3,6 +3,9 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 // Builds the layer's shader and buffers on the current context and resets every GL 1.1 state to
-// GL's defaults.
-void glFixedInit();
+// GL's defaults. False when the driver refuses the shader: error then says which part and holds
+// the driver's own log.
+bool glFixedInit(std::string& error);
