@@ -34,13 +34,16 @@ void nextStep() {
 
 // The page counts frames and segments (for its benchmark); a stepped show also keeps frames.
 void keepFrameIfAsked() {
-    if (stepping.shots.count(stepping.step))
-        EM_ASM(
-            {
-                if (Module.keepFrame)
-                    Module.keepFrame($0, $1);
-            },
-            stepping.step, double(shell::demoTime));
+    if (!stepping.shots.count(stepping.step))
+        return;
+    // The page reads the canvas itself, past the GL.
+    glFlush();
+    EM_ASM(
+        {
+            if (Module.keepFrame)
+                Module.keepFrame($0, $1);
+        },
+        stepping.step, double(shell::demoTime));
 }
 
 void frameDrawn() {

@@ -9,3 +9,5 @@
 // GL's defaults. False when the driver refuses the shader: error then says which part and holds
 // the driver's own log.
 bool glFixedInit(std::string& error);
+// The frame's callbacks are over: what they drew reaches WebGL before the browser shows it.
+void glFixedEndFrame();

@@ -96,6 +96,7 @@ void runCallbacks() {
 void frame() {
     EM_ASM({ runtimeKeepalivePop(); });
     runCallbacks();
+    glFixedEndFrame();
     // A way out asked the loop to end: the program's teardown is what follows the loop.
     if (glut.leave) {
         emscripten_cancel_main_loop();

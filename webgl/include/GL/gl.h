@@ -152,6 +152,8 @@ void glDepthFunc(GLenum func);
 void glDepthMask(GLboolean flag);
 void glFrontFace(GLenum mode);
 void glClear(GLbitfield mask);
+// Draws everything called so far: the page reads the canvas itself (its frames test) after it.
+void glFlush(void);
 void glClearDepth(GLclampd depth);
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
