@@ -50,6 +50,7 @@ struct ClientArray {
 // draws as if texturing were off.
 struct TextureInfo {
     bool hasImage = false;
+    bool opaque = false;      // every texel's alpha is 1
     GLint minFilter = 0x2702; // GL_NEAREST_MIPMAP_LINEAR, GL's default
 };
 
@@ -153,17 +154,31 @@ void lightingInputs(ShaderInputs& in) {
     in.alpha = m.diffuse[3];
 }
 
+// Whether every fragment of a draw has alpha 1 (colourOpaque: its corners' colours have).
+bool fragmentsOpaque(bool textured, bool colourOpaque) {
+    if (gl.lighting ? gl.material.diffuse[3] < 1 : !colourOpaque)
+        return false;
+    return !textured || gl.textures[gl.pipeline.texture].opaque;
+}
+
 // Everything a draw depends on, as the calls so far have left it.
-DrawState drawState() {
+DrawState drawState(bool colourOpaque) {
     DrawState state;
     state.pipeline = gl.pipeline;
     ShaderInputs& in = state.inputs;
     in.modelview = gl.modelview.back();
     in.projection = gl.projection.back();
-    in.textured = textureUsable() ? 1 : 0;
+    const bool textured = textureUsable();
+    in.textured = textured ? 1 : 0;
     in.lighting = gl.lighting ? 1 : 0;
     if (gl.lighting)
         lightingInputs(in);
+    // Alpha blending of opaque fragments leaves them as they are: without it, the renderer
+    // need not read the pixels beneath (the show keeps blending on for everything).
+    Pipeline& p = state.pipeline;
+    if (p.blend && p.blendSource == GL_SRC_ALPHA && p.blendDestination == GL_ONE_MINUS_SRC_ALPHA &&
+        fragmentsOpaque(textured, colourOpaque))
+        p.blend = 0;
     return state;
 }
 
@@ -254,8 +269,11 @@ void glEnd() {
         return;
     gl.inBegin = false;
     assemble();
+    bool colourOpaque = true;
+    for (const ImmediateVertex& v : gl.triangles)
+        colourOpaque = colourOpaque && v.color[3] >= 1;
     if (!gl.triangles.empty())
-        drawTriangles(drawState(), gl.triangles.data(), gl.triangles.size());
+        drawTriangles(drawState(colourOpaque), gl.triangles.data(), gl.triangles.size());
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
@@ -346,7 +364,7 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     arrays.currentNormal = gl.normal;
     arrays.currentTexCoord = gl.texCoord;
     arrays.currentColor = gl.color;
-    drawArrays(drawState(), arrays, mode, first, count);
+    drawArrays(drawState(gl.color[3] >= 1), arrays, mode, first, count);
 }
 
 void glMatrixMode(GLenum mode) {
@@ -499,6 +517,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     gl.scratch.resize(size_t(width) * size_t(height) * 4);
     const auto* source = static_cast<const unsigned char*>(pixels);
     unsigned char* out = gl.scratch.data();
+    unsigned char alphas = 255;
     for (GLsizei y = 0; y < height; ++y) {
         const unsigned char* p = source + size_t(y) * row;
         for (GLsizei x = 0; x < width; ++x, p += in, out += 4) {
@@ -507,13 +526,17 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
             out[1] = p[1];
             out[2] = bgra ? p[0] : p[2];
             out[3] = in == 4 && !opaque ? p[3] : 255;
+            alphas &= out[3];
         }
     }
     drawBindTextureForUpdate(gl.pipeline);
     emscripten_glTexImage2D(target, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                             gl.scratch.data());
-    if (gl.pipeline.texture != 0 && level == 0)
-        gl.textures[gl.pipeline.texture].hasImage = true;
+    if (gl.pipeline.texture != 0 && level == 0) {
+        TextureInfo& info = gl.textures[gl.pipeline.texture];
+        info.hasImage = true;
+        info.opaque = alphas == 255;
+    }
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
