@@ -140,8 +140,9 @@ async function run(site) {
     let profiled = 0;
     while (Date.now() < end && !over) {
       await sleep(0.25);
-      const segments = await page.evaluate('marblozSegments');
-      over = await page.evaluate("document.getElementById('status').textContent.includes('over')");
+      // The page may still be loading.
+      const segments = await page.evaluate('window.marblozSegments || []');
+      over = await page.evaluate("!!document.getElementById('status')?.textContent.includes('over')");
       if (!profile || segments.length <= profiled)
         continue;
       const segment = segments[profiled++];
