@@ -1,5 +1,5 @@
 # The browser (built by scripts/web with Debian's emscripten): WebGL under our own fixed-function
-# layer and GLUT (web/), libjpeg-turbo built from Debian's source into CMAKE_PREFIX_PATH, the
+# layer and GLUT (webgl/), libjpeg-turbo built from Debian's source into CMAKE_PREFIX_PATH, the
 # tests' GoogleTest from Debian's source package. The targets carry the names the Linux build
 # gives them, so the folders' own CMake files stay the same.
 set(DEMO_WEB_DEPS "" CACHE PATH "The prefix scripts/web built libjpeg-turbo into")

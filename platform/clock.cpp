@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 
 namespace platform {
 
@@ -25,6 +26,11 @@ const ClockSource manualClock{manualRead, 1000000000ull};
 
 void manualClockAdvance(uint64_t nanoseconds) {
     manualNow.fetch_add(nanoseconds, std::memory_order_relaxed);
+}
+
+uint64_t manualClockStep(long k, double fps) {
+    return static_cast<uint64_t>(std::llround(static_cast<double>(k + 1) * 1e9 / fps)) -
+           static_cast<uint64_t>(std::llround(static_cast<double>(k) * 1e9 / fps));
 }
 
 } // namespace platform

@@ -56,6 +56,10 @@ extern const ClockSource steadyClock;
 // A clock that only moves when told to, in nanoseconds; starts at 1 (a counter never reads 0).
 extern const ClockSource manualClock;
 void manualClockAdvance(uint64_t nanoseconds);
+// How far step k (from 0) of a run at fps frames a second moves the manual clock: step k ends at
+// (k + 1) / fps s rounded to the nanosecond, so runs at one rate (capture, the page) see the
+// same show times and never drift.
+uint64_t manualClockStep(long k, double fps);
 
 // A plug-in library loaded by path (never searched for on the system's library path), and the
 // address of one of its exports. Open returns null and says why in error when it fails.

@@ -10,7 +10,7 @@
 #include <GL/freeglut.h>
 #include <emscripten.h>
 
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -27,26 +27,23 @@ struct Stepping {
 
 Stepping stepping;
 
-// Nanoseconds of step k, rounded as capture rounds them, so both see the same show times.
-uint64_t stepNanoseconds(long k) {
-    return uint64_t(std::llround((k + 1) * 1e9 / stepping.fps)) -
-           uint64_t(std::llround(k * 1e9 / stepping.fps));
-}
-
 void nextStep() {
     ++stepping.step;
-    platform::manualClockAdvance(stepNanoseconds(stepping.step));
+    platform::manualClockAdvance(platform::manualClockStep(stepping.step, stepping.fps));
 }
 
 // The page counts frames and segments (for its benchmark); a stepped show also keeps frames.
 void keepFrameIfAsked() {
-    if (stepping.shots.count(stepping.step))
-        EM_ASM(
-            {
-                if (Module.keepFrame)
-                    Module.keepFrame($0, $1);
-            },
-            stepping.step, double(shell::demoTime));
+    if (!stepping.shots.count(stepping.step))
+        return;
+    // The page reads the canvas itself, past the GL.
+    glFlush();
+    EM_ASM(
+        {
+            if (Module.keepFrame)
+                Module.keepFrame($0, $1);
+        },
+        stepping.step, double(shell::demoTime));
 }
 
 void frameDrawn() {

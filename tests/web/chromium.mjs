@@ -60,6 +60,7 @@ export async function launch({width = 1024, height = 768} = {}) {
   const {targetId} = await send('Target.createTarget', {url: 'about:blank'});
   const {sessionId} = await send('Target.attachToTarget', {targetId, flatten: true});
   const page = {
+    pid: browser.pid,
     send: (method, params) => send(method, params, sessionId),
     on: (method, listener) =>
       listeners.push((m) => m.sessionId == sessionId && m.method == method && listener(m.params)),

@@ -7,6 +7,8 @@
 //   console SITE OUT.txt SECONDS [escape]
 //                                 the console's lines after SECONDS (then Escape pressed and the
 //                                 end awaited), and last the page's own text as "page: ..."
+//   stop SITE OUT.txt SCRIPT.js   SCRIPT.js run in the page before its own scripts (to stand in
+//                                 for a faulty browser), then as console once the show has ended
 // Each page's console goes to standard output as it comes.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -70,6 +72,18 @@ try {
     const text = await page.evaluate(
         "document.getElementById('panel').hidden ? '' : document.getElementById('status').textContent");
     fs.writeFileSync(out, lines.join('\n') + '\npage: ' + text + '\n');
+  } else if (mode == 'stop') {
+    const [script] = rest;
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {source: fs.readFileSync(script, 'utf8')});
+    await open('');
+    await waitFor(() => page.evaluate(`(() => {
+                    const panel = document.getElementById('panel');
+                    const status = document.getElementById('status');
+                    return panel && status && !panel.hidden && !/^Loading/.test(status.textContent);
+                  })()`), 120, 'the show to end');
+    await sleep(0.5);
+    const text = await page.evaluate("document.getElementById('status').textContent");
+    fs.writeFileSync(out, lines.join('\n') + '\npage: ' + text.replace(/\s*\n\s*/g, ' ') + '\n');
   } else {
     throw new Error('unknown mode ' + mode);
   }

@@ -159,9 +159,7 @@ enum class Step { ran, idleless, ended, failed };
 // One frame: the idle, the redisplay it posted, the frame's sound, and both written.
 Step runStep() {
     const long k = capture.step;
-    const uint64_t ns = static_cast<uint64_t>(std::llround((k + 1) * 1e9 / capture.options.fps)) -
-                        static_cast<uint64_t>(std::llround(k * 1e9 / capture.options.fps));
-    platform::manualClockAdvance(ns);
+    platform::manualClockAdvance(platform::manualClockStep(k, capture.options.fps));
 
     if (capture.installed != nullptr) {
         // A segment's timer starts at the demoTime its first idle call finds; the step's frame is

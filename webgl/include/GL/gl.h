@@ -1,4 +1,4 @@
-// The part of OpenGL 1.1 the show uses, for the browser: implemented by web/gl_fixed.cpp
+// The part of OpenGL 1.1 the show uses, for the browser: implemented by webgl/gl_fixed.cpp
 // over WebGL. Nothing else of GL 1.1 is here, so a new call in the show fails to compile for the
 // web instead of doing nothing.
 #pragma once
@@ -152,6 +152,8 @@ void glDepthFunc(GLenum func);
 void glDepthMask(GLboolean flag);
 void glFrontFace(GLenum mode);
 void glClear(GLbitfield mask);
+// Draws everything called so far: the page reads the canvas itself (its frames test) after it.
+void glFlush(void);
 void glClearDepth(GLclampd depth);
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);

@@ -7,8 +7,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,6 +96,7 @@ void runCallbacks() {
 void frame() {
     EM_ASM({ runtimeKeepalivePop(); });
     runCallbacks();
+    glFixedEndFrame();
     // A way out asked the loop to end: the program's teardown is what follows the loop.
     if (glut.leave) {
         emscripten_cancel_main_loop();
@@ -150,6 +153,18 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
+// The page cannot draw: the reason goes to the console and onto the page, and the program stops.
+[[noreturn]] void stopPage(const std::string& reason) {
+    std::fprintf(stderr, "marbloz: %s\n", reason.c_str());
+    EM_ASM(
+        {
+            if (Module.stopWith)
+                Module.stopWith(UTF8ToString($0));
+        },
+        reason.c_str());
+    std::abort();
+}
+
 // exit() ends the program from inside a callback; the browser must stop calling it then.
 void stopLoop() {
     emscripten_cancel_main_loop();
@@ -177,12 +192,12 @@ int glutCreateWindow(const char*) {
     // Two segments draw over the last frame instead of clearing it.
     attributes.preserveDrawingBuffer = EM_TRUE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
-    if (context <= 0) {
-        EM_ASM({ if (Module.noWebGl) Module.noWebGl(); });
-        std::abort();
-    }
+    if (context <= 0)
+        stopPage("this browser offers no WebGL 2, which the show draws with.");
     emscripten_webgl_make_context_current(context);
-    glFixedInit();
+    std::string error;
+    if (!glFixedInit(error))
+        stopPage(error);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     EmscriptenVisibilityChangeEvent state;
@@ -202,7 +217,10 @@ void glutSetOption(GLenum, int) {}
 
 // Browsers grant full screen only on a click or key; the page asks for it then as well.
 void glutFullScreen() {
-    EM_ASM({ if (Module.fullScreen) Module.fullScreen(); });
+    EM_ASM({
+        if (Module.fullScreen)
+            Module.fullScreen();
+    });
 }
 
 void glutSetCursor(int cursor) {

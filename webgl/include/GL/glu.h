@@ -1,4 +1,4 @@
-// The two GLU calls the show makes, for the browser (web/glu.cpp).
+// The two GLU calls the show makes, for the browser (webgl/glu.cpp).
 #pragma once
 
 #include <GL/gl.h>

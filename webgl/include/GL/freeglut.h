@@ -1,4 +1,4 @@
-// The GLUT calls the show and its tests make, for the browser (web/glut.cpp): one window, the
+// The GLUT calls the show and its tests make, for the browser (webgl/glut.cpp): one window, the
 // page's canvas, and callbacks run from the browser's animation frames.
 #pragma once
 

@@ -1,8 +1,9 @@
-// OpenGL 1.1's fixed-function pipeline, as much of it as the show uses, over WebGL 2: the GL
-// state lives here, and each draw hands it to one shader that lights each vertex as GL 1.1 does
-// (directional and positional lights, no attenuation or spot, local viewer off, one-sided) and
-// modulates the texture by the colour. Defaults are GL's own.
+// OpenGL 1.1's fixed-function state, as much of it as the show uses: the calls set it here, and
+// each draw hands all of it that the draw depends on to gl_draw, which takes it to WebGL 2.
+// Defaults are GL's own.
 #include "gl_fixed.h"
+
+#include "gl_draw.h"
 
 #include <GLES3/gl3.h>
 #include <webgl/webgl1.h>
@@ -12,15 +13,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+namespace webgl {
+
 namespace {
 
-using Matrix = std::array<float, 16>; // column-major, as GL keeps it
 using Vec4 = std::array<float, 4>;
-
-constexpr int lightCount = 8; // GL's minimum, and what GL_MAX_LIGHTS reports
 
 constexpr Matrix identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -42,34 +43,16 @@ struct Material {
 
 struct ClientArray {
     bool enabled = false;
-    GLint size = 0;
-    GLsizei stride = 0;
-    const void* pointer = nullptr;
-};
-
-// One vertex of immediate mode, as the shader's attributes take it.
-struct ImmediateVertex {
-    float position[3];
-    float normal[3];
-    float texCoord[2];
-    float color[4];
+    FloatArray array;
 };
 
 // A texture is used only once it has an image and a filter that needs no mipmaps; otherwise GL
 // draws as if texturing were off.
 struct TextureInfo {
     bool hasImage = false;
+    bool opaque = false;      // every texel's alpha is 1
     GLint minFilter = 0x2702; // GL_NEAREST_MIPMAP_LINEAR, GL's default
 };
-
-struct Program {
-    GLuint id = 0;
-    GLint modelview = -1, projection = -1, normalMatrix = -1, lighting = -1, sceneColor = -1;
-    GLint lightPosition = -1, lightAmbient = -1, lightDiffuse = -1, lightSpecular = -1;
-    GLint lightsUsed = -1, shininess = -1, alpha = -1, textured = -1, sampler = -1;
-};
-
-enum Attribute : GLuint { aPosition = 0, aNormal = 1, aTexCoord = 2, aColor = 3 };
 
 struct State {
     std::vector<Matrix> modelview{identity};
@@ -81,116 +64,22 @@ struct State {
     Material material;
     Vec4 modelAmbient{0.2f, 0.2f, 0.2f, 1};
     Vec4 color{1, 1, 1, 1};
-    float normal[3] = {0, 0, 1};
-    float texCoord[2] = {0, 0};
+    std::array<float, 3> normal{0, 0, 1};
+    std::array<float, 2> texCoord{0, 0};
     ClientArray vertexArray, normalArray, texCoordArray;
     bool colorArray = false;
     GLenum beginMode = 0;
     bool inBegin = false;
     std::vector<ImmediateVertex> immediate;
     std::vector<ImmediateVertex> triangles;
-    GLuint boundTexture = 0;
+    Pipeline pipeline; // WebGL's part of the state
     std::unordered_map<GLuint, TextureInfo> textures;
     GLint packAlignment = 4;
     GLint unpackAlignment = 4;
-    Program program;
-    GLuint immediateBuffer = 0;
-    std::array<GLuint, 3> arrayBuffers{};
     std::vector<unsigned char> scratch;
 };
 
 State gl;
-
-const char* const vertexSource = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aTexCoord;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModelview;
-uniform mat4 uProjection;
-uniform mat3 uNormalMatrix;
-uniform bool uLighting;
-uniform vec3 uSceneColor;
-uniform vec4 uLightPosition[8];
-uniform vec3 uLightAmbient[8];
-uniform vec3 uLightDiffuse[8];
-uniform vec3 uLightSpecular[8];
-uniform int uLightsUsed;
-uniform float uShininess;
-uniform float uAlpha;
-out vec4 vColor;
-out vec2 vTexCoord;
-void main() {
-    vec4 eye = uModelview * vec4(aPosition, 1.0);
-    gl_Position = uProjection * eye;
-    vTexCoord = aTexCoord;
-    if (!uLighting) {
-        vColor = aColor;
-        return;
-    }
-    // GL lights with the normal as transformed, unnormalised (GL_NORMALIZE is off).
-    vec3 n = uNormalMatrix * aNormal;
-    vec3 c = uSceneColor;
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uLightsUsed)
-            break;
-        vec4 p = uLightPosition[i];
-        vec3 l = normalize(p.w == 0.0 ? p.xyz : p.xyz / p.w - eye.xyz / eye.w);
-        c += uLightAmbient[i];
-        float d = dot(n, l);
-        if (d > 0.0) {
-            c += d * uLightDiffuse[i];
-            float h = max(dot(n, normalize(l + vec3(0.0, 0.0, 1.0))), 0.0);
-            c += (uShininess == 0.0 ? 1.0 : pow(h, uShininess)) * uLightSpecular[i];
-        }
-    }
-    vColor = clamp(vec4(c, uAlpha), 0.0, 1.0);
-}
-)";
-
-const char* const fragmentSource = R"(#version 300 es
-precision highp float;
-uniform bool uTextured;
-uniform sampler2D uTexture;
-in vec4 vColor;
-in vec2 vTexCoord;
-out vec4 fragColor;
-void main() {
-    fragColor = uTextured ? vColor * texture(uTexture, vTexCoord) : vColor;
-}
-)";
-
-GLuint compile(GLenum type, const char* source) {
-    GLuint shader = emscripten_glCreateShader(type);
-    emscripten_glShaderSource(shader, 1, &source, nullptr);
-    emscripten_glCompileShader(shader);
-    return shader;
-}
-
-void buildProgram() {
-    Program& p = gl.program;
-    p.id = emscripten_glCreateProgram();
-    emscripten_glAttachShader(p.id, compile(GL_VERTEX_SHADER, vertexSource));
-    emscripten_glAttachShader(p.id, compile(GL_FRAGMENT_SHADER, fragmentSource));
-    emscripten_glLinkProgram(p.id);
-    emscripten_glUseProgram(p.id);
-    auto at = [&](const char* name) { return emscripten_glGetUniformLocation(p.id, name); };
-    p.modelview = at("uModelview");
-    p.projection = at("uProjection");
-    p.normalMatrix = at("uNormalMatrix");
-    p.lighting = at("uLighting");
-    p.sceneColor = at("uSceneColor");
-    p.lightPosition = at("uLightPosition");
-    p.lightAmbient = at("uLightAmbient");
-    p.lightDiffuse = at("uLightDiffuse");
-    p.lightSpecular = at("uLightSpecular");
-    p.lightsUsed = at("uLightsUsed");
-    p.shininess = at("uShininess");
-    p.alpha = at("uAlpha");
-    p.textured = at("uTextured");
-    p.sampler = at("uTexture");
-    emscripten_glUniform1i(p.sampler, 0);
-}
 
 Matrix multiply(const Matrix& a, const Matrix& b) {
     Matrix r{};
@@ -231,33 +120,20 @@ Vec4 product(const Vec4& a, const Vec4& b) {
 }
 
 bool textureUsable() {
-    if (!gl.texturing || gl.boundTexture == 0)
+    if (!gl.texturing || gl.pipeline.texture == 0)
         return false;
-    auto it = gl.textures.find(gl.boundTexture);
+    auto it = gl.textures.find(gl.pipeline.texture);
     if (it == gl.textures.end() || !it->second.hasImage)
         return false;
     GLint filter = it->second.minFilter;
     return filter == GL_NEAREST || filter == GL_LINEAR;
 }
 
-// Hands every piece of fixed-function state a draw depends on to the shader.
-void applyState() {
-    const Program& p = gl.program;
-    emscripten_glUniformMatrix4fv(p.modelview, 1, GL_FALSE, gl.modelview.back().data());
-    emscripten_glUniformMatrix4fv(p.projection, 1, GL_FALSE, gl.projection.back().data());
-    emscripten_glUniform1i(p.textured, textureUsable() ? 1 : 0);
-    emscripten_glUniform1i(p.lighting, gl.lighting ? 1 : 0);
-    if (!gl.lighting)
-        return;
-    emscripten_glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE,
-                                  normalMatrix(gl.modelview.back()).data());
+void lightingInputs(ShaderInputs& in) {
+    in.normalMatrix = normalMatrix(gl.modelview.back());
     const Material& m = gl.material;
     Vec4 scene = product(m.ambient, gl.modelAmbient);
-    const float sceneColor[3] = {m.emission[0] + scene[0], m.emission[1] + scene[1],
-                                 m.emission[2] + scene[2]};
-    emscripten_glUniform3fv(p.sceneColor, 1, sceneColor);
-    float position[lightCount * 4], ambient[lightCount * 3], diffuse[lightCount * 3],
-        specular[lightCount * 3];
+    in.sceneColor = {m.emission[0] + scene[0], m.emission[1] + scene[1], m.emission[2] + scene[2]};
     int used = 0;
     for (const Light& light : gl.lights) {
         if (!light.enabled)
@@ -265,65 +141,45 @@ void applyState() {
         Vec4 a = product(light.ambient, m.ambient);
         Vec4 d = product(light.diffuse, m.diffuse);
         Vec4 s = product(light.specular, m.specular);
-        for (int k = 0; k < 3; ++k) {
-            ambient[used * 3 + k] = a[size_t(k)];
-            diffuse[used * 3 + k] = d[size_t(k)];
-            specular[used * 3 + k] = s[size_t(k)];
+        for (size_t k = 0; k < 3; ++k) {
+            in.lightAmbient[size_t(used) * 3 + k] = a[k];
+            in.lightDiffuse[size_t(used) * 3 + k] = d[k];
+            in.lightSpecular[size_t(used) * 3 + k] = s[k];
         }
-        std::memcpy(position + used * 4, light.position.data(), sizeof(float) * 4);
+        std::memcpy(in.lightPosition.data() + used * 4, light.position.data(), sizeof(float) * 4);
         ++used;
     }
-    emscripten_glUniform1i(p.lightsUsed, used);
-    if (used > 0) {
-        emscripten_glUniform4fv(p.lightPosition, used, position);
-        emscripten_glUniform3fv(p.lightAmbient, used, ambient);
-        emscripten_glUniform3fv(p.lightDiffuse, used, diffuse);
-        emscripten_glUniform3fv(p.lightSpecular, used, specular);
-    }
-    emscripten_glUniform1f(p.shininess, m.shininess);
-    emscripten_glUniform1f(p.alpha, m.diffuse[3]);
+    in.lightsUsed = used;
+    in.shininess = m.shininess;
+    in.alpha = m.diffuse[3];
 }
 
-// The array's bytes for corners first to first+count, into its buffer, and the attribute on it.
-void bindClientArray(const ClientArray& array, GLuint buffer, GLuint attribute, GLint first,
-                     GLsizei count) {
-    GLsizei stride = array.stride != 0 ? array.stride : GLsizei(array.size * sizeof(float));
-    const auto* start = static_cast<const unsigned char*>(array.pointer) + size_t(first) * stride;
-    size_t bytes = size_t(count - 1) * size_t(stride) + size_t(array.size) * sizeof(float);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    emscripten_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), start, GL_STREAM_DRAW);
-    emscripten_glEnableVertexAttribArray(attribute);
-    emscripten_glVertexAttribPointer(attribute, array.size, GL_FLOAT, GL_FALSE, stride, nullptr);
+// Whether every fragment of a draw has alpha 1 (colourOpaque: its corners' colours have).
+bool fragmentsOpaque(bool textured, bool colourOpaque) {
+    if (gl.lighting ? gl.material.diffuse[3] < 1 : !colourOpaque)
+        return false;
+    return !textured || gl.textures[gl.pipeline.texture].opaque;
 }
 
-// Attributes without an array take the current value, as GL's do.
-void setCurrentAttributes() {
-    emscripten_glDisableVertexAttribArray(aNormal);
-    emscripten_glDisableVertexAttribArray(aTexCoord);
-    emscripten_glDisableVertexAttribArray(aColor);
-    emscripten_glVertexAttrib3f(aNormal, gl.normal[0], gl.normal[1], gl.normal[2]);
-    emscripten_glVertexAttrib2f(aTexCoord, gl.texCoord[0], gl.texCoord[1]);
-    emscripten_glVertexAttrib4f(aColor, gl.color[0], gl.color[1], gl.color[2], gl.color[3]);
-}
-
-void drawImmediate() {
-    if (gl.triangles.empty())
-        return;
-    applyState();
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, gl.immediateBuffer);
-    emscripten_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gl.triangles.size() * sizeof(ImmediateVertex)),
-                            gl.triangles.data(), GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(ImmediateVertex);
-    auto attribute = [&](GLuint index, GLint size, size_t offset) {
-        emscripten_glEnableVertexAttribArray(index);
-        emscripten_glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                                         reinterpret_cast<const void*>(offset));
-    };
-    attribute(aPosition, 3, offsetof(ImmediateVertex, position));
-    attribute(aNormal, 3, offsetof(ImmediateVertex, normal));
-    attribute(aTexCoord, 2, offsetof(ImmediateVertex, texCoord));
-    attribute(aColor, 4, offsetof(ImmediateVertex, color));
-    emscripten_glDrawArrays(GL_TRIANGLES, 0, GLsizei(gl.triangles.size()));
+// Everything a draw depends on, as the calls so far have left it.
+DrawState drawState(bool colourOpaque) {
+    DrawState state;
+    state.pipeline = gl.pipeline;
+    ShaderInputs& in = state.inputs;
+    in.modelview = gl.modelview.back();
+    in.projection = gl.projection.back();
+    const bool textured = textureUsable();
+    in.textured = textured ? 1 : 0;
+    in.lighting = gl.lighting ? 1 : 0;
+    if (gl.lighting)
+        lightingInputs(in);
+    // Alpha blending of opaque fragments leaves them as they are: without it, the renderer
+    // need not read the pixels beneath (the show keeps blending on for everything).
+    Pipeline& p = state.pipeline;
+    if (p.blend && p.blendSource == GL_SRC_ALPHA && p.blendDestination == GL_ONE_MINUS_SRC_ALPHA &&
+        fragmentsOpaque(textured, colourOpaque))
+        p.blend = 0;
+    return state;
 }
 
 // Quads become two triangles over the same corners; other primitives go as they are.
@@ -345,7 +201,8 @@ GLuint unpackedAlignmentRow(GLsizei width, int bytesPerPixel, GLint alignment) {
     return (row + GLuint(alignment) - 1) / GLuint(alignment) * GLuint(alignment);
 }
 
-// The switches the layer keeps itself (lighting, texturing, each light); null for the others.
+// The switches the layer keeps itself (lighting, texturing, each light) and those of WebGL;
+// null for the others.
 bool* ownSwitch(GLenum cap) {
     if (cap == GL_LIGHTING)
         return &gl.lighting;
@@ -356,23 +213,47 @@ bool* ownSwitch(GLenum cap) {
     return nullptr;
 }
 
-// The switches WebGL keeps for the layer.
-bool webGlSwitch(GLenum cap) {
-    return cap == GL_DEPTH_TEST || cap == GL_CULL_FACE || cap == GL_BLEND || cap == GL_SCISSOR_TEST;
+uint32_t* webGlSwitch(GLenum cap) {
+    switch (cap) {
+    case GL_DEPTH_TEST:
+        return &gl.pipeline.depthTest;
+    case GL_CULL_FACE:
+        return &gl.pipeline.cullFace;
+    case GL_BLEND:
+        return &gl.pipeline.blend;
+    case GL_SCISSOR_TEST:
+        return &gl.pipeline.scissorTest;
+    default:
+        return nullptr;
+    }
+}
+
+void setSwitch(GLenum cap, bool on) {
+    if (bool* own = ownSwitch(cap))
+        *own = on;
+    else if (uint32_t* webGl = webGlSwitch(cap))
+        *webGl = on ? 1 : 0;
+}
+
+FloatArray enabledArray(const ClientArray& a) {
+    return a.enabled ? a.array : FloatArray{};
 }
 
 } // namespace
 
-void glFixedInit() {
+} // namespace webgl
+
+using namespace webgl;
+
+bool glFixedInit(std::string& error) {
     gl = State{};
     gl.lights[0].diffuse = {1, 1, 1, 1};
     gl.lights[0].specular = {1, 1, 1, 1};
-    buildProgram();
-    emscripten_glGenBuffers(1, &gl.immediateBuffer);
-    emscripten_glGenBuffers(3, gl.arrayBuffers.data());
-    // GL 1.1's own depth default; WebGL's cull face, front face and blend defaults match it.
-    emscripten_glDepthFunc(GL_LESS);
-    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return drawInit(gl.pipeline, error);
+}
+
+void glFixedEndFrame() {
+    drawEndFrame();
 }
 
 extern "C" {
@@ -388,7 +269,11 @@ void glEnd() {
         return;
     gl.inBegin = false;
     assemble();
-    drawImmediate();
+    bool colourOpaque = true;
+    for (const ImmediateVertex& v : gl.triangles)
+        colourOpaque = colourOpaque && v.color[3] >= 1;
+    if (!gl.triangles.empty())
+        drawTriangles(drawState(colourOpaque), gl.triangles.data(), gl.triangles.size());
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
@@ -402,14 +287,11 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-    gl.normal[0] = x;
-    gl.normal[1] = y;
-    gl.normal[2] = z;
+    gl.normal = {x, y, z};
 }
 
 void glTexCoord2f(GLfloat s, GLfloat t) {
-    gl.texCoord[0] = s;
-    gl.texCoord[1] = t;
+    gl.texCoord = {s, t};
 }
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
@@ -422,48 +304,67 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
 
 void glEnableClientState(GLenum array) {
     switch (array) {
-    case GL_VERTEX_ARRAY: gl.vertexArray.enabled = true; break;
-    case GL_NORMAL_ARRAY: gl.normalArray.enabled = true; break;
-    case GL_TEXTURE_COORD_ARRAY: gl.texCoordArray.enabled = true; break;
-    case GL_COLOR_ARRAY: gl.colorArray = true; break;
-    default: break;
+    case GL_VERTEX_ARRAY:
+        gl.vertexArray.enabled = true;
+        break;
+    case GL_NORMAL_ARRAY:
+        gl.normalArray.enabled = true;
+        break;
+    case GL_TEXTURE_COORD_ARRAY:
+        gl.texCoordArray.enabled = true;
+        break;
+    case GL_COLOR_ARRAY:
+        gl.colorArray = true;
+        break;
+    default:
+        break;
     }
 }
 
 void glDisableClientState(GLenum array) {
     switch (array) {
-    case GL_VERTEX_ARRAY: gl.vertexArray.enabled = false; break;
-    case GL_NORMAL_ARRAY: gl.normalArray.enabled = false; break;
-    case GL_TEXTURE_COORD_ARRAY: gl.texCoordArray.enabled = false; break;
-    case GL_COLOR_ARRAY: gl.colorArray = false; break;
-    default: break;
+    case GL_VERTEX_ARRAY:
+        gl.vertexArray.enabled = false;
+        break;
+    case GL_NORMAL_ARRAY:
+        gl.normalArray.enabled = false;
+        break;
+    case GL_TEXTURE_COORD_ARRAY:
+        gl.texCoordArray.enabled = false;
+        break;
+    case GL_COLOR_ARRAY:
+        gl.colorArray = false;
+        break;
+    default:
+        break;
     }
 }
 
 void glVertexPointer(GLint size, GLenum, GLsizei stride, const GLvoid* pointer) {
-    gl.vertexArray = {gl.vertexArray.enabled, size, stride, pointer};
+    gl.vertexArray.array = {pointer, size, stride};
 }
 
 void glNormalPointer(GLenum, GLsizei stride, const GLvoid* pointer) {
-    gl.normalArray = {gl.normalArray.enabled, 3, stride, pointer};
+    gl.normalArray.array = {pointer, 3, stride};
 }
 
 void glTexCoordPointer(GLint size, GLenum, GLsizei stride, const GLvoid* pointer) {
-    gl.texCoordArray = {gl.texCoordArray.enabled, size, stride, pointer};
+    gl.texCoordArray.array = {pointer, size, stride};
 }
 
 // Float arrays only (the show has no others); the colour array is never enabled by the show.
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    if (count <= 0 || !gl.vertexArray.enabled || gl.vertexArray.pointer == nullptr)
+    if (count <= 0 || first < 0 || !gl.vertexArray.enabled ||
+        gl.vertexArray.array.pointer == nullptr)
         return;
-    applyState();
-    setCurrentAttributes();
-    bindClientArray(gl.vertexArray, gl.arrayBuffers[0], aPosition, first, count);
-    if (gl.normalArray.enabled && gl.normalArray.pointer != nullptr)
-        bindClientArray(gl.normalArray, gl.arrayBuffers[1], aNormal, first, count);
-    if (gl.texCoordArray.enabled && gl.texCoordArray.pointer != nullptr)
-        bindClientArray(gl.texCoordArray, gl.arrayBuffers[2], aTexCoord, first, count);
-    emscripten_glDrawArrays(mode, 0, count);
+    ArrayDraw arrays;
+    arrays.position = gl.vertexArray.array;
+    arrays.normal = enabledArray(gl.normalArray);
+    arrays.texCoord = enabledArray(gl.texCoordArray);
+    arrays.currentNormal = gl.normal;
+    arrays.currentTexCoord = gl.texCoord;
+    arrays.currentColor = gl.color;
+    drawArrays(drawState(gl.color[3] >= 1), arrays, mode, first, count);
 }
 
 void glMatrixMode(GLenum mode) {
@@ -521,9 +422,15 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
     Light& l = gl.lights[light - GL_LIGHT0];
     Vec4 value{params[0], params[1], params[2], params[3]};
     switch (pname) {
-    case GL_AMBIENT: l.ambient = value; break;
-    case GL_DIFFUSE: l.diffuse = value; break;
-    case GL_SPECULAR: l.specular = value; break;
+    case GL_AMBIENT:
+        l.ambient = value;
+        break;
+    case GL_DIFFUSE:
+        l.diffuse = value;
+        break;
+    case GL_SPECULAR:
+        l.specular = value;
+        break;
     case GL_POSITION: {
         // Kept in eye coordinates: carried by the modelview of the moment it is set.
         const Matrix& m = gl.modelview.back();
@@ -532,7 +439,8 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
                                       m[8 + row] * value[2] + m[12 + row] * value[3];
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -545,13 +453,26 @@ void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
     if (pname != GL_SHININESS)
         value = {params[0], params[1], params[2], params[3]};
     switch (pname) {
-    case GL_AMBIENT: m.ambient = value; break;
-    case GL_DIFFUSE: m.diffuse = value; break;
-    case GL_AMBIENT_AND_DIFFUSE: m.ambient = m.diffuse = value; break;
-    case GL_SPECULAR: m.specular = value; break;
-    case GL_EMISSION: m.emission = value; break;
-    case GL_SHININESS: m.shininess = params[0]; break;
-    default: break;
+    case GL_AMBIENT:
+        m.ambient = value;
+        break;
+    case GL_DIFFUSE:
+        m.diffuse = value;
+        break;
+    case GL_AMBIENT_AND_DIFFUSE:
+        m.ambient = m.diffuse = value;
+        break;
+    case GL_SPECULAR:
+        m.specular = value;
+        break;
+    case GL_EMISSION:
+        m.emission = value;
+        break;
+    case GL_SHININESS:
+        m.shininess = params[0];
+        break;
+    default:
+        break;
     }
 }
 
@@ -571,18 +492,18 @@ void glGenTextures(GLsizei n, GLuint* textures) {
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
     for (GLsizei i = 0; i < n; ++i) {
+        drawForgetTexture(textures[i]);
         gl.textures.erase(textures[i]);
-        if (gl.boundTexture == textures[i])
-            gl.boundTexture = 0;
+        if (gl.pipeline.texture == textures[i])
+            gl.pipeline.texture = 0;
     }
     emscripten_glDeleteTextures(n, textures);
 }
 
-void glBindTexture(GLenum target, GLuint texture) {
-    gl.boundTexture = texture;
+void glBindTexture(GLenum, GLuint texture) {
+    gl.pipeline.texture = texture;
     if (texture != 0 && gl.textures.find(texture) == gl.textures.end())
         gl.textures[texture] = TextureInfo{};
-    emscripten_glBindTexture(target, texture);
 }
 
 // WebGL takes no BGRA: the bytes are turned to RGBA here. An RGB internal format reads alpha 1.
@@ -596,6 +517,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     gl.scratch.resize(size_t(width) * size_t(height) * 4);
     const auto* source = static_cast<const unsigned char*>(pixels);
     unsigned char* out = gl.scratch.data();
+    unsigned char alphas = 255;
     for (GLsizei y = 0; y < height; ++y) {
         const unsigned char* p = source + size_t(y) * row;
         for (GLsizei x = 0; x < width; ++x, p += in, out += 4) {
@@ -604,39 +526,40 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
             out[1] = p[1];
             out[2] = bgra ? p[0] : p[2];
             out[3] = in == 4 && !opaque ? p[3] : 255;
+            alphas &= out[3];
         }
     }
+    drawBindTextureForUpdate(gl.pipeline);
     emscripten_glTexImage2D(target, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                             gl.scratch.data());
-    if (gl.boundTexture != 0 && level == 0)
-        gl.textures[gl.boundTexture].hasImage = true;
+    if (gl.pipeline.texture != 0 && level == 0) {
+        TextureInfo& info = gl.textures[gl.pipeline.texture];
+        info.hasImage = true;
+        info.opaque = alphas == 255;
+    }
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
-    if (pname == GL_TEXTURE_MIN_FILTER && gl.boundTexture != 0)
-        gl.textures[gl.boundTexture].minFilter = param;
+    if (pname == GL_TEXTURE_MIN_FILTER && gl.pipeline.texture != 0)
+        gl.textures[gl.pipeline.texture].minFilter = param;
+    drawBindTextureForUpdate(gl.pipeline);
     emscripten_glTexParameteri(target, pname, param);
 }
 
 void glEnable(GLenum cap) {
-    if (bool* own = ownSwitch(cap))
-        *own = true;
-    else if (webGlSwitch(cap))
-        emscripten_glEnable(cap);
+    setSwitch(cap, true);
 }
 
 void glDisable(GLenum cap) {
-    if (bool* own = ownSwitch(cap))
-        *own = false;
-    else if (webGlSwitch(cap))
-        emscripten_glDisable(cap);
+    setSwitch(cap, false);
 }
 
 GLboolean glIsEnabled(GLenum cap) {
     if (const bool* own = ownSwitch(cap))
         return *own;
     // Fog and logic operations: WebGL has neither, and glEnable never sets them.
-    return webGlSwitch(cap) ? emscripten_glIsEnabled(cap) : GL_FALSE;
+    const uint32_t* webGl = webGlSwitch(cap);
+    return webGl != nullptr && *webGl ? GL_TRUE : GL_FALSE;
 }
 
 // Textures always modulate: the show never sets another mode.
@@ -646,31 +569,36 @@ void glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
 }
 
 void glBlendFunc(GLenum sfactor, GLenum dfactor) {
-    emscripten_glBlendFunc(sfactor, dfactor);
+    gl.pipeline.blendSource = sfactor;
+    gl.pipeline.blendDestination = dfactor;
 }
 
 void glDepthFunc(GLenum func) {
-    emscripten_glDepthFunc(func);
+    gl.pipeline.depthFunc = func;
 }
 
 void glDepthMask(GLboolean flag) {
-    emscripten_glDepthMask(flag);
+    gl.pipeline.depthMask = flag ? 1 : 0;
 }
 
 void glFrontFace(GLenum mode) {
-    emscripten_glFrontFace(mode);
+    gl.pipeline.frontFace = mode;
 }
 
 void glClear(GLbitfield mask) {
-    emscripten_glClear(mask);
+    drawClear(gl.pipeline, mask);
+}
+
+void glFlush() {
+    drawFlush();
 }
 
 void glClearDepth(GLclampd depth) {
-    emscripten_glClearDepthf(GLfloat(depth));
+    gl.pipeline.clearDepth = float(depth);
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-    emscripten_glViewport(x, y, width, height);
+    gl.pipeline.viewport = {x, y, width, height};
 }
 
 const GLubyte* glGetString(GLenum name) {
@@ -678,7 +606,7 @@ const GLubyte* glGetString(GLenum name) {
 }
 
 void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
-    emscripten_glScissor(x, y, width, height);
+    gl.pipeline.scissor = {x, y, width, height};
 }
 
 void glGetFloatv(GLenum pname, GLfloat* params) {
@@ -692,13 +620,13 @@ void glGetIntegerv(GLenum pname, GLint* params) {
     if (pname == GL_MAX_LIGHTS)
         *params = lightCount;
     else if (pname == GL_VIEWPORT)
-        emscripten_glGetIntegerv(pname, params);
+        std::memcpy(params, gl.pipeline.viewport.data(), sizeof(gl.pipeline.viewport));
     else if (pname == GL_SAMPLE_BUFFERS)
         *params = 0; // the canvas is made without antialiasing
-    else if (pname == GL_BLEND_SRC) // WebGL splits the factors; the show sets both alike
-        emscripten_glGetIntegerv(GL_BLEND_SRC_RGB, params);
+    else if (pname == GL_BLEND_SRC)
+        *params = GLint(gl.pipeline.blendSource);
     else if (pname == GL_BLEND_DST)
-        emscripten_glGetIntegerv(GL_BLEND_DST_RGB, params);
+        *params = GLint(gl.pipeline.blendDestination);
 }
 
 void glPixelStorei(GLenum pname, GLint param) {
@@ -715,6 +643,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
                   GLvoid* pixels) {
     if (width <= 0 || height <= 0)
         return;
+    drawFlush();
     gl.scratch.resize(size_t(width) * size_t(height) * 4);
     emscripten_glPixelStorei(GL_PACK_ALIGNMENT, 4);
     emscripten_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, gl.scratch.data());
@@ -724,7 +653,8 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
     for (GLsizei r = 0; r < height; ++r)
         for (GLsizei c = 0; c < width; ++c)
             std::memcpy(dest + size_t(r) * row + size_t(c) * out,
-                        gl.scratch.data() + (size_t(r) * size_t(width) + size_t(c)) * 4, size_t(out));
+                        gl.scratch.data() + (size_t(r) * size_t(width) + size_t(c)) * 4,
+                        size_t(out));
 }
 
 } // extern "C"
