@@ -1,18 +1,20 @@
-// capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR]
+// capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR] ...
 // Runs the show through its own segment code and GLUT callbacks, with the frame timer fed a
 // fixed step and the music engine on the offline device, and writes every frame and the
 // soundtrack. Same build, same output: nothing depends on the machine's speed.
+#include "content.h"
 #include "music.h"
 #include "options.h"
 #include "outputs.h"
 #include "platform.h"
+#include "process.h"
 #include "segments.h"
 #include "shell.h"
+#include "xvfb.h"
 
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,13 +22,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int audioRate = 44100;
-constexpr const char* xvfbMarker = "CAPTURE_UNDER_XVFB";
+// How long the viewer runs (--scene): its own end.
+constexpr double viewerSeconds = 1200.0;
 
 struct Capture {
     CaptureOptions options;
@@ -48,40 +50,15 @@ struct Capture {
     long totalSteps = 0;
     std::chrono::steady_clock::time_point began;
     std::chrono::steady_clock::time_point lastProgress;
+    pid_t xvfb = -1;
 };
 
 Capture capture;
 
-// The show needs a GL window; a private Xvfb of exactly the capture's size gives one anywhere,
-// and Mesa's software renderer gives the same pixels on every machine.
-void runUnderXvfb(int argc, char** argv) {
-    if (std::getenv(xvfbMarker))
-        return;
-    setenv(xvfbMarker, "1", 1);
-    const int factor = captureDrawFactor(capture.options);
-    std::string screen = "-screen 0 " + std::to_string(capture.options.width * factor) + "x" +
-                         std::to_string(capture.options.height * factor) + "x24 -nolisten tcp";
-    std::vector<char*> args;
-    std::string xvfbRun = "xvfb-run", auto_ = "-a", server = "-s";
-    // The real path: /proc/self/exe would name xvfb-run's own shell by the time it runs.
-    std::error_code error;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    if (error) {
-        std::fprintf(stderr, "capture: cannot find its own executable\n");
-        std::exit(1);
-    }
-    args.push_back(xvfbRun.data());
-    args.push_back(auto_.data());
-    args.push_back(server.data());
-    args.push_back(screen.data());
-    args.push_back(self.data());
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::fprintf(stderr, "capture: cannot start xvfb-run (Debian package xvfb): %s\n",
-                 std::strerror(errno));
-    std::exit(1);
+// However the capture ends: the encoder and the Xvfb go, and an unfinished output with them.
+void cleanUp() {
+    sinkAbandon(capture.sink);
+    xvfbStop(capture.xvfb);
 }
 
 void progress(bool force) {
@@ -106,7 +83,7 @@ bool finish() {
     std::fprintf(stderr, "\n");
     std::fflush(stdout);
     if (!sinkClose(capture.sink)) {
-        std::fprintf(stderr, "capture: the output is incomplete\n");
+        std::fprintf(stderr, "capture: nothing written: the capture did not complete\n");
         return false;
     }
     std::fprintf(stderr, "capture: %d frames written to %s\n", capture.written,
@@ -189,16 +166,19 @@ Step runStep() {
     glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
 
     playAudio(static_cast<uint32_t>(soundOfStep(k + 1) - soundOfStep(k)));
-    const double shown = shell::demoTime;
-    const bool past = capture.options.to >= 0 && shown > capture.options.to;
+    if (!capture.options.keepGoing && contentNewPictureFailures())
+        return Step::failed;
+    // The show time the frame was drawn at: it is written when that is in [from, to).
+    const double at = shell::demoTime;
+    const bool past = capture.options.to >= 0 && at >= capture.options.to;
     if (past) {
         // The sound of the last step written, which lags the device by the start latency.
         if (capture.written > 0 && !writeHeard(soundOfStep(k)))
             return Step::failed;
         return Step::ended;
     }
-    if (shown >= capture.options.from) {
-        if (!sinkWriteFrame(capture.sink, capture.pixels.data(), capture.written) ||
+    if (at >= capture.options.from) {
+        if (!sinkWriteFrame(capture.sink, capture.pixels.data()) ||
             !writeHeard(soundOfStep(k + 1))) {
             return Step::failed;
         }
@@ -250,18 +230,51 @@ void frameDrawn() {
     averageBlocks(capture.drawn.data(), width, height, factor, capture.pixels.data());
 }
 
-// The window is the picture size times the draw factor under the capture's own Xvfb; under one
-// that a caller started it may be the picture size, and the frames are drawn at that.
+// The window is the picture size times the draw factor: the Xvfb's screen is made that size.
 void settleDrawFactor() {
     const CaptureOptions& options = capture.options;
     const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
-    const int factor = captureDrawFactor(options);
-    capture.factor = width == options.width && height == options.height ? 1 : factor;
+    capture.factor = captureDrawFactor(options);
     if (width != options.width * capture.factor || height != options.height * capture.factor)
         std::fprintf(stderr, "capture: the window is %dx%d, not %dx%d\n", width, height,
                      options.width * capture.factor, options.height * capture.factor);
     if (capture.factor > 1)
         capture.drawn.assign(capture.pixels.size() * capture.factor * capture.factor, 0);
+}
+
+// How long the show (or the viewer) runs, in show time: the thresholds plus a frame's overshoot
+// at each hand-over.
+double runLength(const CaptureOptions& options) {
+    return options.sceneDir.empty()
+               ? shell::showLength(segments::demoShow) +
+                     static_cast<double>(segments::demoShow.size()) / options.fps
+               : viewerSeconds;
+}
+
+// Arguments that parse but cannot mean anything here: status 2 after saying why.
+int refused(const CaptureOptions& options) {
+    const double end =
+        options.sceneDir.empty() ? shell::showLength(segments::demoShow) : viewerSeconds;
+    if (options.from >= end) {
+        std::fprintf(stderr, "capture: --from %g is at or past the end of the %s (%g s)\n",
+                     options.from, options.sceneDir.empty() ? "show" : "viewer", end);
+        return 2;
+    }
+    return sinkTargetFree(options) ? 0 : 2;
+}
+
+// Songs, pictures or scenes that do not load make a broken video unless the user wants it.
+bool contentReady(const CaptureOptions& options) {
+    if (contentLoads(options))
+        return true;
+    if (options.keepGoing) {
+        std::fprintf(stderr, "capture: going on without them (--keep-going)\n");
+        return true;
+    }
+    std::fprintf(stderr, "capture: the content above does not load, so the video would not be "
+                         "the show; make data/ again (makedata data), or pass --keep-going to "
+                         "capture it as it is\n");
+    return false;
 }
 
 // The show reads everything from data/ where it runs. Without it the capture would write
@@ -308,9 +321,16 @@ int main(int argc, char** argv) {
     if (!captureParseOptions(argc, argv, capture.options, status))
         return status;
     const CaptureOptions& options = capture.options;
+    if (const int refusal = refused(options); refusal != 0)
+        return refusal;
     if (options.sceneDir.empty() ? !showDataHere() : !sceneHere(options.sceneDir))
         return 1;
-    runUnderXvfb(argc, argv);
+    if (!contentReady(options) || !xvfbFound())
+        return 1;
+    processWatchStops(cleanUp);
+    const int factor = captureDrawFactor(options);
+    if (!xvfbStart(capture.xvfb, options.width * factor, options.height * factor))
+        return 1;
 
     capture.pixels.assign(static_cast<size_t>(options.width) * options.height * 3, 0);
     if (!sinkOpen(capture.sink, options))
@@ -341,11 +361,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive
     settleDrawFactor();
-    // For the progress bar: the thresholds plus a frame's overshoot at each hand-over.
-    const double showSeconds =
-        options.sceneDir.empty()
-            ? shell::showLength(segments::demoShow) + segments::demoShow.size() / options.fps
-            : 1200.0;
+    const double showSeconds = runLength(options); // for the progress bar
     const double until = options.to >= 0 ? std::min(options.to, showSeconds) : showSeconds;
     capture.totalSteps = static_cast<long>(std::ceil(until * options.fps)) + 1;
     capture.began = capture.lastProgress = std::chrono::steady_clock::now();
@@ -353,6 +369,7 @@ int main(int argc, char** argv) {
     Step step = Step::ran;
     while (step == Step::ran || step == Step::idleless) {
         step = runStep();
+        processStopIfAsked();
         // A hidden window stops the show's clock; under Xvfb that means something is wrong.
         idleless = step == Step::idleless ? idleless + 1 : 0;
         if (idleless > 100) {
@@ -361,6 +378,10 @@ int main(int argc, char** argv) {
         }
     }
     shell::shutdownDemo();
-    const bool complete = finish();
-    return step == Step::ended && complete ? 0 : 1;
+    if (step != Step::ended) {
+        // What it wrote goes with the encoder and the Xvfb, at exit.
+        std::fprintf(stderr, "\ncapture: nothing written: the capture did not complete\n");
+        return 1;
+    }
+    return finish() ? 0 : 1;
 }

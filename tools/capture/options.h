@@ -8,11 +8,13 @@ struct CaptureOptions {
     int fps = 30;
     int width = 640;
     int height = 480;
-    double from = 0.0;    // show time of the first frame written
-    double to = -1.0;     // show time after which the capture stops; < 0: end of the show
+    // The stretch of show time written: the frames drawn at show times in [from, to).
+    double from = 0.0;
+    double to = -1.0;     // < 0: the end of the show
     int supersample = 2;  // each frame drawn this many times larger each way, then averaged
     std::string sceneDir; // the scene viewer instead of the show when set
     bool toVideo = false;
+    bool keepGoing = false; // capture even when content fails to load
 };
 
 // The factor the frames are drawn at: --supersample, less where the drawn window would pass
