@@ -64,6 +64,7 @@ const Segment rows[] = {
         .start = SegmentStart::timerThenSong,
         .threshold = 41.0f,
         .frame = frameOf<segment1Frame, one>,
+        .drawsOverPrevious = true,
     },
     {
         .name = "segment 2",
@@ -144,6 +145,7 @@ const Segment rows[] = {
         .leaveOrder = LeaveOrder::picturesThenScene,
         .threshold = 35.0f,
         .frame = frameOf<segment5Frame, five>,
+        .drawsOverPrevious = true,
     },
     {
         .name = "segment 6",

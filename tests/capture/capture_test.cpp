@@ -389,6 +389,44 @@ TEST_F(WholeShow, EndsOnBlack) {
 
 // The frames drawn at show times from --from up to, not including, --to, as --help says. Within
 // the loading segment the frames are drawn at 0.013 s, then a step apart.
+// A run from --from writes the frames a run from 0 writes there, though it draws only what the
+// frames it writes depend on: in a segment that draws over the frame before (segments 1 and 5)
+// and in one that clears every frame (segment 3).
+TEST_F(WholeShow, FromWritesTheFramesARunFromZeroWrites) {
+    const int total = frameCount(framesDir());
+    ASSERT_GT(total, 0);
+    std::vector<double> starts{0.0};
+    for (const Segment& segment : demoShow)
+        starts.push_back(starts.back() + segment.threshold);
+    for (size_t segment : {1u, 3u, 5u}) {
+        const double from = starts[segment] + 2.0;
+        SCOPED_TRACE("--from " + std::to_string(from));
+        CaptureRun run("part --fps " + std::to_string(fps) + " --size 160x120 --from " +
+                       std::to_string(from) + " --to " + std::to_string(from + 2.0));
+        ASSERT_EQ(run.result.status, 0) << run.err();
+        const int frames = frameCount(run.dir.path / "part");
+        ASSERT_GE(frames, 2 * fps - 1);
+        auto name = [](int k) {
+            const std::string n = std::to_string(k);
+            return "frame_" + std::string(6 - n.size(), '0') + n + ".png";
+        };
+        // The first frame written is the first drawn at --from or later: a step of the whole run.
+        const std::string first = testsupport::readFile(run.dir.path / "part" / name(0));
+        int at = -1;
+        for (int k = static_cast<int>(from * fps) - 2 * fps; k < total && at < 0; ++k)
+            if (k >= 0 && testsupport::readFile(framesDir() / name(k)) == first)
+                at = k;
+        ASSERT_GE(at, 0) << "no frame of the whole run is the first one written";
+        // The show's clock falls behind the video's by up to a step at each hand-over.
+        EXPECT_GE(at, from * fps - 1);
+        EXPECT_LE(at, from * fps + static_cast<double>(segment) + 1) << "found far from --from";
+        for (int k = 1; k < frames; ++k)
+            EXPECT_EQ(testsupport::readFile(run.dir.path / "part" / name(k)),
+                      testsupport::readFile(framesDir() / name(at + k)))
+                << "frame " << k;
+    }
+}
+
 TEST(CaptureOptions, FromAndToWriteOnlyTheirStretchOfTheShow) {
     struct Case {
         const char* args;
@@ -474,11 +512,12 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
 }
 
 // The one frame a run at two frames a second writes around show time `at`, at the given size
-// and supersampling.
-Image captureMoment(double at, int width, int height, int supersample = 2) {
+// and supersampling (0: multisampled, the default).
+Image captureMoment(double at, int width, int height, int supersample = 0) {
     CaptureRun run("moment --fps 2 --from " + std::to_string(at - 0.2) + " --to " +
                    std::to_string(at + 0.2) + " --size " + std::to_string(width) + "x" +
-                   std::to_string(height) + " --supersample " + std::to_string(supersample));
+                   std::to_string(height) +
+                   (supersample > 0 ? " --supersample " + std::to_string(supersample) : ""));
     Image image;
     EXPECT_EQ(run.result.status, 0) << run.err();
     EXPECT_TRUE(readPng(run.dir.path / "moment" / "frame_000000.png", image)) << run.err();
@@ -547,7 +586,7 @@ TEST(CaptureOptions, AnotherShapeKeepsThePictureAndAddsBlackBars) {
 
 TEST(CaptureOptions, SupersamplingAveragesAFrameDrawnLarger) {
     const double at = 6.0;
-    const Image smooth = captureMoment(at, 160, 120);
+    const Image smooth = captureMoment(at, 160, 120, 2);
     const Image large = captureMoment(at, 320, 240, 1);
     const Image plain = captureMoment(at, 160, 120, 1);
     ASSERT_EQ(large.width, 320);
@@ -561,6 +600,14 @@ TEST(CaptureOptions, SupersamplingAveragesAFrameDrawnLarger) {
         }
     EXPECT_EQ(compareImages(averaged, smooth, 0, 0).largest, 0);
     EXPECT_GT(compareImages(plain, smooth, 0, 0).largest, 64) << "--supersample 1 draws the same";
+    // By default the GL multisamples instead: the picture drawn at its own size, as the live
+    // show draws it, with its edges smoothed.
+    const Image multisampled = captureMoment(at, 160, 120);
+    const Difference fromPlain = compareImages(multisampled, plain, 0, 0);
+    EXPECT_LT(fromPlain.mean, 5.0) << "the live show's picture";
+    EXPECT_GT(fromPlain.largest, 64) << "with smooth edges";
+    std::printf("multisampled against plain: mean %.2f; supersampled against plain: mean %.2f\n",
+                fromPlain.mean, compareImages(smooth, plain, 0, 0).mean);
 }
 
 TEST(CaptureOptions, WithoutTheShowsDataItSaysSoAndWritesNothing) {

@@ -33,9 +33,13 @@ constexpr double viewerSeconds = 1200.0;
 struct Capture {
     CaptureOptions options;
     CaptureSink sink;
-    int factor = 1;              // the window is the picture size times this, each way
+    int factor = 1; // the window is the picture size times this, each way
+    // Frames are read back as the GL keeps them, 4 bytes a pixel (blue, green, red, unused): no
+    // conversion on the way out.
     std::vector<uint8_t> drawn;  // the last frame as drawn, factor x factor pixels per pixel
     std::vector<uint8_t> pixels; // the same frame at the picture size
+    // Show time from which frames are drawn: the show runs before it with nothing rasterised.
+    double drawFrom = 0.0;
     // The soundtrack is the device's output delayed by the engine's start latency, so that a
     // song started by a step's idle call is heard from that step's first sound frame. heard holds
     // what the device played and is not yet written; soundFront is its first frame's place in the
@@ -131,6 +135,47 @@ int64_t soundOfStep(long k) {
     return std::llround(static_cast<double>(k) * audioRate / capture.options.fps);
 }
 
+// Where the frames that the first written frame depends on begin: at --from, unless its segment
+// draws over the frame before, and then at that segment's start (or further back, while the one
+// before draws over its own) with the last frame before it. The viewer clears every frame. Two
+// frames before that are drawn too: the first frame drawn after skipped ones is not always the
+// same to the pixel on Mesa's llvmpipe, and a hand-over comes up to a frame after its threshold.
+double dependenciesFrom(const CaptureOptions& options) {
+    if (!options.sceneDir.empty())
+        return options.from - 2.0 / options.fps;
+    size_t holding = 0;
+    double start = 0.0;
+    std::vector<double> starts;
+    for (const shell::Segment& segment : segments::demoShow) {
+        starts.push_back(start);
+        if (start <= options.from)
+            holding = starts.size() - 1;
+        start += segment.threshold;
+    }
+    size_t first = holding;
+    while (first > 0 && segments::demoShow[first].drawsOverPrevious)
+        --first;
+    if (first == holding)
+        return options.from - 2.0 / options.fps;
+    return starts[first + 1] - 2.0 / options.fps;
+}
+
+// Frames that neither are written nor lead to one are run (the show's state, its random numbers
+// and its sound go on as ever) but neither rasterised nor swapped.
+bool frameKept() {
+    return shell::demoTime >= capture.drawFrom;
+}
+
+void drawFrame() {
+    constexpr GLenum rasterizerDiscard = 0x8C89; // GL 3.0; not in every system's gl.h
+    const bool skipped = shell::demoTime < capture.drawFrom;
+    if (skipped)
+        glEnable(rasterizerDiscard);
+    glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
+    if (skipped)
+        glDisable(rasterizerDiscard);
+}
+
 enum class Step { ran, idleless, ended, failed };
 
 // One frame: the idle, the redisplay it posted, the frame's sound, and both written.
@@ -163,7 +208,7 @@ Step runStep() {
     // The show asked to end (its closing segment): nothing more is drawn or played.
     if (shell::demoQuitRequested())
         return Step::ended;
-    glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
+    drawFrame();
 
     playAudio(static_cast<uint32_t>(soundOfStep(k + 1) - soundOfStep(k)));
     if (!capture.options.keepGoing && contentNewPictureFailures())
@@ -199,16 +244,16 @@ void segmentInstalled(const char* name) {
 
 // Each output pixel is the rounded mean of its factor x factor block of the drawn frame.
 void averageBlocks(const uint8_t* drawn, int width, int height, int factor, uint8_t* out) {
-    const int drawnRow = width * factor * 3;
+    const int drawnRow = width * factor * 4;
     const int count = factor * factor;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < 3; ++c) {
+            for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < factor; ++dy) {
-                    const uint8_t* row = drawn + (y * factor + dy) * drawnRow + x * factor * 3 + c;
+                    const uint8_t* row = drawn + (y * factor + dy) * drawnRow + x * factor * 4 + c;
                     for (int dx = 0; dx < factor; ++dx)
-                        sum += row[dx * 3];
+                        sum += row[dx * 4];
                 }
                 *out++ = static_cast<uint8_t>((sum + count / 2) / count);
             }
@@ -216,16 +261,19 @@ void averageBlocks(const uint8_t* drawn, int width, int height, int factor, uint
     }
 }
 
+// A frame before --from is not read back.
 void frameDrawn() {
+    if (shell::demoTime < capture.options.from)
+        return;
     const int width = capture.options.width, height = capture.options.height;
     const int factor = capture.factor;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     if (factor == 1) {
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, capture.pixels.data());
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, capture.pixels.data());
         return;
     }
-    glReadPixels(0, 0, width * factor, height * factor, GL_RGB, GL_UNSIGNED_BYTE,
+    glReadPixels(0, 0, width * factor, height * factor, GL_BGRA, GL_UNSIGNED_BYTE,
                  capture.drawn.data());
     averageBlocks(capture.drawn.data(), width, height, factor, capture.pixels.data());
 }
@@ -332,7 +380,7 @@ int main(int argc, char** argv) {
     if (!xvfbStart(capture.xvfb, options.width * factor, options.height * factor))
         return 1;
 
-    capture.pixels.assign(static_cast<size_t>(options.width) * options.height * 3, 0);
+    capture.pixels.assign(static_cast<size_t>(options.width) * options.height * 4, 0);
     if (!sinkOpen(capture.sink, options))
         return 1;
 
@@ -344,12 +392,13 @@ int main(int argc, char** argv) {
     int demoArgc = static_cast<int>(demoArgs.size());
     demoArgs.push_back(nullptr);
     // No audio thread: the capture moves the device and mixes the blocks itself. Smooth edges
-    // come from the supersampling; a multisampled window would only cost more.
-    const shell::DemoDrivers offline{.audio = &platform::offlineAudioDevice,
-                                     .soundThread = false,
-                                     .clock = &platform::manualClock,
-                                     .window = {.samples = 0},
-                                     .observer = {segmentInstalled, frameDrawn}};
+    // come from multisampling, unless --supersample draws larger instead (or asks for none).
+    const shell::DemoDrivers offline{
+        .audio = &platform::offlineAudioDevice,
+        .soundThread = false,
+        .clock = &platform::manualClock,
+        .window = {.samples = options.supersample == 0 ? captureMultisamples : 0},
+        .observer = {segmentInstalled, frameDrawn, frameKept}};
     if (!shell::demoStart(demoArgc, demoArgs.data(), segments::demoShow, offline))
         return 1;
     // One block read first sets the most the device reads at once (a block: playAudio stops at
@@ -361,6 +410,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive
     settleDrawFactor();
+    capture.drawFrom = dependenciesFrom(options);
     const double showSeconds = runLength(options); // for the progress bar
     const double until = options.to >= 0 ? std::min(options.to, showSeconds) : showSeconds;
     capture.totalSteps = static_cast<long>(std::ceil(until * options.fps)) + 1;

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,9 @@ void usage(FILE* out) {
              "  --to S       where the video ends, in seconds of show time (default: the end of\n"
              "               the show): the frames drawn before S are written, not one at S\n"
              "  --scene DIR  capture the scene viewer on DIR instead of the show\n"
-             "  --supersample N  smooth edges: draws each frame N times as large each way and\n"
-             "               averages N x N pixels into one (default 2; 1 for none)\n"
+             "  --supersample N  smooth edges by drawing each frame N times as large each way\n"
+             "               and averaging N x N pixels into one (slower); 1 for no smoothing.\n"
+             "               Without it the GL multisamples each pixel 4 times where it can\n"
              "  --keep-going capture even when songs, pictures or scenes fail to load (each\n"
              "               is named on standard error); without it that is an error\n"
              "  --help       show this text\n"
@@ -51,7 +53,7 @@ bool fail(const char* message, const char* detail, int& status) {
 } // namespace
 
 int captureDrawFactor(const CaptureOptions& options) {
-    int factor = options.supersample;
+    int factor = std::max(options.supersample, 1);
     while (factor > 1 && (options.width * factor > 8192 || options.height * factor > 8192))
         --factor;
     return factor;

@@ -97,7 +97,7 @@ bool startEncoder(CaptureSink& sink) {
                                "-f",
                                "rawvideo",
                                "-pix_fmt",
-                               "rgb24",
+                               "bgr0",
                                "-s",
                                size,
                                "-framerate",
@@ -118,8 +118,11 @@ bool startEncoder(CaptureSink& sink) {
                                "mp4",
                                sink.videoPart},
                               &sink.videoFd);
-    if (sink.ffmpeg > 0)
+    if (sink.ffmpeg > 0) {
+        // A frame in fewer, larger writes (the most an unprivileged pipe may take).
+        fcntl(sink.videoFd, F_SETPIPE_SZ, 1 << 20);
         return true;
+    }
     std::fprintf(stderr, "capture: cannot start ffmpeg: %s\n", std::strerror(errno));
     return false;
 }
@@ -206,7 +209,8 @@ bool sinkOpen(CaptureSink& sink, const CaptureOptions& options) {
 }
 
 bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels) {
-    const size_t bytes = static_cast<size_t>(sink.width) * sink.height * 3;
+    const size_t count = static_cast<size_t>(sink.width) * sink.height;
+    const size_t bytes = count * 4;
     if (sink.ffmpeg > 0) {
         for (size_t done = 0; done < bytes;) {
             const ssize_t n = write(sink.videoFd, pixels + done, bytes - done);
@@ -222,10 +226,16 @@ bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels) {
         }
         return true;
     }
+    sink.rgb.resize(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        sink.rgb[3 * i] = pixels[4 * i + 2];
+        sink.rgb[3 * i + 1] = pixels[4 * i + 1];
+        sink.rgb[3 * i + 2] = pixels[4 * i];
+    }
     // Speed over size: a show is thousands of frames.
     std::string failure;
-    if (!tools::pngWriteRgb(frameName(sink, sink.frames), sink.width, sink.height, pixels, true, 1,
-                            &failure)) {
+    if (!tools::pngWriteRgb(frameName(sink, sink.frames), sink.width, sink.height, sink.rgb.data(),
+                            true, 1, &failure)) {
         std::fprintf(stderr, "capture: %s\n", failure.c_str());
         return false;
     }

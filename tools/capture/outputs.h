@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct CaptureSink {
     int width = 0;
@@ -27,13 +28,15 @@ struct CaptureSink {
     std::string ffmpegPath;  // empty for a directory
     pid_t ffmpeg = -1;       // the encoder, then the join
     int videoFd = -1;
+    std::vector<uint8_t> rgb; // a frame for a PNG
 };
 
 // A directory that already holds frames is refused (its frames would mix with the new ones):
 // says so and returns false.
 bool sinkTargetFree(const CaptureOptions& options);
 bool sinkOpen(CaptureSink& sink, const CaptureOptions& options);
-// pixels: width x height RGB, bottom row first (as glReadPixels gives them).
+// pixels: width x height, 4 bytes each (blue, green, red, unused), bottom row first (as
+// glReadPixels gives them).
 bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels);
 bool sinkWriteAudio(CaptureSink& sink, const int16_t* frames, uint32_t count);
 // Finishes the files (for an MP4: waits for the encoder and joins picture and sound); false,
