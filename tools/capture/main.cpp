@@ -168,7 +168,7 @@ bool frameKept() {
 
 void drawFrame() {
     constexpr GLenum rasterizerDiscard = 0x8C89; // GL 3.0; not in every system's gl.h
-    const bool skipped = shell::demoTime < capture.drawFrom;
+    const bool skipped = !frameKept();
     if (skipped)
         glEnable(rasterizerDiscard);
     glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
@@ -288,6 +288,12 @@ void settleDrawFactor() {
                      options.width * capture.factor, options.height * capture.factor);
     if (capture.factor > 1)
         capture.drawn.assign(capture.pixels.size() * capture.factor * capture.factor, 0);
+    constexpr GLenum sampleBuffers = 0x80A8; // GL 1.3; not in every system's gl.h
+    GLint buffers = 0;
+    glGetIntegerv(sampleBuffers, &buffers);
+    if (options.supersample == 0 && buffers == 0)
+        std::fprintf(stderr, "capture: the GL offers no multisampling, so edges are not smoothed "
+                             "(--supersample 2 smooths them by drawing larger)\n");
 }
 
 // How long the show (or the viewer) runs, in show time: the thresholds plus a frame's overshoot
