@@ -160,7 +160,7 @@ bool songStop(Song* song) {
 }
 
 bool songSetChannelMuted(Song* song, int32_t channel, bool muted) {
-    if (song == nullptr || channel < 0 || channel >= int32_t(song->mutedChannels.size()))
+    if (song == nullptr || channel < 0 || channel >= int32_t(song->channelCount))
         return false;
     std::lock_guard<std::mutex> hold(musicOutput.mixingExclusion);
     song->mutedChannels[size_t(channel)] = muted;

@@ -137,10 +137,10 @@ bool songFree(Song* song);
 bool songPlay(Song* song);
 bool songStop(Song* song);
 
-// Diagnosis, for offline renders: mute channel c of a song (it is mixed at volume 0), and where a
-// playing song is. endFrame is the frame (counted from songPlay, at the output rate) at which the
-// song first came back to a row it had played, which is where a render that plays it once ends;
-// -1 until then.
+// Diagnosis, for offline renders: mute channel c of a song (it is mixed at volume 0; false for a
+// channel the song does not have), and where a playing song is. endFrame is the frame (counted
+// from songPlay, at the output rate) at which the song first came back to a row it had played,
+// which is where a render that plays it once ends; -1 until then.
 bool songSetChannelMuted(Song* song, int32_t channel, bool muted);
 struct SongPosition {
     int32_t order = 0;

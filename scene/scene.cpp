@@ -167,6 +167,13 @@ void loadScene(Scene& scene, const char* directory, float geometryScale, float t
     loadSceneFromText(scene, text.data.data(), text.data.size(), geometryScale, timeScale);
 }
 
+bool sceneDefinitionReadable(const char* directory) {
+    SceneText text;
+    SceneDefinition definition;
+    return directory && sceneTextLoad(text, std::string(directory) + "/scene.definition") &&
+           readDefinition(text, definition);
+}
+
 void destroyScene(Scene& scene) {
     // Objects give their pictures back before the emitters do.
     scene.objects.clear();

@@ -23,6 +23,8 @@ SceneHandle sceneCreate();
 // that does not parse) leaves it empty; an emitter's particle count of 0 or less gives an emitter
 // without particles.
 void loadScene(Scene& scene, const char* directory, float geometryScale, float timeScale);
+// Whether directory/scene.definition reads and parses, so that loadScene loads anything.
+bool sceneDefinitionReadable(const char* directory);
 // Gives back everything the scene holds (its pictures too) and leaves it empty.
 void destroyScene(Scene& scene);
 // Draws from camera 0 at seconds x timeScale; a scene without cameras draws nothing. Leaves

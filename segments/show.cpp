@@ -68,6 +68,7 @@ const Segment rows[] = {
         .start = SegmentStart::timerThenSong,
         .threshold = segment1Cues.stage.threshold,
         .frame = frameOf<segment1Frame, one>,
+        .drawsOverPrevious = true,
     },
     {
         .name = segment2Cues.stage.name,
@@ -146,6 +147,7 @@ const Segment rows[] = {
         .leaveOrder = LeaveOrder::picturesThenScene,
         .threshold = segment5Cues.stage.threshold,
         .frame = frameOf<segment5Frame, five>,
+        .drawsOverPrevious = true,
     },
     {
         .name = segment6Cues.stage.name,

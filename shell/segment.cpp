@@ -44,7 +44,8 @@ void swapFrame() {
     demoClearBars();
     if (showObserver.frameDrawn)
         showObserver.frameDrawn();
-    glutSwapBuffers();
+    if (!showObserver.frameKept || showObserver.frameKept())
+        glutSwapBuffers();
 }
 
 void installSegment(size_t index);

@@ -66,6 +66,9 @@ struct Segment {
     float threshold = 0.0f; // leave runs once segmentTime is strictly greater than this
     // Draws the frame at segment time t: everything between the loaded test and the swap.
     void (*frame)(float t) = nullptr;
+    // The frame draws over the one before (it clears depth only), so each frame depends on every
+    // one before it in the segment, and the first on the last of the segment before.
+    bool drawsOverPrevious = false;
 };
 
 using Show = std::span<const Segment>;
@@ -97,6 +100,8 @@ inline constexpr int demoAutoSamples = -1;
 struct ShowObserver {
     void (*segmentInstalled)(const char* name) = nullptr; // before its first idle call
     void (*frameDrawn)() = nullptr;                       // in the back buffer, before the swap
+    // Asked before the swap: false for a frame the driver keeps nothing of, which is not swapped.
+    bool (*frameKept)() = nullptr;
 };
 
 // What the show runs on and whom it tells: the system's sound device with its audio thread, the

@@ -1,6 +1,8 @@
 // The capture end to end over the generated content: the whole show once (its chain of segments,
 // its frames and its soundtrack), then the options on short runs: --from/--to, --scene, MP4
-// output and the refused options.
+// output and the refused options; then how it fails: outputs that cannot be written, content
+// that does not load, and the signals that stop it.
+#include "failing_outputs.h"
 #include "segments.h"
 #include "support.h"
 
@@ -9,12 +11,19 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace segments;
@@ -100,15 +109,22 @@ std::vector<TimelineLine> parseTimeline(const std::string& text) {
 // What the run's directory holds as data/: the generated content, nothing, or an empty folder.
 enum class Data { show, none, empty };
 
+// The run's folder before the capture starts: data/ and whatever else a case puts there.
+using Prepare = std::function<void(const fs::path& dir)>;
+
 struct CaptureRun {
-    explicit CaptureRun(const std::string& args, Data data = Data::show) {
+    explicit CaptureRun(const std::string& args, Data data = Data::show, const Prepare& setup = {},
+                        const std::string& environment = "") {
         if (data == Data::show)
             fs::create_directory_symlink(SHOW_DATA, dir.path / "data");
         if (data == Data::empty)
             fs::create_directory(dir.path / "data");
+        if (setup)
+            setup(dir.path);
         unsetenv("DISPLAY"); // the capture finds a display of its own
-        result = runProgram("cd " + dir.path.string() + " && " CAPTURE_PATH " " + args + " 2>" +
-                            (dir.path / "stderr.txt").string());
+        result =
+            runProgram("cd " + dir.path.string() + " && " + environment + " " CAPTURE_PATH " " +
+                       args + " 2>" + (dir.path / "stderr.txt").string());
     }
     std::string err() const { return testsupport::readFile(dir.path / "stderr.txt"); }
     testsupport::TempDir dir{"capture_test"};
@@ -371,16 +387,61 @@ TEST_F(WholeShow, EndsOnBlack) {
     }
 }
 
+// The frames drawn at show times from --from up to, not including, --to, as --help says. Within
+// the loading segment the frames are drawn at 0.013 s, then a step apart.
+// A run from --from writes the frames a run from 0 writes there, though it draws only what the
+// frames it writes depend on: in a segment that draws over the frame before (segments 1 and 5)
+// and in one that clears every frame (segment 3).
+TEST_F(WholeShow, FromWritesTheFramesARunFromZeroWrites) {
+    const int total = frameCount(framesDir());
+    ASSERT_GT(total, 0);
+    std::vector<double> starts{0.0};
+    for (const Segment& segment : demoShow)
+        starts.push_back(starts.back() + segment.threshold);
+    for (size_t segment : {1u, 3u, 5u}) {
+        const double from = starts[segment] + 2.0;
+        SCOPED_TRACE("--from " + std::to_string(from));
+        CaptureRun run("part --fps " + std::to_string(fps) + " --size 160x120 --from " +
+                       std::to_string(from) + " --to " + std::to_string(from + 2.0));
+        ASSERT_EQ(run.result.status, 0) << run.err();
+        const int frames = frameCount(run.dir.path / "part");
+        ASSERT_GE(frames, 2 * fps - 1);
+        auto name = [](int k) {
+            const std::string n = std::to_string(k);
+            return "frame_" + std::string(6 - n.size(), '0') + n + ".png";
+        };
+        // The first frame written is the first drawn at --from or later: a step of the whole run.
+        const std::string first = testsupport::readFile(run.dir.path / "part" / name(0));
+        int at = -1;
+        for (int k = static_cast<int>(from * fps) - 2 * fps; k < total && at < 0; ++k)
+            if (k >= 0 && testsupport::readFile(framesDir() / name(k)) == first)
+                at = k;
+        ASSERT_GE(at, 0) << "no frame of the whole run is the first one written";
+        // The show's clock falls behind the video's by up to a step at each hand-over.
+        EXPECT_GE(at, from * fps - 1);
+        EXPECT_LE(at, from * fps + static_cast<double>(segment) + 1) << "found far from --from";
+        for (int k = 1; k < frames; ++k)
+            EXPECT_EQ(testsupport::readFile(run.dir.path / "part" / name(k)),
+                      testsupport::readFile(framesDir() / name(at + k)))
+                << "frame " << k;
+    }
+}
+
 TEST(CaptureOptions, FromAndToWriteOnlyTheirStretchOfTheShow) {
-    CaptureRun run("part --fps 2 --size 32x32 --from 2 --to 4");
-    ASSERT_EQ(run.result.status, 0) << run.err();
-    // Show times 2.0 .. 4.0 at two steps a second (the step times add up in float, so one more
-    // or less at either end).
-    const int frames = frameCount(run.dir.path / "part");
-    EXPECT_GE(frames, 4);
-    EXPECT_LE(frames, 6);
-    EXPECT_EQ(readWav(run.dir.path / "part" / "soundtrack.wav").size(),
-              static_cast<size_t>(frames) * (44100 / 2) * 2);
+    struct Case {
+        const char* args;
+        int fps;
+        int frames;
+    };
+    const Case cases[] = {{"--fps 2 --from 0.5 --to 2.5", 2, 4}, {"--fps 1 --to 2", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CaptureRun run(std::string("part --size 32x32 ") + c.args);
+        ASSERT_EQ(run.result.status, 0) << run.err();
+        EXPECT_EQ(frameCount(run.dir.path / "part"), c.frames);
+        EXPECT_EQ(readWav(run.dir.path / "part" / "soundtrack.wav").size(),
+                  static_cast<size_t>(c.frames) * (44100 / c.fps) * 2);
+    }
 }
 
 TEST(CaptureOptions, SceneRunsTheViewerAlone) {
@@ -422,7 +483,11 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         {"out --fps 2.5", "--fps needs a whole number from 1 to 240, not 2.5"},
         {"out --size 8x8", "--size needs WxH between 16x16 and 7680x4320, not 8x8"},
         {"out --from -1", "--from needs seconds of show time, not -1"},
-        {"out --from 5 --to 4", "--to comes before --from"},
+        {"out --from 5 --to 4", "--to must come after --from"},
+        {"out --from 2 --to 2", "--to must come after --from"},
+        {"out --from 199.5", "--from 199.5 is at or past the end of the show (199.5 s)"},
+        {"out --from 300 --to 310", "--from 300 is at or past the end of the show"},
+        {"out --scene data/ile.3ds --from 1200", "past the end of the viewer (1200 s)"},
         {"out --fps", "missing value after --fps"},
         {"out --loud", "unknown option --loud"},
         {"", "usage: capture OUT"},
@@ -435,14 +500,24 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         EXPECT_NE(run.err().find(k.message), std::string::npos) << run.err();
         EXPECT_FALSE(fs::exists(run.dir.path / "out"));
     }
+    // A folder that holds frames already: its frames would mix with the new ones.
+    CaptureRun again("out --to 1", Data::show, [](const fs::path& dir) {
+        fs::create_directory(dir / "out");
+        testsupport::writeFile(dir / "out" / "frame_000007.png", "old");
+    });
+    EXPECT_EQ(again.result.status, 2);
+    EXPECT_NE(again.err().find("out already holds frames"), std::string::npos) << again.err();
+    EXPECT_EQ(testsupport::readFile(again.dir.path / "out" / "frame_000007.png"), "old");
+    EXPECT_FALSE(fs::exists(again.dir.path / "out" / "frame_000000.png"));
 }
 
 // The one frame a run at two frames a second writes around show time `at`, at the given size
-// and supersampling.
-Image captureMoment(double at, int width, int height, int supersample = 2) {
+// and supersampling (0: multisampled, the default).
+Image captureMoment(double at, int width, int height, int supersample = 0) {
     CaptureRun run("moment --fps 2 --from " + std::to_string(at - 0.2) + " --to " +
                    std::to_string(at + 0.2) + " --size " + std::to_string(width) + "x" +
-                   std::to_string(height) + " --supersample " + std::to_string(supersample));
+                   std::to_string(height) +
+                   (supersample > 0 ? " --supersample " + std::to_string(supersample) : ""));
     Image image;
     EXPECT_EQ(run.result.status, 0) << run.err();
     EXPECT_TRUE(readPng(run.dir.path / "moment" / "frame_000000.png", image)) << run.err();
@@ -511,7 +586,7 @@ TEST(CaptureOptions, AnotherShapeKeepsThePictureAndAddsBlackBars) {
 
 TEST(CaptureOptions, SupersamplingAveragesAFrameDrawnLarger) {
     const double at = 6.0;
-    const Image smooth = captureMoment(at, 160, 120);
+    const Image smooth = captureMoment(at, 160, 120, 2);
     const Image large = captureMoment(at, 320, 240, 1);
     const Image plain = captureMoment(at, 160, 120, 1);
     ASSERT_EQ(large.width, 320);
@@ -525,6 +600,14 @@ TEST(CaptureOptions, SupersamplingAveragesAFrameDrawnLarger) {
         }
     EXPECT_EQ(compareImages(averaged, smooth, 0, 0).largest, 0);
     EXPECT_GT(compareImages(plain, smooth, 0, 0).largest, 64) << "--supersample 1 draws the same";
+    // By default the GL multisamples instead: the picture drawn at its own size, as the live
+    // show draws it, with its edges smoothed.
+    const Image multisampled = captureMoment(at, 160, 120);
+    const Difference fromPlain = compareImages(multisampled, plain, 0, 0);
+    EXPECT_LT(fromPlain.mean, 5.0) << "the live show's picture";
+    EXPECT_GT(fromPlain.largest, 64) << "with smooth edges";
+    std::printf("multisampled against plain: mean %.2f; supersampled against plain: mean %.2f\n",
+                fromPlain.mean, compareImages(smooth, plain, 0, 0).mean);
 }
 
 TEST(CaptureOptions, WithoutTheShowsDataItSaysSoAndWritesNothing) {
@@ -540,6 +623,13 @@ TEST(CaptureOptions, WithoutTheShowsDataItSaysSoAndWritesNothing) {
         {Data::none, "out --to 1 --scene data/ile.3ds", "data/ile.3ds is not a scene directory",
          "scene.definition"},
     };
+    // Without Xvfb it says what to install, before anything is written.
+    CaptureRun noXvfb("out.mp4 --to 1", Data::show, {}, "PATH=/nonexistent");
+    EXPECT_EQ(noXvfb.result.status, 1);
+    EXPECT_NE(noXvfb.err().find("Xvfb not found; install Debian's xvfb package"), std::string::npos)
+        << noXvfb.err();
+    EXPECT_EQ(std::distance(fs::directory_iterator(noXvfb.dir.path), fs::directory_iterator()), 2)
+        << "only data/ and the test's stderr.txt";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         CaptureRun run(c.args, c.data);
@@ -556,6 +646,251 @@ TEST(CaptureOptions, HelpGoesToStandardOutput) {
     const ProgramRun run = runProgram(CAPTURE_PATH " --help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: capture OUT", 0), 0u) << run.out;
+}
+
+// The content as generated, but for the files `change` gives new bytes (true): every folder is
+// made afresh, every file a link to the generated one or the changed bytes.
+Prepare contentWith(std::function<bool(const fs::path& file, std::string& bytes)> change) {
+    return [change](const fs::path& dir) {
+        const fs::path data = dir / "data";
+        fs::create_directory(data);
+        for (const auto& entry : fs::recursive_directory_iterator(SHOW_DATA)) {
+            const fs::path relative = fs::relative(entry.path(), SHOW_DATA);
+            std::string bytes;
+            if (entry.is_directory())
+                fs::create_directory(data / relative);
+            else if (change(relative, bytes))
+                testsupport::writeFile(data / relative, bytes);
+            else
+                fs::create_symlink(entry.path(), data / relative);
+        }
+    };
+}
+
+Prepare oneFileAs(const std::string& file, const std::string& replacement) {
+    return contentWith([file, replacement](const fs::path& relative, std::string& bytes) {
+        bytes = replacement;
+        return relative == file;
+    });
+}
+
+// Content that does not load stops the capture before it writes anything, one line a file saying
+// why, unless --keep-going asks for the show as it is.
+TEST(CaptureContent, WhatDoesNotLoadIsNamedAndNothingIsWritten) {
+    const Prepare allEmpty = contentWith([](const fs::path&, std::string& bytes) {
+        bytes.clear();
+        return true;
+    });
+    const Prepare emptyScene = [](const fs::path& dir) {
+        fs::create_directories(dir / "data" / "room");
+        testsupport::writeFile(dir / "data" / "room" / "scene.definition", "");
+    };
+    struct Case {
+        const char* name;
+        Prepare setup;
+        const char* args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"every file empty",
+         allEmpty,
+         "out --fps 1 --to 10",
+         {"capture: data/marb1.xm: empty", "capture: data/marb7.xm: empty",
+          "capture: data/loading3.jpg: empty", "capture: data/ile.3ds/scene.definition: empty"}},
+        {"every file empty, to an MP4",
+         allEmpty,
+         "out.mp4 --fps 1 --to 10",
+         {"capture: data/marb1.xm: empty"}},
+        {"a song of random bytes",
+         oneFileAs("marb3.xm", std::string(5000, '\x5a')),
+         "out --fps 1 --to 10",
+         {"capture: data/marb3.xm: not an XM song the engine can read"}},
+        {"a picture of random bytes",
+         oneFileAs("loading3.jpg", std::string(5000, '\x5a')),
+         "out --fps 1 --to 10",
+         {"capture: data/loading3.jpg: not a JPEG picture it can decode"}},
+        {"a scene definition that does not parse",
+         oneFileAs("ile.3ds/scene.definition", "cameras: many\n"),
+         "out --fps 1 --to 10",
+         {"capture: data/ile.3ds/scene.definition: not a scene definition it can read"}},
+        {"a scene whose definition is empty",
+         emptyScene,
+         "out --fps 1 --to 2 --scene data/room",
+         {"capture: data/room/scene.definition: empty"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureRun run(c.args, Data::none, c.setup);
+        EXPECT_EQ(run.result.status, 1);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.err().find(line + "\n"), std::string::npos) << run.err();
+        EXPECT_NE(run.err().find("--keep-going"), std::string::npos) << run.err();
+        EXPECT_EQ(run.result.out, "") << "nothing of the show ran";
+        EXPECT_FALSE(fs::exists(run.dir.path / "out"));
+        EXPECT_FALSE(fs::exists(run.dir.path / "out.mp4"));
+    }
+    // Asked to, it captures the broken show, which plays on as the live show does.
+    CaptureRun anyway("out --fps 1 --to 3 --size 32x32 --keep-going", Data::none,
+                      oneFileAs("loading3.jpg", ""));
+    EXPECT_EQ(anyway.result.status, 0) << anyway.err();
+    EXPECT_NE(anyway.err().find("capture: data/loading3.jpg: empty\n"), std::string::npos);
+    EXPECT_NE(anyway.result.out.find(" tex : data/loading3.jpg\n"), std::string::npos)
+        << anyway.result.out;
+    EXPECT_EQ(frameCount(anyway.dir.path / "out"), 3);
+}
+
+// Outputs that cannot be written: the reason, status 1, and nothing that looks like a capture
+// (no frames, no soundtrack, no MP4, no part files) where it was to be.
+TEST(CaptureOutputs, AFailedWriteIsAnErrorAndLeavesNothing) {
+    testsupport::FailingOutputs places;
+    struct Case {
+        std::string out;
+        std::string args;
+        std::string message;
+    };
+    std::vector<Case> cases = {{"/dev/full", "--to 1", "cannot create the directory /dev/full"}};
+    for (const auto& place : places.folders())
+        for (const char* out : {"/out", "/k.mp4"})
+            cases.push_back({place.folder + out, "--fps 10 --to 10 --size 320x240", place.reason});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        CaptureRun run(c.out + " " + c.args);
+        EXPECT_EQ(run.result.status, 1);
+        EXPECT_NE(run.err().find(c.message), std::string::npos) << run.err();
+        const fs::path folder = fs::path(c.out).parent_path();
+        if (folder == "/dev")
+            continue;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != "filler")
+                left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+}
+
+// A capture started in the background, by its own PID, as a user's shell starts it.
+struct BackgroundCapture {
+    BackgroundCapture(const std::vector<std::string>& args, bool ownGroup) {
+        fs::create_directory_symlink(SHOW_DATA, dir.path / "data");
+        const std::string log = (logs.path / "log.txt").string();
+        pid = fork();
+        if (pid == 0) {
+            if (ownGroup)
+                setpgid(0, 0);
+            unsetenv("DISPLAY");
+            if (chdir(dir.path.c_str()) != 0)
+                _exit(126);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            std::vector<char*> argv{const_cast<char*>(CAPTURE_PATH)};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(CAPTURE_PATH, argv.data());
+            _exit(127);
+        }
+    }
+    ~BackgroundCapture() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    testsupport::TempDir dir{"capture_stop"};
+    testsupport::TempDir logs{"capture_stop_log"};
+    pid_t pid = -1;
+};
+
+// A process's name and parent from /proc, and whether it is still running (a zombie is not).
+struct ProcessInfo {
+    std::string name;
+    pid_t parent = 0;
+    bool running = false;
+};
+
+ProcessInfo processInfo(pid_t pid) {
+    const std::string stat = testsupport::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    ProcessInfo info;
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
+        return info;
+    info.name = stat.substr(open + 1, close - open - 1);
+    info.running = stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+    info.parent = static_cast<pid_t>(std::atol(stat.c_str() + close + 4));
+    return info;
+}
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::atol(name.c_str()));
+        if (processInfo(pid).parent == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// TERM, INT and HUP to the capture's PID alone end it by that signal, with its Xvfb and ffmpeg,
+// and leave no video and no part files; so does Ctrl-C, which signals the whole process group.
+// KILL leaves its part files, but its Xvfb and ffmpeg die with it all the same.
+TEST(CaptureStop, ASignalToItsPidEndsTheCaptureAndAllItStarted) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool group;
+        bool clean;
+    };
+    const Case cases[] = {{"TERM", SIGTERM, false, true},
+                          {"INT", SIGINT, false, true},
+                          {"HUP", SIGHUP, false, true},
+                          {"Ctrl-C", SIGINT, true, true},
+                          {"KILL", SIGKILL, false, false}};
+    using namespace std::chrono_literals;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundCapture capture({"k.mp4", "--fps", "10", "--to", "60", "--size", "160x120"},
+                                  c.group);
+        ASSERT_GT(capture.pid, 0);
+        // Running: its Xvfb and its ffmpeg are up and frames are on their way.
+        std::vector<pid_t> children;
+        auto names = [&] {
+            std::vector<std::string> found;
+            for (pid_t child : childrenOf(capture.pid))
+                found.push_back(processInfo(child).name);
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        for (int i = 0; i < 300 && names() != std::vector<std::string>{"Xvfb", "ffmpeg"}; ++i)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_EQ(names(), (std::vector<std::string>{"Xvfb", "ffmpeg"}));
+        children = childrenOf(capture.pid);
+        std::this_thread::sleep_for(1s);
+        kill(c.group ? -capture.pid : capture.pid, c.signal);
+        int status = 0;
+        for (int i = 0; i < 200 && waitpid(capture.pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(50ms);
+        const pid_t ended = capture.pid;
+        capture.pid = -1;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "status " << status << ": " << testsupport::readFile(capture.logs.path / "log.txt");
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        for (pid_t child : children) {
+            for (int i = 0; i < 50 && processInfo(child).running; ++i)
+                std::this_thread::sleep_for(100ms);
+            EXPECT_FALSE(processInfo(child).running) << "process " << child << " of " << ended;
+        }
+        EXPECT_FALSE(fs::exists(capture.dir.path / "k.mp4"));
+        if (c.clean) {
+            EXPECT_EQ(
+                std::distance(fs::directory_iterator(capture.dir.path), fs::directory_iterator()),
+                1)
+                << "only data/ is left";
+        }
+    }
 }
 
 } // namespace

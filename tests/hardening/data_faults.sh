@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # data_faults.sh CAPTURE TIMELINE DATA [CASE...] — runs the show through capture over a copy of
 # the content DATA with one fault each: a class of files gone, a song in the middle of the chain
-# gone, a file cut to half its size or overwritten with random bytes. Each run must end with
-# status 0, print the failure lines the fault calls for and go on into the segment after the
-# last one the damage touches (its enter step, and the leave step before it, have run); the run
-# stops there. Without CASE names, every case runs.
+# gone, a file cut to half its size or overwritten with random bytes. Each run (capture
+# --keep-going: the show's own behaviour, which a capture otherwise refuses to call a good video)
+# must end with status 0, print the failure lines the fault calls for and go on into the segment
+# after the last one the damage touches (its enter step, and the leave step before it, have
+# run); the run stops there. Without CASE names, every case runs.
 set -u
 capture=$1 timeline=$2 data=$3
 shift 3
@@ -60,7 +61,7 @@ reach_time() {
 
 # One case: its verdict ("ok ..." or "FAILED ..." with the console's tail) into $work/NAME.result.
 run_case() {
-  local name=$1 action=$2 fps=$3 reach=$4 expected=$5 server=$6
+  local name=$1 action=$2 fps=$3 reach=$4 expected=$5
   local run=$work/$name
   mkdir -p "$run"
   cp -r "$data" "$run/data"
@@ -72,10 +73,9 @@ run_case() {
   to=$(reach_time "$reach")
   [ -z "$to" ] || range+=" --to $to"
   local status=0
-  # A server number of its own for each case (xvfb-run -a races when several start at once); the
-  # capture then runs on it instead of starting an Xvfb itself.
-  (cd "$run" && CAPTURE_UNDER_XVFB=1 xvfb-run -n "$server" -s '-screen 0 160x120x24 -nolisten tcp' \
-    "$capture" frames $range --size 160x120) >"$run/out.txt" 2>"$run/err.txt" || status=$?
+  # Each capture starts an Xvfb of its own on a free display.
+  (cd "$run" && "$capture" frames $range --size 160x120 --keep-going) >"$run/out.txt" \
+    2>"$run/err.txt" || status=$?
   local problems=() lines line
   [ "$status" -eq 0 ] || problems+=("exit status $status")
   IFS=';' read -ra lines <<<"$expected"
@@ -108,7 +108,7 @@ for entry in "${cases[@]}"; do
   fi
   names+=("$name")
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
-  run_case "$name" "$action" "$fps" "$reach" "$expected" $((300 + ${#names[@]})) &
+  run_case "$name" "$action" "$fps" "$reach" "$expected" &
 done
 wait
 

@@ -17,7 +17,7 @@ python3 /usr/share/emscripten/tools/file_packager.py site/marbloz.data --preload
 # Step 250 is in segment 2, past the damage.
 node --experimental-websocket "$here/page_test.mjs" frames site web 5 250 ||
   fail "the page did not play on into segment 2"
-"$capture" desktop --fps 5 --size 1024x768 --supersample 1 --to 51 >capture.txt 2>/dev/null || fail "capture failed"
+"$capture" desktop --fps 5 --size 1024x768 --supersample 1 --to 51 --keep-going >capture.txt 2>/dev/null || fail "capture failed"
 # Capture's own timeline lines, and the end it makes at --to, are not the show's.
 grep -v -e ' first frame ' -e '^Demo done...$' capture.txt >desktop.txt
 echo "--- desktop"; cat desktop.txt

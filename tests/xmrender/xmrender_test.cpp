@@ -1,5 +1,6 @@
 // xmrender as a program: the WAV it writes for a generated song, and the options and failures
 // it refuses with a message and a non-zero status.
+#include "failing_outputs.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,9 @@ TEST(Xmrender, RefusesWhatItCannotDo) {
         {"no/such.xm " + out, 1, "cannot load 'no/such.xm'"},
         {notASong + " " + out, 1, "not an XM song"},
         {song() + " " + dir.path.string() + "/no/such/dir/out.wav", 1, "cannot write"},
+        {song() + " " + out + " --solo 12", 2,
+         "has 10 channels (0 to 9): there is no channel 12 to solo"},
+        {song() + " " + out + " --mute 3,40", 2, "there is no channel 40 to mute"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.args);
@@ -79,6 +83,60 @@ TEST(Xmrender, RefusesWhatItCannotDo) {
         EXPECT_NE(run.out.find(k.message), std::string::npos) << run.out;
         EXPECT_FALSE(fs::exists(out)) << "nothing written";
     }
+}
+
+// The song is never its own output, by whatever name it is given.
+TEST(Xmrender, RefusesToWriteOverTheSongItReads) {
+    testsupport::TempDir dir("xmrender");
+    const fs::path copy = dir.path / "song.xm";
+    fs::copy_file(song(), copy);
+    fs::create_symlink(copy, dir.path / "link.wav");
+    const std::string before = testsupport::readFile(copy);
+    for (const std::string& out :
+         {copy.string(), (dir.path / "." / "song.xm").string(), (dir.path / "link.wav").string()}) {
+        SCOPED_TRACE(out);
+        const auto run = runProgram(XMRENDER_PATH " " + copy.string() + " " + out + " 2>&1");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.out.find("is the song it reads"), std::string::npos) << run.out;
+        EXPECT_EQ(testsupport::readFile(copy), before);
+    }
+}
+
+// A full device, a full or too small disk, a read-only folder: the reason, status 1, and no WAV
+// (nor a part of one) left where it was to be.
+TEST(Xmrender, SaysWhyItCannotWriteAndLeavesNoWav) {
+    testsupport::FailingOutputs places;
+    const auto devFull = runProgram(XMRENDER_PATH " " + song() + " /dev/full --seconds 1 2>&1");
+    EXPECT_EQ(devFull.status, 1);
+    EXPECT_NE(devFull.out.find("cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << devFull.out;
+    EXPECT_EQ(devFull.out.find("rendered"), std::string::npos) << devFull.out;
+    for (const auto& place : places.folders()) {
+        SCOPED_TRACE(place.folder);
+        const std::string out = place.folder + "/a.wav";
+        const auto run =
+            runProgram(XMRENDER_PATH " " + song() + " " + out + " --loop --seconds 60 2>&1");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("cannot write " + out + ": " + place.reason), std::string::npos)
+            << run.out;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out + ".part"));
+    }
+}
+
+// A song that ends before --seconds gives a WAV whose header counts the sound it holds.
+TEST(Xmrender, HeaderCountsTheSoundOfASongThatEndsEarly) {
+    testsupport::TempDir dir("xmrender");
+    const fs::path wav = dir.path / "out.wav";
+    const auto run =
+        runProgram(XMRENDER_PATH " " + song() + " " + wav.string() + " --seconds 3600");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string bytes = testsupport::readFile(wav);
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_LT(bytes.size(), 44u + 3600u * 44100 * 4) << "the song ends";
+    EXPECT_EQ(little(bytes, 40, 4), bytes.size() - 44);
+    EXPECT_EQ(little(bytes, 4, 4), bytes.size() - 8);
 }
 
 TEST(Xmrender, HelpGoesToStandardOutput) {

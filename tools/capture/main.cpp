@@ -1,18 +1,20 @@
-// capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR]
+// capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR] ...
 // Runs the show through its own segment code and GLUT callbacks, with the frame timer fed a
 // fixed step and the music engine on the offline device, and writes every frame and the
 // soundtrack. Same build, same output: nothing depends on the machine's speed.
+#include "content.h"
 #include "music.h"
 #include "options.h"
 #include "outputs.h"
 #include "platform.h"
+#include "process.h"
 #include "segments.h"
 #include "shell.h"
+#include "xvfb.h"
 
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,20 +22,24 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int audioRate = 44100;
-constexpr const char* xvfbMarker = "CAPTURE_UNDER_XVFB";
+// How long the viewer runs (--scene): its own end.
+constexpr double viewerSeconds = 1200.0;
 
 struct Capture {
     CaptureOptions options;
     CaptureSink sink;
-    int factor = 1;              // the window is the picture size times this, each way
+    int factor = 1; // the window is the picture size times this, each way
+    // Frames are read back as the GL keeps them, 4 bytes a pixel (blue, green, red, unused): no
+    // conversion on the way out.
     std::vector<uint8_t> drawn;  // the last frame as drawn, factor x factor pixels per pixel
     std::vector<uint8_t> pixels; // the same frame at the picture size
+    // Show time from which frames are drawn: the show runs before it with nothing rasterised.
+    double drawFrom = 0.0;
     // The soundtrack is the device's output delayed by the engine's start latency, so that a
     // song started by a step's idle call is heard from that step's first sound frame. heard holds
     // what the device played and is not yet written; soundFront is its first frame's place in the
@@ -48,40 +54,15 @@ struct Capture {
     long totalSteps = 0;
     std::chrono::steady_clock::time_point began;
     std::chrono::steady_clock::time_point lastProgress;
+    pid_t xvfb = -1;
 };
 
 Capture capture;
 
-// The show needs a GL window; a private Xvfb of exactly the capture's size gives one anywhere,
-// and Mesa's software renderer gives the same pixels on every machine.
-void runUnderXvfb(int argc, char** argv) {
-    if (std::getenv(xvfbMarker))
-        return;
-    setenv(xvfbMarker, "1", 1);
-    const int factor = captureDrawFactor(capture.options);
-    std::string screen = "-screen 0 " + std::to_string(capture.options.width * factor) + "x" +
-                         std::to_string(capture.options.height * factor) + "x24 -nolisten tcp";
-    std::vector<char*> args;
-    std::string xvfbRun = "xvfb-run", auto_ = "-a", server = "-s";
-    // The real path: /proc/self/exe would name xvfb-run's own shell by the time it runs.
-    std::error_code error;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    if (error) {
-        std::fprintf(stderr, "capture: cannot find its own executable\n");
-        std::exit(1);
-    }
-    args.push_back(xvfbRun.data());
-    args.push_back(auto_.data());
-    args.push_back(server.data());
-    args.push_back(screen.data());
-    args.push_back(self.data());
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::fprintf(stderr, "capture: cannot start xvfb-run (Debian package xvfb): %s\n",
-                 std::strerror(errno));
-    std::exit(1);
+// However the capture ends: the encoder and the Xvfb go, and an unfinished output with them.
+void cleanUp() {
+    sinkAbandon(capture.sink);
+    xvfbStop(capture.xvfb);
 }
 
 void progress(bool force) {
@@ -106,7 +87,7 @@ bool finish() {
     std::fprintf(stderr, "\n");
     std::fflush(stdout);
     if (!sinkClose(capture.sink)) {
-        std::fprintf(stderr, "capture: the output is incomplete\n");
+        std::fprintf(stderr, "capture: nothing written: the capture did not complete\n");
         return false;
     }
     std::fprintf(stderr, "capture: %d frames written to %s\n", capture.written,
@@ -154,6 +135,47 @@ int64_t soundOfStep(long k) {
     return std::llround(static_cast<double>(k) * audioRate / capture.options.fps);
 }
 
+// Where the frames that the first written frame depends on begin: at --from, unless its segment
+// draws over the frame before, and then at that segment's start (or further back, while the one
+// before draws over its own) with the last frame before it. The viewer clears every frame. Two
+// frames before that are drawn too: the first frame drawn after skipped ones is not always the
+// same to the pixel on Mesa's llvmpipe, and a hand-over comes up to a frame after its threshold.
+double dependenciesFrom(const CaptureOptions& options) {
+    if (!options.sceneDir.empty())
+        return options.from - 2.0 / options.fps;
+    size_t holding = 0;
+    double start = 0.0;
+    std::vector<double> starts;
+    for (const shell::Segment& segment : segments::demoShow) {
+        starts.push_back(start);
+        if (start <= options.from)
+            holding = starts.size() - 1;
+        start += segment.threshold;
+    }
+    size_t first = holding;
+    while (first > 0 && segments::demoShow[first].drawsOverPrevious)
+        --first;
+    if (first == holding)
+        return options.from - 2.0 / options.fps;
+    return starts[first + 1] - 2.0 / options.fps;
+}
+
+// Frames that neither are written nor lead to one are run (the show's state, its random numbers
+// and its sound go on as ever) but neither rasterised nor swapped.
+bool frameKept() {
+    return shell::demoTime >= capture.drawFrom;
+}
+
+void drawFrame() {
+    constexpr GLenum rasterizerDiscard = 0x8C89; // GL 3.0; not in every system's gl.h
+    const bool skipped = !frameKept();
+    if (skipped)
+        glEnable(rasterizerDiscard);
+    glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
+    if (skipped)
+        glDisable(rasterizerDiscard);
+}
+
 enum class Step { ran, idleless, ended, failed };
 
 // One frame: the idle, the redisplay it posted, the frame's sound, and both written.
@@ -184,19 +206,22 @@ Step runStep() {
     // The show asked to end (its closing segment): nothing more is drawn or played.
     if (shell::demoQuitRequested())
         return Step::ended;
-    glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
+    drawFrame();
 
     playAudio(static_cast<uint32_t>(soundOfStep(k + 1) - soundOfStep(k)));
-    const double shown = shell::demoTime;
-    const bool past = capture.options.to >= 0 && shown > capture.options.to;
+    if (!capture.options.keepGoing && contentNewPictureFailures())
+        return Step::failed;
+    // The show time the frame was drawn at: it is written when that is in [from, to).
+    const double at = shell::demoTime;
+    const bool past = capture.options.to >= 0 && at >= capture.options.to;
     if (past) {
         // The sound of the last step written, which lags the device by the start latency.
         if (capture.written > 0 && !writeHeard(soundOfStep(k)))
             return Step::failed;
         return Step::ended;
     }
-    if (shown >= capture.options.from) {
-        if (!sinkWriteFrame(capture.sink, capture.pixels.data(), capture.written) ||
+    if (at >= capture.options.from) {
+        if (!sinkWriteFrame(capture.sink, capture.pixels.data()) ||
             !writeHeard(soundOfStep(k + 1))) {
             return Step::failed;
         }
@@ -217,16 +242,16 @@ void segmentInstalled(const char* name) {
 
 // Each output pixel is the rounded mean of its factor x factor block of the drawn frame.
 void averageBlocks(const uint8_t* drawn, int width, int height, int factor, uint8_t* out) {
-    const int drawnRow = width * factor * 3;
+    const int drawnRow = width * factor * 4;
     const int count = factor * factor;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < 3; ++c) {
+            for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < factor; ++dy) {
-                    const uint8_t* row = drawn + (y * factor + dy) * drawnRow + x * factor * 3 + c;
+                    const uint8_t* row = drawn + (y * factor + dy) * drawnRow + x * factor * 4 + c;
                     for (int dx = 0; dx < factor; ++dx)
-                        sum += row[dx * 3];
+                        sum += row[dx * 4];
                 }
                 *out++ = static_cast<uint8_t>((sum + count / 2) / count);
             }
@@ -234,32 +259,74 @@ void averageBlocks(const uint8_t* drawn, int width, int height, int factor, uint
     }
 }
 
+// A frame before --from is not read back.
 void frameDrawn() {
+    if (shell::demoTime < capture.options.from)
+        return;
     const int width = capture.options.width, height = capture.options.height;
     const int factor = capture.factor;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     if (factor == 1) {
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, capture.pixels.data());
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, capture.pixels.data());
         return;
     }
-    glReadPixels(0, 0, width * factor, height * factor, GL_RGB, GL_UNSIGNED_BYTE,
+    glReadPixels(0, 0, width * factor, height * factor, GL_BGRA, GL_UNSIGNED_BYTE,
                  capture.drawn.data());
     averageBlocks(capture.drawn.data(), width, height, factor, capture.pixels.data());
 }
 
-// The window is the picture size times the draw factor under the capture's own Xvfb; under one
-// that a caller started it may be the picture size, and the frames are drawn at that.
+// The window is the picture size times the draw factor: the Xvfb's screen is made that size.
 void settleDrawFactor() {
     const CaptureOptions& options = capture.options;
     const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
-    const int factor = captureDrawFactor(options);
-    capture.factor = width == options.width && height == options.height ? 1 : factor;
+    capture.factor = captureDrawFactor(options);
     if (width != options.width * capture.factor || height != options.height * capture.factor)
         std::fprintf(stderr, "capture: the window is %dx%d, not %dx%d\n", width, height,
                      options.width * capture.factor, options.height * capture.factor);
     if (capture.factor > 1)
         capture.drawn.assign(capture.pixels.size() * capture.factor * capture.factor, 0);
+    constexpr GLenum sampleBuffers = 0x80A8; // GL 1.3; not in every system's gl.h
+    GLint buffers = 0;
+    glGetIntegerv(sampleBuffers, &buffers);
+    if (options.supersample == 0 && buffers == 0)
+        std::fprintf(stderr, "capture: the GL offers no multisampling, so edges are not smoothed "
+                             "(--supersample 2 smooths them by drawing larger)\n");
+}
+
+// How long the show (or the viewer) runs, in show time: the thresholds plus a frame's overshoot
+// at each hand-over.
+double runLength(const CaptureOptions& options) {
+    return options.sceneDir.empty()
+               ? shell::showLength(segments::demoShow) +
+                     static_cast<double>(segments::demoShow.size()) / options.fps
+               : viewerSeconds;
+}
+
+// Arguments that parse but cannot mean anything here: status 2 after saying why.
+int refused(const CaptureOptions& options) {
+    const double end =
+        options.sceneDir.empty() ? shell::showLength(segments::demoShow) : viewerSeconds;
+    if (options.from >= end) {
+        std::fprintf(stderr, "capture: --from %g is at or past the end of the %s (%g s)\n",
+                     options.from, options.sceneDir.empty() ? "show" : "viewer", end);
+        return 2;
+    }
+    return sinkTargetFree(options) ? 0 : 2;
+}
+
+// Songs, pictures or scenes that do not load make a broken video unless the user wants it.
+bool contentReady(const CaptureOptions& options) {
+    if (contentLoads(options))
+        return true;
+    if (options.keepGoing) {
+        std::fprintf(stderr, "capture: going on without them (--keep-going)\n");
+        return true;
+    }
+    std::fprintf(stderr, "capture: the content above does not load, so the video would not be "
+                         "the show; make data/ again (makedata data), or pass --keep-going to "
+                         "capture it as it is\n");
+    return false;
 }
 
 // The show reads everything from data/ where it runs. Without it the capture would write
@@ -306,11 +373,18 @@ int main(int argc, char** argv) {
     if (!captureParseOptions(argc, argv, capture.options, status))
         return status;
     const CaptureOptions& options = capture.options;
+    if (const int refusal = refused(options); refusal != 0)
+        return refusal;
     if (options.sceneDir.empty() ? !showDataHere() : !sceneHere(options.sceneDir))
         return 1;
-    runUnderXvfb(argc, argv);
+    if (!contentReady(options) || !xvfbFound())
+        return 1;
+    processWatchStops(cleanUp);
+    const int factor = captureDrawFactor(options);
+    if (!xvfbStart(capture.xvfb, options.width * factor, options.height * factor))
+        return 1;
 
-    capture.pixels.assign(static_cast<size_t>(options.width) * options.height * 3, 0);
+    capture.pixels.assign(static_cast<size_t>(options.width) * options.height * 4, 0);
     if (!sinkOpen(capture.sink, options))
         return 1;
 
@@ -322,12 +396,13 @@ int main(int argc, char** argv) {
     int demoArgc = static_cast<int>(demoArgs.size());
     demoArgs.push_back(nullptr);
     // No audio thread: the capture moves the device and mixes the blocks itself. Smooth edges
-    // come from the supersampling; a multisampled window would only cost more.
-    const shell::DemoDrivers offline{.audio = &platform::offlineAudioDevice,
-                                     .soundThread = false,
-                                     .clock = &platform::manualClock,
-                                     .window = {.samples = 0},
-                                     .observer = {segmentInstalled, frameDrawn}};
+    // come from multisampling, unless --supersample draws larger instead (or asks for none).
+    const shell::DemoDrivers offline{
+        .audio = &platform::offlineAudioDevice,
+        .soundThread = false,
+        .clock = &platform::manualClock,
+        .window = {.samples = options.supersample == 0 ? captureMultisamples : 0},
+        .observer = {segmentInstalled, frameDrawn, frameKept}};
     if (!shell::demoStart(demoArgc, demoArgs.data(), segments::demoShow, offline))
         return 1;
     // One block read first sets the most the device reads at once (a block: playAudio stops at
@@ -339,11 +414,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive
     settleDrawFactor();
-    // For the progress bar: the thresholds plus a frame's overshoot at each hand-over.
-    const double showSeconds =
-        options.sceneDir.empty()
-            ? shell::showLength(segments::demoShow) + segments::demoShow.size() / options.fps
-            : 1200.0;
+    capture.drawFrom = dependenciesFrom(options);
+    const double showSeconds = runLength(options); // for the progress bar
     const double until = options.to >= 0 ? std::min(options.to, showSeconds) : showSeconds;
     capture.totalSteps = static_cast<long>(std::ceil(until * options.fps)) + 1;
     capture.began = capture.lastProgress = std::chrono::steady_clock::now();
@@ -351,6 +423,7 @@ int main(int argc, char** argv) {
     Step step = Step::ran;
     while (step == Step::ran || step == Step::idleless) {
         step = runStep();
+        processStopIfAsked();
         // A hidden window stops the show's clock; under Xvfb that means something is wrong.
         idleless = step == Step::idleless ? idleless + 1 : 0;
         if (idleless > 100) {
@@ -359,6 +432,10 @@ int main(int argc, char** argv) {
         }
     }
     shell::shutdownDemo();
-    const bool complete = finish();
-    return step == Step::ended && complete ? 0 : 1;
+    if (step != Step::ended) {
+        // What it wrote goes with the encoder and the Xvfb, at exit.
+        std::fprintf(stderr, "\ncapture: nothing written: the capture did not complete\n");
+        return 1;
+    }
+    return finish() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,22 +11,31 @@ namespace {
 void usage(FILE* out) {
     std::fprintf(
         out, "usage: capture OUT [--fps N] [--size WxH] [--from S] [--to S] [--scene DIR]\n"
-             "               [--supersample N]\n"
+             "               [--supersample N] [--keep-going]\n"
              "Runs the show (or, with --scene, the scene viewer) offline with a fixed frame\n"
              "step and writes what it draws and plays, the same on every run.\n"
              "  OUT          a directory (frame_000000.png ... and soundtrack.wav) or a file\n"
-             "               ending in .mp4 (H.264 + AAC through ffmpeg)\n"
+             "               ending in .mp4 (H.264 + AAC through ffmpeg); a directory that\n"
+             "               already holds frames is refused\n"
              "  --fps N      frames per second of show time (default 30)\n"
              "  --size WxH   picture size (default 640x480, the show's window); the picture\n"
              "               keeps its 4:3 shape, with black bars on a size of another shape\n"
-             "  --from S     first show time written, in seconds (default 0)\n"
-             "  --to S       last show time written, in seconds (default: the end of the show)\n"
+             "  --from S     where the video starts, in seconds of show time (default 0): the\n"
+             "               frames the show draws at S or later are written; the show runs up\n"
+             "               to there unwritten. Must be before the show's end\n"
+             "  --to S       where the video ends, in seconds of show time (default: the end of\n"
+             "               the show): the frames drawn before S are written, not one at S\n"
              "  --scene DIR  capture the scene viewer on DIR instead of the show\n"
-             "  --supersample N  smooth edges: draws each frame N times as large each way and\n"
-             "               averages N x N pixels into one (default 2; 1 for none)\n"
+             "  --supersample N  smooth edges by drawing each frame N times as large each way\n"
+             "               and averaging N x N pixels into one (slower); 1 for no smoothing.\n"
+             "               Without it the GL multisamples each pixel 4 times where it can\n"
+             "  --keep-going capture even when songs, pictures or scenes fail to load (each\n"
+             "               is named on standard error); without it that is an error\n"
              "  --help       show this text\n"
              "The timeline (one line per segment) goes to standard output, progress to\n"
-             "standard error. Runs under its own Xvfb, so no display is needed.\n");
+             "standard error. Runs on an Xvfb of its own (Debian's xvfb), so no display is\n"
+             "needed. TERM, INT or HUP stop it, leaving nothing written; a capture that fails\n"
+             "leaves nothing either.\n");
 }
 
 bool parseNumber(const char* text, double low, double high, double& value) {
@@ -43,7 +53,7 @@ bool fail(const char* message, const char* detail, int& status) {
 } // namespace
 
 int captureDrawFactor(const CaptureOptions& options) {
-    int factor = options.supersample;
+    int factor = std::max(options.supersample, 1);
     while (factor > 1 && (options.width * factor > 8192 || options.height * factor > 8192))
         --factor;
     return factor;
@@ -59,6 +69,10 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
             usage(stdout);
             status = 0;
             return false;
+        }
+        if (!std::strcmp(arg, "--keep-going")) {
+            options.keepGoing = true;
+            continue;
         }
         bool takesValue = !std::strcmp(arg, "--fps") || !std::strcmp(arg, "--size") ||
                           !std::strcmp(arg, "--from") || !std::strcmp(arg, "--to") ||
@@ -103,8 +117,9 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
         return false;
     }
     options.out = positional[0];
-    if (options.to >= 0 && options.to < options.from)
-        return fail("--to comes before --from", "", status);
+    if (options.to >= 0 && options.to <= options.from)
+        return fail("--to must come after --from: the video is the show from one to the other", "",
+                    status);
     size_t n = options.out.size();
     options.toVideo = n > 4 && options.out.compare(n - 4, 4, ".mp4") == 0;
     return true;

@@ -8,15 +8,21 @@ struct CaptureOptions {
     int fps = 30;
     int width = 640;
     int height = 480;
-    double from = 0.0;    // show time of the first frame written
-    double to = -1.0;     // show time after which the capture stops; < 0: end of the show
-    int supersample = 2;  // each frame drawn this many times larger each way, then averaged
+    // The stretch of show time written: the frames drawn at show times in [from, to).
+    double from = 0.0;
+    double to = -1.0; // < 0: the end of the show
+    // Each frame drawn this many times larger each way, then averaged; 0: multisampled instead.
+    int supersample = 0;
     std::string sceneDir; // the scene viewer instead of the show when set
     bool toVideo = false;
+    bool keepGoing = false; // capture even when content fails to load
 };
 
-// The factor the frames are drawn at: --supersample, less where the drawn window would pass
-// 8192 pixels a side.
+// Samples a pixel when the frames are multisampled (no --supersample).
+inline constexpr int captureMultisamples = 4;
+
+// The factor the frames are drawn at: --supersample (1 when multisampled), less where the drawn
+// window would pass 8192 pixels a side.
 int captureDrawFactor(const CaptureOptions& options);
 
 // Parses the arguments; on --help or an error prints what it must and sets status.

@@ -1,60 +1,65 @@
 #include "outputs.h"
 
 #include "png_write.h"
+#include "process.h"
 #include "wav_write.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int audioRate = 44100;
 
-void writeWavHeader(FILE* file, uint64_t frames) {
-    const std::vector<uint8_t> header = tools::wavHeader(audioRate, frames);
-    std::fwrite(header.data(), 1, header.size(), file);
+std::string frameName(const CaptureSink& sink, int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", index);
+    return (fs::path(sink.out) / name).string();
 }
 
-std::string findOnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
+bool writeWavHeader(CaptureSink& sink) {
+    const std::vector<uint8_t> header = tools::wavHeader(audioRate, sink.wavFrames);
+    return tools::outputWrite(sink.wav, header.data(), header.size());
+}
+
+bool openWav(CaptureSink& sink, const std::string& path) {
+    if (tools::outputOpen(sink.wav, path) && writeWavHeader(sink))
+        return true;
+    std::fprintf(stderr, "capture: %s\n", tools::outputFailure(sink.wav).c_str());
+    return false;
+}
+
+// The header again, now that the length is known, then the file into place.
+bool closeWav(CaptureSink& sink) {
+    if (!sink.wav.file)
+        return false;
+    errno = 0;
+    const bool ok = std::fflush(sink.wav.file) == 0 &&
+                    std::fseek(sink.wav.file, 0, SEEK_SET) == 0 && writeWavHeader(sink) &&
+                    tools::outputCommit(sink.wav);
+    if (!ok) {
+        if (sink.wav.reason.empty())
+            sink.wav.reason = std::strerror(errno != 0 ? errno : EIO);
+        std::fprintf(stderr, "capture: %s\n", tools::outputFailure(sink.wav).c_str());
+        tools::outputAbandon(sink.wav);
     }
-    return {};
+    return ok;
 }
 
-// Runs ffmpeg with args; when videoFd is given, a pipe feeds its standard input and the write
-// end is returned there.
+// ffmpeg with args, dying with the capture; when videoFd is given, a pipe feeds its standard
+// input and the write end is returned there.
 pid_t spawnFfmpeg(const std::vector<std::string>& args, int* videoFd) {
     int video[2] = {-1, -1};
-    if (videoFd && pipe(video) != 0)
+    if (videoFd && pipe2(video, O_CLOEXEC) != 0)
         return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (videoFd) {
-            dup2(video[0], 0);
-            close(video[0]);
-            close(video[1]);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = processSpawn({.args = args, .input = video[0], .deathSignal = SIGKILL});
     if (videoFd) {
         close(video[0]);
         if (pid < 0)
@@ -65,17 +70,19 @@ pid_t spawnFfmpeg(const std::vector<std::string>& args, int* videoFd) {
     return pid;
 }
 
-bool waitFfmpeg(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "capture: ffmpeg failed\n");
-        return false;
-    }
-    return true;
+// ffmpeg says what went wrong on standard error itself; this says which file it was making.
+bool waitFfmpeg(CaptureSink& sink, const std::string& making) {
+    const int status = processWait(sink.ffmpeg);
+    sink.ffmpeg = -1;
+    if (status == 0)
+        return true;
+    std::fprintf(stderr, "capture: ffmpeg failed making %s%s\n", making.c_str(),
+                 status == 127 ? " (it did not start)" : " (its message is above)");
+    return false;
 }
 
 bool startEncoder(CaptureSink& sink) {
-    sink.ffmpegPath = findOnPath("ffmpeg");
+    sink.ffmpegPath = processFindOnPath("ffmpeg");
     if (sink.ffmpegPath.empty()) {
         std::fprintf(stderr, "capture: ffmpeg not found; install Debian's ffmpeg package to "
                              "write .mp4, or give a directory to get PNG frames and a WAV\n");
@@ -90,7 +97,7 @@ bool startEncoder(CaptureSink& sink) {
                                "-f",
                                "rawvideo",
                                "-pix_fmt",
-                               "rgb24",
+                               "bgr0",
                                "-s",
                                size,
                                "-framerate",
@@ -111,99 +118,175 @@ bool startEncoder(CaptureSink& sink) {
                                "mp4",
                                sink.videoPart},
                               &sink.videoFd);
-    return sink.ffmpeg > 0;
-}
-
-bool openWav(CaptureSink& sink) {
-    sink.wav = std::fopen(sink.wavPath.c_str(), "wb");
-    if (!sink.wav) {
-        std::fprintf(stderr, "capture: cannot write %s\n", sink.wavPath.c_str());
-        return false;
-    }
-    writeWavHeader(sink.wav, 0);
-    return true;
-}
-
-bool closeWav(CaptureSink& sink) {
-    if (!sink.wav)
+    if (sink.ffmpeg > 0) {
+        // A frame in fewer, larger writes (the most an unprivileged pipe may take).
+        fcntl(sink.videoFd, F_SETPIPE_SZ, 1 << 20);
         return true;
-    bool ok = std::fflush(sink.wav) == 0 && std::fseek(sink.wav, 0, SEEK_SET) == 0;
-    writeWavHeader(sink.wav, sink.wavFrames);
-    ok = std::fclose(sink.wav) == 0 && ok;
-    sink.wav = nullptr;
-    return ok;
+    }
+    std::fprintf(stderr, "capture: cannot start ffmpeg: %s\n", std::strerror(errno));
+    return false;
+}
+
+bool hasFrames(const fs::path& directory) {
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("frame_") && name.ends_with(".png"))
+            return true;
+    }
+    return false;
+}
+
+bool joinPictureAndSound(CaptureSink& sink) {
+    sink.ffmpeg = spawnFfmpeg({sink.ffmpegPath,
+                               "-loglevel",
+                               "error",
+                               "-nostdin",
+                               "-y",
+                               "-i",
+                               sink.videoPart,
+                               "-i",
+                               sink.wavDone,
+                               "-c:v",
+                               "copy",
+                               "-c:a",
+                               "aac",
+                               "-b:a",
+                               "192k",
+                               "-movflags",
+                               "+faststart",
+                               "-shortest",
+                               "-f",
+                               "mp4",
+                               sink.joinPart},
+                              nullptr);
+    if (sink.ffmpeg < 0 || !waitFfmpeg(sink, sink.out))
+        return false;
+    std::error_code error;
+    fs::rename(sink.joinPart, sink.out, error);
+    if (!error)
+        return true;
+    std::fprintf(stderr, "capture: cannot write %s: %s\n", sink.out.c_str(),
+                 error.message().c_str());
+    return false;
 }
 
 } // namespace
+
+bool sinkTargetFree(const CaptureOptions& options) {
+    if (options.toVideo || !hasFrames(options.out))
+        return true;
+    std::fprintf(stderr,
+                 "capture: %s already holds frames (frame_*.png): remove them or give another "
+                 "directory, so that old frames are not mixed with the new\n",
+                 options.out.c_str());
+    return false;
+}
 
 bool sinkOpen(CaptureSink& sink, const CaptureOptions& options) {
     sink.width = options.width;
     sink.height = options.height;
     sink.fps = options.fps;
     sink.out = options.out;
-    signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows up as a failed write instead
+    std::signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows up as a failed write instead
     if (options.toVideo) {
         sink.videoPart = sink.out + ".part-video.mp4";
-        sink.wavPath = sink.out + ".part-sound.wav";
-        return startEncoder(sink) && openWav(sink);
+        sink.joinPart = sink.out + ".part-joined.mp4";
+        sink.wavDone = sink.out + ".part-sound.wav";
+        return startEncoder(sink) && openWav(sink, sink.wavDone);
     }
     std::error_code error;
-    std::filesystem::create_directories(sink.out, error);
-    if (error) {
-        std::fprintf(stderr, "capture: cannot create %s: %s\n", sink.out.c_str(),
-                     error.message().c_str());
+    sink.madeFolder = !fs::exists(sink.out, error);
+    fs::create_directories(sink.out, error);
+    if (error || !fs::is_directory(sink.out, error)) {
+        std::fprintf(stderr, "capture: cannot create the directory %s: %s\n", sink.out.c_str(),
+                     error ? error.message().c_str() : "a file of that name is there");
+        sink.madeFolder = false;
         return false;
     }
-    sink.wavPath = (std::filesystem::path(sink.out) / "soundtrack.wav").string();
-    return openWav(sink);
+    return openWav(sink, (fs::path(sink.out) / "soundtrack.wav").string());
 }
 
-bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels, int index) {
-    const size_t bytes = static_cast<size_t>(sink.width) * sink.height * 3;
+bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels) {
+    const size_t count = static_cast<size_t>(sink.width) * sink.height;
+    const size_t bytes = count * 4;
     if (sink.ffmpeg > 0) {
         for (size_t done = 0; done < bytes;) {
-            ssize_t n = write(sink.videoFd, pixels + done, bytes - done);
+            const ssize_t n = write(sink.videoFd, pixels + done, bytes - done);
+            processStopIfAsked();
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                std::fprintf(stderr, "capture: ffmpeg stopped taking frames\n");
+                std::fprintf(stderr, "capture: ffmpeg stopped taking frames for %s\n",
+                             sink.videoPart.c_str());
                 return false;
             }
             done += static_cast<size_t>(n);
         }
         return true;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", index);
-    std::string path = (std::filesystem::path(sink.out) / name).string();
+    sink.rgb.resize(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        sink.rgb[3 * i] = pixels[4 * i + 2];
+        sink.rgb[3 * i + 1] = pixels[4 * i + 1];
+        sink.rgb[3 * i + 2] = pixels[4 * i];
+    }
     // Speed over size: a show is thousands of frames.
-    if (!tools::pngWriteRgb(path, sink.width, sink.height, pixels, true, 1)) {
-        std::fprintf(stderr, "capture: cannot write %s\n", path.c_str());
+    std::string failure;
+    if (!tools::pngWriteRgb(frameName(sink, sink.frames), sink.width, sink.height, sink.rgb.data(),
+                            true, 1, &failure)) {
+        std::fprintf(stderr, "capture: %s\n", failure.c_str());
         return false;
     }
+    ++sink.frames;
     return true;
 }
 
 bool sinkWriteAudio(CaptureSink& sink, const int16_t* frames, uint32_t count) {
     sink.wavFrames += count;
-    return std::fwrite(frames, 4, count, sink.wav) == count;
+    if (tools::outputWrite(sink.wav, frames, size_t{count} * 4))
+        return true;
+    std::fprintf(stderr, "capture: %s\n", tools::outputFailure(sink.wav).c_str());
+    return false;
 }
 
 bool sinkClose(CaptureSink& sink) {
     bool ok = closeWav(sink);
-    if (sink.ffmpeg <= 0)
-        return ok;
-    close(sink.videoFd);
-    ok = waitFfmpeg(sink.ffmpeg) && ok;
-    sink.ffmpeg = -1;
-    if (ok) {
-        pid_t join = spawnFfmpeg({sink.ffmpegPath, "-loglevel", "error", "-nostdin", "-y", "-i",
-                                  sink.videoPart, "-i", sink.wavPath, "-c:v", "copy", "-c:a", "aac",
-                                  "-b:a", "192k", "-movflags", "+faststart", "-shortest", sink.out},
-                                 nullptr);
-        ok = join > 0 && waitFfmpeg(join);
+    if (sink.ffmpeg > 0) {
+        close(sink.videoFd);
+        sink.videoFd = -1;
+        ok = waitFfmpeg(sink, sink.videoPart) && ok;
+        ok = ok && joinPictureAndSound(sink);
+        std::remove(sink.videoPart.c_str());
+        std::remove(sink.wavDone.c_str());
     }
-    std::remove(sink.videoPart.c_str());
-    std::remove(sink.wavPath.c_str());
-    return ok;
+    if (!ok) {
+        sinkAbandon(sink);
+        return false;
+    }
+    // Done: what is there now is the capture's output, which nothing removes.
+    sink.frames = 0;
+    sink.madeFolder = false;
+    sink.videoPart.clear();
+    sink.joinPart.clear();
+    sink.wavDone.clear();
+    return true;
+}
+
+void sinkAbandon(CaptureSink& sink) {
+    if (sink.videoFd >= 0)
+        close(sink.videoFd);
+    sink.videoFd = -1;
+    processEnd(sink.ffmpeg, SIGKILL);
+    tools::outputAbandon(sink.wav);
+    for (const std::string& part : {sink.videoPart, sink.joinPart, sink.wavDone})
+        if (!part.empty())
+            std::remove(part.c_str());
+    for (; sink.frames > 0; --sink.frames)
+        std::remove(frameName(sink, sink.frames - 1).c_str());
+    std::error_code error;
+    if (sink.madeFolder)
+        fs::remove(sink.out, error); // only when empty: nothing but the capture's own is lost
+    sink.madeFolder = false;
 }

@@ -1,14 +1,17 @@
 // Where the capture goes: PNG frames and a WAV soundtrack in a directory, or one MP4. For an MP4
 // the frames go straight down a pipe into ffmpeg and the sound into a WAV beside the output; the
 // two are joined when the show ends. Frames are never kept: each is written as it is read back.
+// Nothing looks complete before the end: the soundtrack and the MP4 are written under names of
+// their own and renamed into place last, and an abandoned capture removes everything it wrote.
 #pragma once
 
 #include "options.h"
+#include "output_file.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct CaptureSink {
     int width = 0;
@@ -16,18 +19,28 @@ struct CaptureSink {
     int fps = 0;
     std::string out;       // the directory, or the .mp4 file
     std::string videoPart; // MP4 only: the encoded pictures, until joined with the sound
-    std::string wavPath;
-    FILE* wav = nullptr;
+    std::string joinPart;  // MP4 only: the joined file, until renamed to out
+    tools::OutputFile wav;
+    std::string wavDone; // MP4 only: the finished sound, until joined
     uint64_t wavFrames = 0;
-    std::string ffmpegPath; // empty for a directory
-    pid_t ffmpeg = -1;
+    int frames = 0;          // frames written to the directory
+    bool madeFolder = false; // the directory is the capture's own
+    std::string ffmpegPath;  // empty for a directory
+    pid_t ffmpeg = -1;       // the encoder, then the join
     int videoFd = -1;
+    std::vector<uint8_t> rgb; // a frame for a PNG
 };
 
+// A directory that already holds frames is refused (its frames would mix with the new ones):
+// says so and returns false.
+bool sinkTargetFree(const CaptureOptions& options);
 bool sinkOpen(CaptureSink& sink, const CaptureOptions& options);
-// pixels: width x height RGB, bottom row first (as glReadPixels gives them).
-bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels, int index);
+// pixels: width x height, 4 bytes each (blue, green, red, unused), bottom row first (as
+// glReadPixels gives them).
+bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels);
 bool sinkWriteAudio(CaptureSink& sink, const int16_t* frames, uint32_t count);
-// Finishes the files (for an MP4: waits for the encoder and joins picture and sound); false
-// when anything failed.
+// Finishes the files (for an MP4: waits for the encoder and joins picture and sound); false,
+// with the reason said and everything removed, when anything failed.
 bool sinkClose(CaptureSink& sink);
+// Ends the encoder and removes all the capture wrote. Safe to call at any point, and again.
+void sinkAbandon(CaptureSink& sink);

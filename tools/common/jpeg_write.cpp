@@ -1,5 +1,7 @@
 #include "jpeg_write.h"
 
+#include "output_file.h"
+
 #include <turbojpeg.h>
 
 #include <cstdio>
@@ -33,13 +35,11 @@ bool jpegWrite(const std::string& path, int width, int height, const uint8_t* pi
                      tjGetErrorStr2(handle.get()));
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(jpeg, 1, size, f) == size;
-    if (f)
-        ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "makedata: cannot write %s\n", path.c_str());
-    return ok;
+    std::string failure;
+    if (outputWholeFile(path, jpeg, size, failure))
+        return true;
+    std::fprintf(stderr, "makedata: %s\n", failure.c_str());
+    return false;
 }
 
 } // namespace tools

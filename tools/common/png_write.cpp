@@ -2,9 +2,10 @@
 // same writer works wherever zlib does.
 #include "png_write.h"
 
+#include "output_file.h"
+
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -17,22 +18,15 @@ void putBig(std::vector<uint8_t>& out, uint32_t value) {
         out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-bool writeChunk(FILE* file, const char* type, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> head;
-    // Room for length and type up front: without it GCC 12 (-O3, 32-bit x86, x87 floats) sees
-    // the pushes of a growing vector as overflowing it.
-    head.reserve(8);
-    putBig(head, static_cast<uint32_t>(data.size()));
-    head.insert(head.end(), type, type + 4);
+void appendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBig(out, static_cast<uint32_t>(data.size()));
+    out.insert(out.end(), type, type + 4);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
     // An empty chunk (IEND) has no data pointer, and zlib's crc32 of a null buffer restarts.
     if (!data.empty())
         crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-    std::vector<uint8_t> tail;
-    putBig(tail, static_cast<uint32_t>(crc));
-    return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-           (data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size()) &&
-           std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
+    out.insert(out.end(), data.begin(), data.end());
+    putBig(out, static_cast<uint32_t>(crc));
 }
 
 uint8_t paeth(int a, int b, int c) {
@@ -72,9 +66,12 @@ void filterRow(const uint8_t* row, const uint8_t* above, size_t stride, std::vec
 } // namespace
 
 bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* rgb, bool bottomUp,
-                 int compressionLevel) {
-    if (width < 1 || height < 1)
+                 int compressionLevel, std::string* failure) {
+    if (width < 1 || height < 1) {
+        if (failure)
+            *failure = "cannot write " + path + ": a picture has at least one pixel";
         return false;
+    }
     const size_t stride = static_cast<size_t>(width) * 3;
     std::vector<uint8_t> filtered;
     filtered.reserve((stride + 1) * height);
@@ -87,8 +84,11 @@ bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* 
     uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
     std::vector<uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()),
-                  compressionLevel) != Z_OK)
+                  compressionLevel) != Z_OK) {
+        if (failure)
+            *failure = "cannot write " + path + ": zlib cannot compress it";
         return false;
+    }
     packed.resize(packedSize);
 
     std::vector<uint8_t> header;
@@ -96,13 +96,18 @@ bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* 
     putBig(header, static_cast<uint32_t>(height));
     header.insert(header.end(),
                   {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, adaptive filters, no interlace
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    bool ok = std::fwrite(signature, 1, 8, file) == 8 && writeChunk(file, "IHDR", header) &&
-              writeChunk(file, "IDAT", packed) && writeChunk(file, "IEND", {});
-    return std::fclose(file) == 0 && ok;
+    std::vector<uint8_t> file(signature, signature + 8);
+    file.reserve(packed.size() + 64);
+    appendChunk(file, "IHDR", header);
+    appendChunk(file, "IDAT", packed);
+    appendChunk(file, "IEND", {});
+    std::string reason;
+    if (outputWholeFile(path, file.data(), file.size(), reason))
+        return true;
+    if (failure)
+        *failure = reason;
+    return false;
 }
 
 } // namespace tools

@@ -10,8 +10,10 @@ namespace tools {
 inline constexpr int pngDefaultCompression = -1;
 
 // rgb holds height rows of width pixels, 3 bytes each; bottomUp when the first row is the
-// picture's bottom (as GL reads it back). Level 1 favours speed, 9 size. False on failure.
+// picture's bottom (as GL reads it back). Level 1 favours speed, 9 size. Written as an
+// OutputFile: complete or not at all. False on failure, with "cannot write PATH: reason" in
+// failure when given.
 bool pngWriteRgb(const std::string& path, int width, int height, const uint8_t* rgb, bool bottomUp,
-                 int compressionLevel);
+                 int compressionLevel, std::string* failure = nullptr);
 
 } // namespace tools

@@ -2,6 +2,7 @@
 #include "segments.h"
 #include "shell.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -38,5 +39,13 @@ int main(int argc, char** argv) {
         start += segment.threshold;
     }
     std::printf("closing\t%g\t0\t-\t-\n", start);
+    // A table cut short (a full disk, a closed pipe) must not pass for the show's.
+    const bool failed = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || failed) {
+        std::fprintf(stderr, "timeline: cannot write standard output: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
+        return 1;
+    }
     return 0;
 }

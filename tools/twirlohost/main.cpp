@@ -89,7 +89,8 @@ std::vector<uint16_t> makeFrame(const gfx::DecodedPicture& picture, int& rows) {
     return frame;
 }
 
-bool writeFrame(const std::string& path, const std::vector<uint16_t>& frame, int rows) {
+bool writeFrame(const std::string& path, const std::vector<uint16_t>& frame, int rows,
+                std::string& failure) {
     std::vector<uint8_t> rgb(frame.size() * 3);
     for (size_t i = 0; i < frame.size(); ++i) {
         uint16_t v = frame[i];
@@ -97,7 +98,7 @@ bool writeFrame(const std::string& path, const std::vector<uint16_t>& frame, int
         rgb[i * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 63) * 255 / 63);
         rgb[i * 3 + 2] = static_cast<uint8_t>((v & 31) * 255 / 31);
     }
-    return tools::pngWriteRgb(path, twirloFrameWidth, rows, rgb.data(), false, 6);
+    return tools::pngWriteRgb(path, twirloFrameWidth, rows, rgb.data(), false, 6, &failure);
 }
 
 } // namespace
@@ -153,8 +154,9 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%04d.png", f);
         std::string path = (std::filesystem::path(options.outDir) / name).string();
-        if (!writeFrame(path, frame, rows)) {
-            std::fprintf(stderr, "twirlohost: cannot write %s\n", path.c_str());
+        std::string failure;
+        if (!writeFrame(path, frame, rows, failure)) {
+            std::fprintf(stderr, "twirlohost: %s\n", failure.c_str());
             platform::pluginLibraryClose(library);
             return 1;
         }

@@ -2,6 +2,7 @@
 // tick and mixing code that the audio thread runs, with the offline device instead of a sound
 // card.
 #include "music.h"
+#include "output_file.h"
 #include "platform.h"
 #include "wav_write.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,35 @@ bool parseChannels(const char* text, std::vector<int32_t>& channels) {
     return !channels.empty();
 }
 
+// The same file by another name (a link, ./x, an absolute path) is the same file.
+bool sameFile(const char* a, const char* b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// The song's channel count: the channels that can be muted.
+int32_t channelCount(music::Song* song) {
+    int32_t count = 0;
+    while (count < 256 && music::songSetChannelMuted(song, count, false))
+        ++count;
+    return count;
+}
+
+// 0 when every --solo and --mute channel is one the song has, otherwise the exit status.
+int checkChannels(music::Song* song, const Options& options) {
+    const int32_t count = channelCount(song);
+    for (const auto* list : {&options.solo, &options.mute})
+        for (int32_t c : *list)
+            if (c >= count) {
+                std::fprintf(
+                    stderr,
+                    "xmrender: %s has %d channels (0 to %d): there is no channel %d to %s\n",
+                    options.song, count, count - 1, c, list == &options.solo ? "solo" : "mute");
+                return 2;
+            }
+    return 0;
+}
+
 // 0 to go on, otherwise the exit status.
 int parseOptions(int argc, char** argv, Options& options) {
     std::vector<const char*> files;
@@ -127,13 +158,19 @@ int parseOptions(int argc, char** argv, Options& options) {
     }
     options.song = files[0];
     options.wav = files[1];
+    if (sameFile(options.song, options.wav)) {
+        std::fprintf(stderr, "xmrender: '%s' is the song it reads: give another file for the WAV\n",
+                     options.wav);
+        return 2;
+    }
     return 0;
 }
 
 // Plays the ring through the offline device a block at a time and keeps what the speaker would
 // have heard, minus the first ring: a block is heard one ring after it is mixed.
-// Returns the frames written, or -1 on a write error.
-int64_t render(FILE* wav, uint32_t frames, music::Song* song, const Options& options) {
+// frames: at most this many, and on return the frames written (fewer where the song ends).
+// False when a write failed.
+bool render(tools::OutputFile& wav, uint32_t& frames, music::Song* song, const Options& options) {
     static_assert(std::endian::native == std::endian::little, "WAV samples are written as is");
     auto block = uint32_t(music::musicBlockFrames());
     uint64_t skip = uint64_t(music::musicRingFrames());
@@ -152,7 +189,7 @@ int64_t render(FILE* wav, uint32_t frames, music::Song* song, const Options& opt
         // Song frame f is heard at frame f of the WAV: the first block mixed is heard after the
         // skipped first ring.
         if (!options.loop && now.endFrame >= 0 && uint64_t(now.endFrame) < frames)
-            frames = uint32_t(now.endFrame);
+            frames = uint32_t(std::max<uint64_t>(uint64_t(now.endFrame), written));
         if (heardAt >= options.traceFrom && heardAt <= options.traceTo &&
             (now.order != last.order || now.row != last.row)) {
             std::printf("%8.3f order %3d pattern %3d row %3d speed %2d bpm %3d\n", heardAt,
@@ -161,12 +198,12 @@ int64_t render(FILE* wav, uint32_t frames, music::Song* song, const Options& opt
         }
         uint64_t first = played < skip ? std::min<uint64_t>(skip - played, block) : 0;
         uint64_t n = std::min<uint64_t>(block - first, frames - written);
-        if (n > 0 && std::fwrite(heard.data() + 2 * first, 4, n, wav) != n)
-            return -1;
+        if (n > 0 && !tools::outputWrite(wav, heard.data() + 2 * first, 4 * n))
+            return false;
         played += block;
         written += n;
     }
-    return int64_t(written);
+    return true;
 }
 
 } // namespace
@@ -184,17 +221,20 @@ int main(int argc, char** argv) {
                      options.song);
         return 1;
     }
-    FILE* wav = std::fopen(options.wav, "wb");
-    if (wav == nullptr) {
-        std::fprintf(stderr, "xmrender: cannot write '%s': %s\n", options.wav,
-                     std::strerror(errno));
+    if (int status = checkChannels(song, options); status != 0) {
+        music::songFree(song);
+        return status;
+    }
+    tools::OutputFile wav;
+    if (!tools::outputOpen(wav, options.wav)) {
+        std::fprintf(stderr, "xmrender: %s\n", tools::outputFailure(wav).c_str());
         music::songFree(song);
         return 1;
     }
 
     // Few writes, but not so large a buffer that touching its pages costs more than they save.
     static char wavBuffer[1 << 17];
-    std::setvbuf(wav, wavBuffer, _IOFBF, sizeof wavBuffer);
+    std::setvbuf(wav.file, wavBuffer, _IOFBF, sizeof wavBuffer);
     auto frames = uint32_t(options.seconds * options.rate + 0.5);
     auto started = std::chrono::steady_clock::now();
     for (int32_t c = 0; c < 256; ++c) {
@@ -207,20 +247,25 @@ int main(int argc, char** argv) {
     music::songPlay(song);
     if (!music::musicOpenOfflineOutput(options.rate, platform::offlineAudioDevice)) {
         std::fprintf(stderr, "xmrender: cannot open the offline output at %d Hz\n", options.rate);
-        std::fclose(wav);
         music::songFree(song);
         return 1;
     }
     std::vector<uint8_t> header = tools::wavHeader(options.rate, frames);
-    bool ok = std::fwrite(header.data(), 1, header.size(), wav) == header.size() &&
-              render(wav, frames, song, options);
-    ok = std::fclose(wav) == 0 && ok;
+    const uint32_t asked = frames;
+    bool ok =
+        tools::outputWrite(wav, header.data(), header.size()) && render(wav, frames, song, options);
+    // The song ended first: the header says how much there is, where the output can seek.
+    if (ok && frames != asked && std::fseek(wav.file, 0, SEEK_SET) == 0) {
+        header = tools::wavHeader(options.rate, frames);
+        ok = tools::outputWrite(wav, header.data(), header.size());
+    }
+    ok = ok && tools::outputCommit(wav);
     music::songFree(song);
     music::musicCloseOutput();
     double taken =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!ok) {
-        std::fprintf(stderr, "xmrender: error writing '%s'\n", options.wav);
+        std::fprintf(stderr, "xmrender: %s\n", tools::outputFailure(wav).c_str());
         return 1;
     }
     double rendered = double(frames) / options.rate;
