@@ -67,6 +67,7 @@ void demoOpenWindow(int& argc, char** argv, DemoWindow window) {
             glutSetWindowTitle(windowTitle);
         }
     }
+    platform::glSwapInterval(window.swapInterval);
     glutCloseFunc(demoQuit);
     glutSetCursor(GLUT_CURSOR_NONE);
     if (!windowed)
