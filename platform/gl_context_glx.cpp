@@ -1,4 +1,4 @@
-// The GL context's system side on Linux: GLX's swap control and renderer query.
+// The GL context's system side on Linux: GLX's renderer query and swap control.
 #include "platform.h"
 
 #include <GL/glx.h>
@@ -27,6 +27,23 @@ template <typename Function> Function glxFunction(const char* name) {
 }
 
 } // namespace
+
+int glDisplayAccelerated(const char* displayName) {
+    // A connection of its own: freeglut does not hand out its display.
+    Display* display = XOpenDisplay(displayName);
+    if (!display)
+        return -1;
+    const int screen = DefaultScreen(display);
+    int accelerated = -1;
+    unsigned int value = 0;
+    if (listed(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer"))
+        if (auto query =
+                glxFunction<PFNGLXQUERYRENDERERINTEGERMESAPROC>("glXQueryRendererIntegerMESA"))
+            if (query(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &value))
+                accelerated = value != 0 ? 1 : 0;
+    XCloseDisplay(display);
+    return accelerated;
+}
 
 void glSwapInterval(int interval) {
     Display* display = glXGetCurrentDisplay();

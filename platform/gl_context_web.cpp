@@ -1,7 +1,11 @@
-// The page's frames follow the browser's own refresh: nothing to ask of the context.
+// The page's canvas: the browser chooses its renderer and paces its frames.
 #include "platform.h"
 
 namespace platform {
+
+int glDisplayAccelerated(const char*) {
+    return -1;
+}
 
 void glSwapInterval(int) {}
 

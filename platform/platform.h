@@ -82,6 +82,12 @@ void consoleLineByLine();
 // at once) through the system's swap-control extension; nothing where it offers none.
 void glSwapInterval(int interval);
 
+// Whether the display's GL renders in hardware, asked of the display without making a GL
+// context: 1 in hardware, 0 on a software renderer (Mesa's llvmpipe, Windows' GDI renderer), -1
+// when the system does not say. displayName: the X display to ask (null: DISPLAY); elsewhere
+// unused.
+int glDisplayAccelerated(const char* displayName);
+
 // What a user can do when the system's sound device will not open (one line), and the lines of
 // `demo --help` on the environment the show reads on this system.
 extern const char* const systemSoundAdvice;

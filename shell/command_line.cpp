@@ -91,16 +91,6 @@ bool demoParseVsync(const char* text, int& swapInterval) {
     return true;
 }
 
-bool demoSoftwareRenderer(const char* renderer) {
-    if (!renderer)
-        return false;
-    for (const char* name :
-         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "GDI Generic"})
-        if (std::strstr(renderer, name))
-            return true;
-    return false;
-}
-
 const char* demoSceneArgument(int argc, char** argv) {
     const char* scene = nullptr;
     int left = 0;

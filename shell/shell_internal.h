@@ -130,9 +130,6 @@ bool demoParseSamples(const char* text, int& samples);
 // DEMO_VSYNC's value as a swap interval: "1" (vsync) or "0" (none); false and nothing set
 // otherwise.
 bool demoParseVsync(const char* text, int& swapInterval);
-// Whether GL_RENDERER names a software renderer (Mesa's llvmpipe, softpipe or swrast,
-// SwiftShader, Windows' own GDI renderer).
-bool demoSoftwareRenderer(const char* renderer);
 // The one argument left once GLUT's own options are set aside, or null (none, or several).
 const char* demoSceneArgument(int argc, char** argv);
 

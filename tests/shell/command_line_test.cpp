@@ -227,25 +227,4 @@ TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
     }
 }
 
-TEST(SoftwareRenderer, IsToldByItsName) {
-    struct Case {
-        const char* renderer;
-        bool software;
-    };
-    const Case cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Software Rasterizer", true},
-        {"Google SwiftShader", true},
-        {"GDI Generic", true},
-        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"", false},
-        {nullptr, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(demoSoftwareRenderer(c.renderer), c.software)
-            << (c.renderer ? c.renderer : "(none)");
-}
-
 } // namespace
