@@ -82,6 +82,16 @@ void heapTrim();
 // Makes stdout write each line as it is printed, so the console keeps its order through a pipe.
 void consoleLineByLine();
 
+// Asks the current GL context for interval display refreshes per buffer swap (1: vsync, 0: swap
+// at once) through the system's swap-control extension; nothing where it offers none.
+void glSwapInterval(int interval);
+
+// Whether the display's GL renders in hardware, asked of the display without making a GL
+// context: 1 in hardware, 0 on a software renderer (Mesa's llvmpipe, Windows' GDI renderer), -1
+// when the system does not say. displayName: the X display to ask (null: DISPLAY); elsewhere
+// unused.
+int glDisplayAccelerated(const char* displayName);
+
 // What a user can do when the system's sound device will not open (one line), and the lines of
 // `demo --help` on the environment the show reads on this system.
 extern const char* const systemSoundAdvice;

@@ -50,6 +50,8 @@ void demoPrintUsage(FILE* out) {
         "  DEMO_MULTISAMPLE=N      smooth edges with N samples a pixel (2 to 16), or 0 for\n"
         "                          none; unset or auto: 4 where the GL renders in hardware,\n"
         "                          none on a software renderer such as Mesa's llvmpipe\n"
+        "  DEMO_VSYNC=0            draw frames as fast as they come instead of one per\n"
+        "                          display refresh (1, the default)\n"
         "%s",
         platform::systemEnvironmentUsage);
 }
@@ -82,14 +84,11 @@ bool demoParseSamples(const char* text, int& samples) {
     return true;
 }
 
-bool demoSoftwareRenderer(const char* renderer) {
-    if (!renderer)
+bool demoParseVsync(const char* text, int& swapInterval) {
+    if (!text || (std::strcmp(text, "0") && std::strcmp(text, "1")))
         return false;
-    for (const char* name :
-         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "GDI Generic"})
-        if (std::strstr(renderer, name))
-            return true;
-    return false;
+    swapInterval = text[0] - '0';
+    return true;
 }
 
 const char* demoSceneArgument(int argc, char** argv) {
@@ -132,6 +131,16 @@ bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status)
                          "demo: DEMO_MULTISAMPLE=%s is not a sample count: give 0 (none), 2 to "
                          "16, or auto\n",
                          samples);
+            return false;
+        }
+    }
+    window.swapInterval = 1;
+    if (const char* vsync = std::getenv("DEMO_VSYNC"); vsync && *vsync) {
+        if (!demoParseVsync(vsync, window.swapInterval)) {
+            std::fprintf(stderr,
+                         "demo: DEMO_VSYNC=%s is not a vsync setting: give 1 (one frame per "
+                         "display refresh) or 0 (as fast as frames are drawn)\n",
+                         vsync);
             return false;
         }
     }

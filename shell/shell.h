@@ -92,6 +92,10 @@ struct DemoWindow {
     // Multisampling: the samples asked for, 0 for none, or demoAutoSamples for 4 where the GL
     // renders in hardware and none on a software renderer (there it costs more than it shows).
     int samples = -1;
+    // Display refreshes per buffer swap: 1 waits for each refresh (vsync), 0 swaps at once. The
+    // show's command line asks for 1 unless DEMO_VSYNC=0; a driver that runs its own clock
+    // (the capture, the frame-rate benchmark) leaves it 0.
+    int swapInterval = 0;
 };
 inline constexpr int demoAutoSamples = -1;
 
@@ -117,8 +121,8 @@ struct DemoDrivers {
 
 // --help or -h: prints the usage, status 0. DEMO_WINDOW that is not WxH, or a scene directory
 // argument without scene.definition: says so on standard error, non-zero status. Either way
-// false (the program ends with status). Otherwise true, with window set from DEMO_WINDOW and
-// DEMO_MULTISAMPLE.
+// false (the program ends with status). Otherwise true, with window set from DEMO_WINDOW,
+// DEMO_MULTISAMPLE and DEMO_VSYNC.
 bool demoReadCommandLine(int argc, char** argv, DemoWindow& window, int& status);
 // The line after "Error upon initialization": how to play without a sound device.
 void demoPrintSoundHint();

@@ -127,9 +127,9 @@ bool demoParseWindowSize(const char* text, int& width, int& height);
 // DEMO_MULTISAMPLE's value: "0" (off), "2" to "16" samples, or "auto"; false and nothing set
 // otherwise.
 bool demoParseSamples(const char* text, int& samples);
-// Whether GL_RENDERER names a software renderer (Mesa's llvmpipe, softpipe or swrast,
-// SwiftShader, Windows' own GDI renderer).
-bool demoSoftwareRenderer(const char* renderer);
+// DEMO_VSYNC's value as a swap interval: "1" (vsync) or "0" (none); false and nothing set
+// otherwise.
+bool demoParseVsync(const char* text, int& swapInterval);
 // The one argument left once GLUT's own options are set aside, or null (none, or several).
 const char* demoSceneArgument(int argc, char** argv);
 

@@ -7,6 +7,7 @@
 
 #include <GL/freeglut.h>
 #include <cstdio>
+#include <cstring>
 
 namespace shell {
 
@@ -21,9 +22,9 @@ namespace {
 
 constexpr const char* windowTitle = "Linux does it better ;)";
 
-// A window with samples for multisampling where the GL offers that many (none otherwise); its
-// GLUT window number.
-int createWindow(int samples, const char* title) {
+// The show's window, with samples for multisampling where the GL offers that many (none
+// otherwise).
+void createWindow(int samples) {
     unsigned int mode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
     if (samples > 0) {
         glutSetOption(GLUT_MULTISAMPLE, samples);
@@ -32,41 +33,33 @@ int createWindow(int samples, const char* title) {
             mode |= GLUT_MULTISAMPLE;
     }
     glutInitDisplayMode(mode);
-    return glutCreateWindow(title);
+    glutCreateWindow(windowTitle);
 }
 
-bool windowMultisampled() {
-    // GL_SAMPLE_BUFFERS is GL 1.3: not every system's gl.h (Windows' is 1.1) names it.
-    constexpr GLenum sampleBuffers = 0x80A8;
-    GLint buffers = 0;
-    glGetIntegerv(sampleBuffers, &buffers);
-    return buffers > 0;
+// The -display option glutInit is about to take out of the arguments; null without one.
+const char* displayOption(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "-display"))
+            return argv[i + 1];
+    return nullptr;
 }
 
 } // namespace
 
 void demoOpenWindow(int& argc, char** argv, DemoWindow window) {
+    // Asked of the display before the one window and context are made: a software renderer
+    // pays for a multisampled window even with multisampling switched off, so it gets none.
+    int samples = window.samples;
+    if (samples == demoAutoSamples)
+        samples = platform::glDisplayAccelerated(displayOption(argc, argv)) == 0 ? 0 : 4;
     glutInit(&argc, argv);
     // Closed by the window manager, the window ends the loop as Escape does, and main tears
     // down in order; GLUT's own way out would exit with the audio thread still mixing.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     bool windowed = window.width > 0;
     glutInitWindowSize(windowed ? window.width : 640, windowed ? window.height : 480);
-    const bool automatic = window.samples == demoAutoSamples;
-    // Only a context tells the renderer. A software one pays for a multisampled window even with
-    // multisampling switched off, so it gets a plain one instead. Until the show's window is
-    // settled it goes untitled: a key sent to the window by its title must not go to one that
-    // is about to be destroyed.
-    int created = createWindow(automatic ? 4 : window.samples, automatic ? "" : windowTitle);
-    if (automatic) {
-        if (windowMultisampled() &&
-            demoSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
-            glutDestroyWindow(created);
-            createWindow(0, windowTitle);
-        } else {
-            glutSetWindowTitle(windowTitle);
-        }
-    }
+    createWindow(samples);
+    platform::glSwapInterval(window.swapInterval);
     glutCloseFunc(demoQuit);
     glutSetCursor(GLUT_CURSOR_NONE);
     if (!windowed)

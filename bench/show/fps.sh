@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# fps.sh DATA SHOW_FPS... — the live show's frame rate per segment on Mesa's software renderer,
-# in a 1024x768 window under Xvfb, sound through SDL's dummy driver. Each SHOW_FPS (the
+# fps.sh [--size WxH] DATA SHOW_FPS... — the live show's frame rate per segment on Mesa's software
+# renderer, in a window of WxH (default 1024x768, or DEMO_WINDOW) under an Xvfb screen of the
+# same size, sound through SDL's dummy driver and vsync off. Each SHOW_FPS (the
 # show_fps program of one build) plays the whole show REPEAT times (default 2), the programs
 # taking turns, so that a machine shared with others slows them alike; prints every run and,
 # per segment, each program's median frame rate and processor time per frame, and their ratios
 # to the first program's.
-# DEMO_WINDOW (default 1024x768), DEMO_MULTISAMPLE and SHOW_FPS_SEGMENTS (see show_fps.cpp) pass
-# through.
+# DEMO_MULTISAMPLE and SHOW_FPS_SEGMENTS (see show_fps.cpp) pass through.
 set -euo pipefail
-data=${1:?usage: fps.sh DATA SHOW_FPS...}
-shift
-[ $# -gt 0 ] || { echo "usage: fps.sh DATA SHOW_FPS..." >&2; exit 2; }
-repeat=${REPEAT:-2}
+usage="usage: fps.sh [--size WxH] DATA SHOW_FPS..."
 window=${DEMO_WINDOW:-1024x768}
+if [ "${1:-}" = --size ]; then
+  window=${2:?$usage}
+  shift 2
+fi
+[[ $window =~ ^[0-9]+x[0-9]+$ ]] || { echo "fps.sh: $window is not a size WxH" >&2; exit 2; }
+data=${1:?$usage}
+shift
+[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
+repeat=${REPEAT:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ln -s "$(cd "$data" && pwd)" "$work/data"
@@ -22,14 +28,14 @@ for run in $(seq "$repeat"); do
   i=0
   for program in "${programs[@]}"; do
     i=$((i + 1))
-    (cd "$work" && DEMO_WINDOW=$window SDL_AUDIODRIVER=dummy \
+    (cd "$work" && DEMO_WINDOW=$window DEMO_VSYNC=0 SDL_AUDIODRIVER=dummy \
       xvfb-run -a -s "-screen 0 ${window}x24 -nolisten tcp" "$program") \
       >/dev/null 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
     awk -F '\t' -v run="$run" -v p="$i" '$1 == "fps" { OFS = "\t"; print run, p, $2, $3, $4, $5, $6 }' \
       "$work/err.txt" | tee -a "$work/all.txt"
   done
 done
-echo
+echo "window $window"
 # Columns of all.txt: run, program, segment, frames, seconds, fps, processor ms per frame.
 awk -F '\t' -v programs=$# '
   { if (!($3 in order)) { order[$3] = ++count; names[count] = $3 }

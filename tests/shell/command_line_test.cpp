@@ -87,13 +87,15 @@ class ReadCommandLine : public testing::Test {
         fs::create_directories(dir / "scene");
         // Damaged, but there: the viewer shows what loads.
         std::ofstream(dir / "scene" / "scene.definition") << "not a scene\n";
-        unsetenv("DEMO_WINDOW");
-        unsetenv("DEMO_MULTISAMPLE");
+        unsetEnvironment();
     }
     void TearDown() override {
         fs::remove_all(dir);
-        unsetenv("DEMO_WINDOW");
-        unsetenv("DEMO_MULTISAMPLE");
+        unsetEnvironment();
+    }
+    static void unsetEnvironment() {
+        for (const char* variable : {"DEMO_WINDOW", "DEMO_MULTISAMPLE", "DEMO_VSYNC"})
+            unsetenv(variable);
     }
     bool read(std::vector<std::string> args, int& status) {
         args.insert(args.begin(), "demo");
@@ -144,6 +146,7 @@ TEST_F(ReadCommandLine, SettlesWhatRunsBeforeAnythingOpens) {
             EXPECT_NE(out.find("usage: demo"), std::string::npos);
             EXPECT_NE(out.find("DEMO_WINDOW"), std::string::npos);
             EXPECT_NE(out.find("DEMO_MULTISAMPLE"), std::string::npos);
+            EXPECT_NE(out.find("DEMO_VSYNC=0"), std::string::npos);
             EXPECT_NE(out.find("SDL_AUDIODRIVER=dummy"), std::string::npos);
             EXPECT_NE(out.find("Escape"), std::string::npos);
         } else {
@@ -162,7 +165,8 @@ TEST_F(ReadCommandLine, MissingSceneDefinitionIsNamed) {
     EXPECT_NE(status, 0);
 }
 
-// The window's size and its multisampling: each variable alone, unset, empty or refused.
+// The window's size, its multisampling and its vsync: each variable alone, unset, empty or
+// refused.
 TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
     constexpr int automatic = demoAutoSamples;
     struct Case {
@@ -172,32 +176,39 @@ TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
         DemoWindow window;
     };
     const Case cases[] = {
-        {"DEMO_WINDOW", nullptr, true, {0, 0, automatic}},
-        {"DEMO_WINDOW", "", true, {0, 0, automatic}},
-        {"DEMO_WINDOW", "1280x720", true, {1280, 720, automatic}},
+        {"DEMO_WINDOW", nullptr, true, {0, 0, automatic, 1}},
+        {"DEMO_WINDOW", "", true, {0, 0, automatic, 1}},
+        {"DEMO_WINDOW", "1280x720", true, {1280, 720, automatic, 1}},
         {"DEMO_WINDOW", "1280", false, {}},
         {"DEMO_WINDOW", "0x0", false, {}},
         {"DEMO_WINDOW", "1280x720x2", false, {}},
         {"DEMO_WINDOW", "big", false, {}},
         {"DEMO_WINDOW", "320x-240", false, {}},
-        {"DEMO_MULTISAMPLE", nullptr, true, {0, 0, automatic}},
-        {"DEMO_MULTISAMPLE", "", true, {0, 0, automatic}},
-        {"DEMO_MULTISAMPLE", "auto", true, {0, 0, automatic}},
-        {"DEMO_MULTISAMPLE", "0", true, {0, 0, 0}},
-        {"DEMO_MULTISAMPLE", "4", true, {0, 0, 4}},
-        {"DEMO_MULTISAMPLE", "16", true, {0, 0, 16}},
+        {"DEMO_MULTISAMPLE", nullptr, true, {0, 0, automatic, 1}},
+        {"DEMO_MULTISAMPLE", "", true, {0, 0, automatic, 1}},
+        {"DEMO_MULTISAMPLE", "auto", true, {0, 0, automatic, 1}},
+        {"DEMO_MULTISAMPLE", "0", true, {0, 0, 0, 1}},
+        {"DEMO_MULTISAMPLE", "4", true, {0, 0, 4, 1}},
+        {"DEMO_MULTISAMPLE", "16", true, {0, 0, 16, 1}},
         {"DEMO_MULTISAMPLE", "1", false, {}},
         {"DEMO_MULTISAMPLE", "17", false, {}},
         {"DEMO_MULTISAMPLE", "-4", false, {}},
         {"DEMO_MULTISAMPLE", "4x", false, {}},
         {"DEMO_MULTISAMPLE", "on", false, {}},
+        {"DEMO_VSYNC", nullptr, true, {0, 0, automatic, 1}},
+        {"DEMO_VSYNC", "", true, {0, 0, automatic, 1}},
+        {"DEMO_VSYNC", "1", true, {0, 0, automatic, 1}},
+        {"DEMO_VSYNC", "0", true, {0, 0, automatic, 0}},
+        {"DEMO_VSYNC", "2", false, {}},
+        {"DEMO_VSYNC", "00", false, {}},
+        {"DEMO_VSYNC", "off", false, {}},
+        {"DEMO_VSYNC", " 0", false, {}},
     };
     for (const Case& c : cases) {
-        unsetenv("DEMO_WINDOW");
-        unsetenv("DEMO_MULTISAMPLE");
+        unsetEnvironment();
         if (c.value)
             setenv(c.variable, c.value, 1);
-        window = DemoWindow{7, 7, 7};
+        window = DemoWindow{7, 7, 7, 7};
         int status = -1;
         testing::internal::CaptureStderr();
         bool runs = read({}, status);
@@ -208,32 +219,12 @@ TEST_F(ReadCommandLine, WindowComesFromTheEnvironment) {
             EXPECT_EQ(window.width, c.window.width) << name;
             EXPECT_EQ(window.height, c.window.height) << name;
             EXPECT_EQ(window.samples, c.window.samples) << name;
+            EXPECT_EQ(window.swapInterval, c.window.swapInterval) << name;
         } else {
             EXPECT_EQ(status, 2) << name;
             EXPECT_NE(err.find(c.variable), std::string::npos) << err;
         }
     }
-}
-
-TEST(SoftwareRenderer, IsToldByItsName) {
-    struct Case {
-        const char* renderer;
-        bool software;
-    };
-    const Case cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Software Rasterizer", true},
-        {"Google SwiftShader", true},
-        {"GDI Generic", true},
-        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"", false},
-        {nullptr, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(demoSoftwareRenderer(c.renderer), c.software)
-            << (c.renderer ? c.renderer : "(none)");
 }
 
 } // namespace
