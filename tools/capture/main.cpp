@@ -2,6 +2,7 @@
 // Runs the show through its own segment code and GLUT callbacks, with the frame timer fed a
 // fixed step and the music engine on the offline device, and writes every frame and the
 // soundtrack. Same build, same output: nothing depends on the machine's speed.
+#include "marbloz_version.h"
 #include "music.h"
 #include "options.h"
 #include "outputs.h"
@@ -304,6 +305,8 @@ bool sceneHere(const std::string& directory) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (version::versionRequested(argc, argv, "capture"))
+        return 0;
     int status = 0;
     if (!captureParseOptions(argc, argv, capture.options, status))
         return status;
