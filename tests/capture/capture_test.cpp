@@ -425,6 +425,8 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         {"out --from 5 --to 4", "--to comes before --from"},
         {"out --fps", "missing value after --fps"},
         {"out --loud", "unknown option --loud"},
+        {"out --bitrates 12000", "--bitrates needs V,A in kbit/s"},
+        {"out --bitrates 12000,1000", "--bitrates needs V,A in kbit/s"},
         {"", "usage: capture OUT"},
         {"one two", "usage: capture OUT"},
     };

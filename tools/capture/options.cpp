@@ -23,6 +23,9 @@ void usage(FILE* out) {
              "  --scene DIR  capture the scene viewer on DIR instead of the show\n"
              "  --supersample N  smooth edges: draws each frame N times as large each way and\n"
              "               averages N x N pixels into one (default 2; 1 for none)\n"
+             "  --bitrates V,A  encode the .mp4 at V kbit/s of picture and A kbit/s of sound\n"
+             "               (video sites ask for 12000,384 at 1080p60) instead of at a\n"
+             "               constant quality\n"
              "  --help       show this text\n"
              "The timeline (one line per segment) goes to standard output, progress to\n"
              "standard error. Runs under its own Xvfb, so no display is needed.\n");
@@ -62,7 +65,8 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
         }
         bool takesValue = !std::strcmp(arg, "--fps") || !std::strcmp(arg, "--size") ||
                           !std::strcmp(arg, "--from") || !std::strcmp(arg, "--to") ||
-                          !std::strcmp(arg, "--scene") || !std::strcmp(arg, "--supersample");
+                          !std::strcmp(arg, "--scene") || !std::strcmp(arg, "--supersample") ||
+                          !std::strcmp(arg, "--bitrates");
         if (takesValue && !value)
             return fail("missing value after ", arg, status);
         if (!std::strcmp(arg, "--fps")) {
@@ -87,6 +91,15 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
             if (!parseNumber(value, 1, 4, number) || number != static_cast<int>(number))
                 return fail("--supersample needs a whole number from 1 to 4, not ", value, status);
             options.supersample = static_cast<int>(number);
+        } else if (!std::strcmp(arg, "--bitrates")) {
+            int v = 0, a = 0;
+            char extra = 0;
+            if (std::sscanf(value, "%d,%d%c", &v, &a, &extra) != 2 || v < 100 || v > 200000 ||
+                a < 32 || a > 512)
+                return fail("--bitrates needs V,A in kbit/s (100 to 200000, 32 to 512), not ",
+                            value, status);
+            options.videoKbps = v;
+            options.audioKbps = a;
         } else if (!std::strcmp(arg, "--scene")) {
             options.sceneDir = value;
         } else if (arg[0] == '-' && arg[1] != '\0') {

@@ -12,6 +12,8 @@ struct CaptureOptions {
     double to = -1.0;     // show time after which the capture stops; < 0: end of the show
     int supersample = 2;  // each frame drawn this many times larger each way, then averaged
     std::string sceneDir; // the scene viewer instead of the show when set
+    int videoKbps = 0;    // > 0: the .mp4 at these bit rates instead of at constant quality
+    int audioKbps = 0;
     bool toVideo = false;
 };
 

@@ -3,6 +3,7 @@
 #include "png_write.h"
 #include "wav_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <signal.h>
@@ -82,6 +83,16 @@ bool startEncoder(CaptureSink& sink) {
         return false;
     }
     const std::string size = std::to_string(sink.width) + "x" + std::to_string(sink.height);
+    // Constant quality; or a steady rate with a key frame every half second and two B-frames,
+    // as video sites ask.
+    std::string rateOption = "-crf", rateValue = "18";
+    if (sink.videoKbps > 0) {
+        const std::string rate = std::to_string(sink.videoKbps);
+        rateOption = "-x264-params";
+        rateValue = "bitrate=" + rate + ":vbv-maxrate=" + rate +
+                    ":vbv-bufsize=" + std::to_string(2 * sink.videoKbps) +
+                    ":bframes=2:keyint=" + std::to_string(std::max(1, sink.fps / 2));
+    }
     sink.ffmpeg = spawnFfmpeg({sink.ffmpegPath,
                                "-loglevel",
                                "error",
@@ -103,8 +114,8 @@ bool startEncoder(CaptureSink& sink) {
                                "libx264",
                                "-preset",
                                "veryfast",
-                               "-crf",
-                               "18",
+                               rateOption,
+                               rateValue,
                                "-pix_fmt",
                                "yuv420p",
                                "-f",
@@ -140,6 +151,8 @@ bool sinkOpen(CaptureSink& sink, const CaptureOptions& options) {
     sink.width = options.width;
     sink.height = options.height;
     sink.fps = options.fps;
+    sink.videoKbps = options.videoKbps;
+    sink.audioKbps = options.audioKbps;
     sink.out = options.out;
     signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows up as a failed write instead
     if (options.toVideo) {
@@ -197,10 +210,13 @@ bool sinkClose(CaptureSink& sink) {
     ok = waitFfmpeg(sink.ffmpeg) && ok;
     sink.ffmpeg = -1;
     if (ok) {
-        pid_t join = spawnFfmpeg({sink.ffmpegPath, "-loglevel", "error", "-nostdin", "-y", "-i",
-                                  sink.videoPart, "-i", sink.wavPath, "-c:v", "copy", "-c:a", "aac",
-                                  "-b:a", "192k", "-movflags", "+faststart", "-shortest", sink.out},
-                                 nullptr);
+        const std::string audioRate =
+            std::to_string(sink.audioKbps > 0 ? sink.audioKbps : 192) + "k";
+        pid_t join =
+            spawnFfmpeg({sink.ffmpegPath, "-loglevel", "error", "-nostdin", "-y", "-i",
+                         sink.videoPart, "-i", sink.wavPath, "-c:v", "copy", "-c:a", "aac", "-b:a",
+                         audioRate, "-movflags", "+faststart", "-shortest", sink.out},
+                        nullptr);
         ok = join > 0 && waitFfmpeg(join);
     }
     std::remove(sink.videoPart.c_str());
