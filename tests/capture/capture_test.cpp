@@ -490,6 +490,8 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         {"out --scene data/ile.3ds --from 1200", "past the end of the viewer (1200 s)"},
         {"out --fps", "missing value after --fps"},
         {"out --loud", "unknown option --loud"},
+        {"out --bitrates 12000", "--bitrates needs V,A in kbit/s"},
+        {"out --bitrates 12000,1000", "--bitrates needs V,A in kbit/s"},
         {"", "usage: capture OUT"},
         {"one two", "usage: capture OUT"},
     };

@@ -3,6 +3,7 @@
 // fixed step and the music engine on the offline device, and writes every frame and the
 // soundtrack. Same build, same output: nothing depends on the machine's speed.
 #include "content.h"
+#include "marbloz_version.h"
 #include "music.h"
 #include "options.h"
 #include "outputs.h"
@@ -369,6 +370,8 @@ bool sceneHere(const std::string& directory) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (version::versionRequested(argc, argv, "capture"))
+        return 0;
     int status = 0;
     if (!captureParseOptions(argc, argv, capture.options, status))
         return status;

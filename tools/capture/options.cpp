@@ -31,6 +31,9 @@ void usage(FILE* out) {
              "               Without it the GL multisamples each pixel 4 times where it can\n"
              "  --keep-going capture even when songs, pictures or scenes fail to load (each\n"
              "               is named on standard error); without it that is an error\n"
+             "  --bitrates V,A  encode the .mp4 at V kbit/s of picture and A kbit/s of sound\n"
+             "               (video sites ask for 12000,384 at 1080p60) instead of at a\n"
+             "               constant quality\n"
              "  --help       show this text\n"
              "The timeline (one line per segment) goes to standard output, progress to\n"
              "standard error. Runs on an Xvfb of its own (Debian's xvfb), so no display is\n"
@@ -76,7 +79,8 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
         }
         bool takesValue = !std::strcmp(arg, "--fps") || !std::strcmp(arg, "--size") ||
                           !std::strcmp(arg, "--from") || !std::strcmp(arg, "--to") ||
-                          !std::strcmp(arg, "--scene") || !std::strcmp(arg, "--supersample");
+                          !std::strcmp(arg, "--scene") || !std::strcmp(arg, "--supersample") ||
+                          !std::strcmp(arg, "--bitrates");
         if (takesValue && !value)
             return fail("missing value after ", arg, status);
         if (!std::strcmp(arg, "--fps")) {
@@ -101,6 +105,15 @@ bool captureParseOptions(int argc, char** argv, CaptureOptions& options, int& st
             if (!parseNumber(value, 1, 4, number) || number != static_cast<int>(number))
                 return fail("--supersample needs a whole number from 1 to 4, not ", value, status);
             options.supersample = static_cast<int>(number);
+        } else if (!std::strcmp(arg, "--bitrates")) {
+            int v = 0, a = 0;
+            char extra = 0;
+            if (std::sscanf(value, "%d,%d%c", &v, &a, &extra) != 2 || v < 100 || v > 200000 ||
+                a < 32 || a > 512)
+                return fail("--bitrates needs V,A in kbit/s (100 to 200000, 32 to 512), not ",
+                            value, status);
+            options.videoKbps = v;
+            options.audioKbps = a;
         } else if (!std::strcmp(arg, "--scene")) {
             options.sceneDir = value;
         } else if (arg[0] == '-' && arg[1] != '\0') {

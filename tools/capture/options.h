@@ -14,6 +14,8 @@ struct CaptureOptions {
     // Each frame drawn this many times larger each way, then averaged; 0: multisampled instead.
     int supersample = 0;
     std::string sceneDir; // the scene viewer instead of the show when set
+    int videoKbps = 0;    // > 0: the .mp4 at these bit rates instead of at constant quality
+    int audioKbps = 0;
     bool toVideo = false;
     bool keepGoing = false; // capture even when content fails to load
 };

@@ -4,6 +4,7 @@
 #include "process.h"
 #include "wav_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -89,6 +90,16 @@ bool startEncoder(CaptureSink& sink) {
         return false;
     }
     const std::string size = std::to_string(sink.width) + "x" + std::to_string(sink.height);
+    // Constant quality; or a steady rate with a key frame every half second and two B-frames,
+    // as video sites ask.
+    std::string rateOption = "-crf", rateValue = "18";
+    if (sink.videoKbps > 0) {
+        const std::string rate = std::to_string(sink.videoKbps);
+        rateOption = "-x264-params";
+        rateValue = "bitrate=" + rate + ":vbv-maxrate=" + rate +
+                    ":vbv-bufsize=" + std::to_string(2 * sink.videoKbps) +
+                    ":bframes=2:keyint=" + std::to_string(std::max(1, sink.fps / 2));
+    }
     sink.ffmpeg = spawnFfmpeg({sink.ffmpegPath,
                                "-loglevel",
                                "error",
@@ -110,8 +121,8 @@ bool startEncoder(CaptureSink& sink) {
                                "libx264",
                                "-preset",
                                "veryfast",
-                               "-crf",
-                               "18",
+                               rateOption,
+                               rateValue,
                                "-pix_fmt",
                                "yuv420p",
                                "-f",
@@ -139,6 +150,7 @@ bool hasFrames(const fs::path& directory) {
 }
 
 bool joinPictureAndSound(CaptureSink& sink) {
+    const std::string audioRate = std::to_string(sink.audioKbps > 0 ? sink.audioKbps : 192) + "k";
     sink.ffmpeg = spawnFfmpeg({sink.ffmpegPath,
                                "-loglevel",
                                "error",
@@ -153,7 +165,7 @@ bool joinPictureAndSound(CaptureSink& sink) {
                                "-c:a",
                                "aac",
                                "-b:a",
-                               "192k",
+                               audioRate,
                                "-movflags",
                                "+faststart",
                                "-shortest",
@@ -188,6 +200,8 @@ bool sinkOpen(CaptureSink& sink, const CaptureOptions& options) {
     sink.width = options.width;
     sink.height = options.height;
     sink.fps = options.fps;
+    sink.videoKbps = options.videoKbps;
+    sink.audioKbps = options.audioKbps;
     sink.out = options.out;
     std::signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows up as a failed write instead
     if (options.toVideo) {

@@ -17,6 +17,8 @@ struct CaptureSink {
     int width = 0;
     int height = 0;
     int fps = 0;
+    int videoKbps = 0; // 0: constant quality
+    int audioKbps = 0;
     std::string out;       // the directory, or the .mp4 file
     std::string videoPart; // MP4 only: the encoded pictures, until joined with the sound
     std::string joinPart;  // MP4 only: the joined file, until renamed to out

@@ -1,6 +1,7 @@
 // makedata DIR [--only songs|pictures|scenes] [--contact-sheet FILE.png] — writes the show's
 // songs, pictures and scenes.
 #include "makedata.h"
+#include "marbloz_version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@ void usage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (version::versionRequested(argc, argv, "makedata"))
+        return 0;
     std::string dir;
     std::string only;
     std::string contactSheet;

@@ -1,4 +1,5 @@
 // timeline: prints the show's table, one segment a line, for scripts that need its timing.
+#include "marbloz_version.h"
 #include "segments.h"
 #include "shell.h"
 
@@ -23,6 +24,8 @@ const char* orNone(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (version::versionRequested(argc, argv, "timeline"))
+        return 0;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(usage, stdout);
         return 0;

@@ -1,6 +1,7 @@
 // twirlohost PLUGIN PICTURE.jpg OUTDIR [--frames N] — runs a twirlo plug-in over a picture the
 // way a host would and writes every frame as a PNG file.
 #include "gfx.h"
+#include "marbloz_version.h"
 #include "platform.h"
 #include "png_write.h"
 #include "twirlo.h"
@@ -104,6 +105,8 @@ bool writeFrame(const std::string& path, const std::vector<uint16_t>& frame, int
 } // namespace
 
 int main(int argc, char** argv) {
+    if (version::versionRequested(argc, argv, "twirlohost"))
+        return 0;
     Options options;
     int status = 0;
     if (!parseArguments(argc, argv, options, status))

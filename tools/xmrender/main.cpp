@@ -1,6 +1,7 @@
 // xmrender: plays an XM song offline into a 16-bit stereo WAV file, through the same block,
 // tick and mixing code that the audio thread runs, with the offline device instead of a sound
 // card.
+#include "marbloz_version.h"
 #include "music.h"
 #include "output_file.h"
 #include "platform.h"
@@ -209,6 +210,8 @@ bool render(tools::OutputFile& wav, uint32_t& frames, music::Song* song, const O
 } // namespace
 
 int main(int argc, char** argv) {
+    if (version::versionRequested(argc, argv, "xmrender"))
+        return 0;
     Options options;
     if (int status = parseOptions(argc, argv, options); status != 0)
         return status < 0 ? 0 : status;
