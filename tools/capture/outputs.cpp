@@ -150,7 +150,8 @@ bool hasFrames(const fs::path& directory) {
 }
 
 bool joinPictureAndSound(CaptureSink& sink) {
-    const std::string audioRate = std::to_string(sink.audioKbps > 0 ? sink.audioKbps : 192) + "k";
+    const std::string audioBitrate =
+        std::to_string(sink.audioKbps > 0 ? sink.audioKbps : 192) + "k";
     sink.ffmpeg = spawnFfmpeg({sink.ffmpegPath,
                                "-loglevel",
                                "error",
@@ -165,7 +166,7 @@ bool joinPictureAndSound(CaptureSink& sink) {
                                "-c:a",
                                "aac",
                                "-b:a",
-                               audioRate,
+                               audioBitrate,
                                "-movflags",
                                "+faststart",
                                "-shortest",
