@@ -7,7 +7,8 @@
 // Whether Xvfb is installed; when not, says what to install.
 bool xvfbFound();
 // Starts Xvfb with one screen of width x height on a display number it picks itself, waits until
-// it takes connections and points DISPLAY at it. False, with a message, when it cannot.
+// it takes connections and points DISPLAY at it; only clients holding its cookie (XAUTHORITY,
+// set here) get in. False, with a message, when it cannot.
 bool xvfbStart(pid_t& pid, int width, int height);
 // Ends it (it removes its lock and socket on TERM).
 void xvfbStop(pid_t& pid);
