@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace compose {
 
@@ -239,6 +240,41 @@ void balance(xm::Song& song, double gain) {
     for (xm::Instrument& ins : song.instruments)
         for (xm::Sample& s : ins.samples)
             s.volume = static_cast<uint8_t>(scale(s.volume));
+}
+
+void spread(xm::Song& song, const std::vector<int>& pans) {
+    // The place each channel asks of each instrument it plays, and the instrument that plays
+    // it there.
+    std::map<std::pair<int, int>, int> placed;
+    const std::vector<xm::Instrument> original = song.instruments;
+    auto target = [&](int ins, int pan) {
+        const auto key = std::make_pair(ins, pan);
+        if (auto it = placed.find(key); it != placed.end())
+            return it->second;
+        bool first = true;
+        for (const auto& [k, v] : placed)
+            first = first && k.first != ins;
+        int number = ins;
+        if (!first) {
+            song.instruments.push_back(original[static_cast<size_t>(ins - 1)]);
+            number = static_cast<int>(song.instruments.size());
+        }
+        if (pan >= 0)
+            for (xm::Sample& s : song.instruments[static_cast<size_t>(number - 1)].samples)
+                s.panning = static_cast<uint8_t>(std::clamp(pan, 0, 255));
+        placed[key] = number;
+        return number;
+    };
+    const int instruments = static_cast<int>(song.instruments.size());
+    for (xm::Pattern& p : song.patterns)
+        for (int row = 0; row < p.rows; ++row)
+            for (int ch = 0; ch < p.channels; ++ch) {
+                xm::Cell& c = p.cells[static_cast<size_t>(row * p.channels + ch)];
+                if (c.instrument == 0 || c.instrument > instruments)
+                    continue;
+                const int pan = ch < static_cast<int>(pans.size()) ? pans[static_cast<size_t>(ch)] : -1;
+                c.instrument = static_cast<uint8_t>(target(c.instrument, pan));
+            }
 }
 
 namespace bank {

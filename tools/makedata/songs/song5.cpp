@@ -144,12 +144,16 @@ void explosion(Bars& o) {
         effect(p, r + k, gate, music::XmEffect::tremor, 0x11);
 }
 
-// The fade, then back to the groove for whoever plays on.
+// The fade, then back to the groove for whoever plays on. It stops at an eighth of full
+// volume and holds there: the song carries to its cut, where the next one takes over.
 void fade(Bars& o) {
     int r = 0;
     xm::Pattern& p = rowAt(o, o.rowAt(o.moments.fade), r);
-    for (int k = 0; k < 24 && r + k < 64; ++k)
+    const int slideTicks = o.tempo.speed - 1; // a slide moves on every tick but a row's first
+    for (int k = 0, level = 64; level - 2 * slideTicks >= 8 && r + k < 64; ++k) {
         effect(p, r + k, lead, music::XmEffect::globalVolumeSlide, 0x02);
+        level -= 2 * slideTicks;
+    }
     effect(p, 63, fx, music::XmEffect::positionJump, 1);
 }
 
@@ -195,6 +199,8 @@ Piece song5(const segments::Segment5Cues& cues) {
     moments.push_back(m.fade);
     for (float moment : moments)
         piece.cues.push_back(cueAt(b.song, o.tempo, moment));
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    spread(b.song, {-1, -1, -1, 128, 56, 200, 128, 144, 128, -1, 90, -1});
     balance(b.song, 0.98);
     piece.song = std::move(b.song);
     return piece;

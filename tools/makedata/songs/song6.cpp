@@ -108,6 +108,8 @@ Piece song6(const segments::Segment6Cues& cues) {
 
     Piece piece = pieceFor(cues.stage);
     piece.cues = {cueAt(b.song, tempo, 0)};
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    spread(b.song, {-1, -1, -1, 128, 172, 52, 212, 72});
     balance(b.song, 1.41);
     piece.song = std::move(b.song);
     return piece;
