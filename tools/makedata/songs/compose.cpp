@@ -277,6 +277,40 @@ void spread(xm::Song& song, const std::vector<int>& pans) {
             }
 }
 
+void echo(xm::Song& song, int from, int to, int rows, int percent) {
+    using music::XmEffect;
+    using music::XmExtended;
+    auto quieter = [percent](int v) { return std::clamp((v * percent + 50) / 100, 0, 64); };
+    for (xm::Pattern& p : song.patterns)
+        for (int row = p.rows - 1; row >= rows; --row) {
+            xm::Cell c = xm::at(p, row - rows, from);
+            if (c.volume >= 0x10 && c.volume <= 0x50)
+                c.volume = vSet(quieter(c.volume - 0x10));
+            else if (c.volume >= 0xC0 && c.volume < 0xF0)
+                c.volume = 0; // panning stays the echo's own
+            if (c.volume == 0 && c.note >= 1 && c.note <= 96 && c.instrument > 0 &&
+                c.instrument <= song.instruments.size()) {
+                const xm::Instrument& ins = song.instruments[c.instrument - 1u];
+                if (!ins.samples.empty())
+                    c.volume = vSet(quieter(ins.samples[ins.noteMap[c.note - 1u]].volume));
+            }
+            const auto fx = static_cast<XmEffect>(c.effect);
+            const int x = c.param >> 4;
+            const bool shapesNote =
+                fx <= XmEffect::tremolo || fx == XmEffect::sampleOffset ||
+                fx == XmEffect::volumeSlide || fx == XmEffect::keyOff || fx == XmEffect::tremor ||
+                fx == XmEffect::extraFinePortamento ||
+                (fx == XmEffect::extended && x != static_cast<int>(XmExtended::patternLoop) &&
+                 x != static_cast<int>(XmExtended::patternDelay) &&
+                 x != static_cast<int>(XmExtended::setPanning));
+            if (fx == XmEffect::setVolume)
+                c.param = static_cast<uint8_t>(quieter(c.param));
+            else if (!shapesNote)
+                c.effect = c.param = 0;
+            xm::at(p, row, to) = c;
+        }
+}
+
 namespace bank {
 
 namespace {
@@ -323,8 +357,8 @@ xm::Instrument kit() {
             slot = 4;
         ins.noteMap[static_cast<size_t>(n)] = slot;
     }
-    ins.samples[2].panning = 150;
-    ins.samples[3].panning = 110;
+    ins.samples[2].panning = 176; // hats apart from the kick and snare in the middle
+    ins.samples[3].panning = 84;
     ins.samples[4].volume = 44; // the crash stacks on the loudest hits
     return ins;
 }

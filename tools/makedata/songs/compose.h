@@ -128,6 +128,11 @@ void balance(xm::Song& song, double gain);
 // from its sample. The mixer's linear pan law keeps the mono sum of a part at every place.
 void spread(xm::Song& song, const std::vector<int>& pans);
 
+// A delay: channel `from` played again `rows` later on the empty channel `to`, at `percent` of
+// its volume (place the two apart with spread). Notes, volumes and the effects that shape a note
+// are copied; nothing that moves the song's rows, its global volume or the panning.
+void echo(xm::Song& song, int from, int to, int rows, int percent);
+
 // The instrument bank shared by the songs.
 namespace bank {
 constexpr int kickKey = 49;  // C-4

@@ -189,7 +189,7 @@ Piece song3(const segments::Segment3Cues& cues) {
         piece.cues.push_back(o.at(moment));
     // Drums keep the kit's places; the bass sits in the middle, the parts around it.
     spread(b.song, {-1, -1, -1, 128, 40, 216, 128, 164, 56, 100, -1, 204});
-    balance(b.song, 0.87);
+    balance(b.song, 0.85);
     piece.song = std::move(b.song);
     return piece;
 }

@@ -13,7 +13,7 @@ using namespace compose;
 
 namespace {
 
-enum Ch { kick, snare, hats, bassCh, pad, lead = 7, stabCh, fx, gate, toms };
+enum Ch { kick, snare, hats, bassCh, pad, lead = 7, stabCh, fx, gate, toms, echoCh };
 
 // The moments the bars step down (both bars, in time order), each to a row of its own.
 std::vector<float> stepMoments(const segments::Segment5Cues::Moments& m) {
@@ -165,7 +165,7 @@ Piece song5(const segments::Segment5Cues& cues) {
     o.tempo = cues.stage.tempo;
     o.moments = cues.moments;
     b.song.name = "marbloz bars";
-    b.song.channels = 12;
+    b.song.channels = 14; // the last one left empty: the format wants an even count
     b.song.bpm = o.tempo.bpm;
     b.song.speed = o.tempo.speed;
     b.hand.rng.state = 0x5E5Eu;
@@ -200,8 +200,9 @@ Piece song5(const segments::Segment5Cues& cues) {
     for (float moment : moments)
         piece.cues.push_back(cueAt(b.song, o.tempo, moment));
     // Drums keep the kit's places; the bass sits in the middle, the parts around it.
-    spread(b.song, {-1, -1, -1, 128, 56, 200, 128, 144, 128, -1, 90, -1});
-    balance(b.song, 0.98);
+    echo(b.song, lead, echoCh, 3, 40); // a dotted eighth later, on the other side
+    spread(b.song, {-1, -1, -1, 128, 48, 208, 128, 160, 128, -1, 60, -1, 72});
+    balance(b.song, 0.93);
     piece.song = std::move(b.song);
     return piece;
 }
