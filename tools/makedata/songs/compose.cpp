@@ -272,7 +272,8 @@ void spread(xm::Song& song, const std::vector<int>& pans) {
                 xm::Cell& c = p.cells[static_cast<size_t>(row * p.channels + ch)];
                 if (c.instrument == 0 || c.instrument > instruments)
                     continue;
-                const int pan = ch < static_cast<int>(pans.size()) ? pans[static_cast<size_t>(ch)] : -1;
+                const int pan =
+                    ch < static_cast<int>(pans.size()) ? pans[static_cast<size_t>(ch)] : -1;
                 c.instrument = static_cast<uint8_t>(target(c.instrument, pan));
             }
 }
