@@ -118,4 +118,47 @@ TEST_F(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
     }
 }
 
+// Each song has a stereo image that holds in mono: over its segment the left and right
+// channels correlate at most 0.9 (the parts sit apart), and the mono sum is at most 3 dB
+// quieter than the stereo mix (nothing cancels out on one speaker). Every song but the show's
+// last one sounds up to its cut: no stretch under -50 dBFS longer than 10 ms in its last half
+// second, where the next segment's picture arrives.
+TEST_F(Songs, EachSegmentSoundsWideHoldsInMonoAndCarriesToItsCut) {
+    const std::vector<songs::Piece> pieces = songs::all();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const songs::Piece& piece = pieces[i];
+        SCOPED_TRACE(piece.file);
+        Song* song = load(piece);
+        ASSERT_NE(song, nullptr);
+        const std::vector<int16_t> pcm = songtest::render(song, piece.segmentSeconds);
+        songFree(song);
+        const size_t frames = pcm.size() / 2;
+        double ll = 0, rr = 0, lr = 0, l = 0, r = 0, mono = 0;
+        for (size_t f = 0; f < frames; ++f) {
+            const double a = pcm[2 * f], b = pcm[2 * f + 1];
+            l += a;
+            r += b;
+            ll += a * a;
+            rr += b * b;
+            lr += a * b;
+            mono += (a + b) * (a + b) / 4;
+        }
+        const double n = static_cast<double>(frames);
+        const double correlation =
+            (lr - l * r / n) / std::sqrt((ll - l * l / n) * (rr - r * r / n));
+        EXPECT_LE(correlation, 0.9);
+        EXPECT_LE(10 * std::log10((ll + rr) / 2 / mono), 3.0);
+        if (i + 1 == pieces.size())
+            continue;
+        const double floor = 32768 * std::pow(10.0, -50 / 20.0);
+        size_t run = 0, longest = 0;
+        for (size_t f = frames - 44100 / 2; f < frames; ++f) {
+            const bool quiet = std::abs(pcm[2 * f]) < floor && std::abs(pcm[2 * f + 1]) < floor;
+            run = quiet ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(static_cast<double>(longest) / 44100, 0.010) << "silent before the cut";
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace compose {
 
@@ -241,6 +242,76 @@ void balance(xm::Song& song, double gain) {
             s.volume = static_cast<uint8_t>(scale(s.volume));
 }
 
+void spread(xm::Song& song, const std::vector<int>& pans) {
+    // The place each channel asks of each instrument it plays, and the instrument that plays
+    // it there.
+    std::map<std::pair<int, int>, int> placed;
+    const std::vector<xm::Instrument> original = song.instruments;
+    auto target = [&](int ins, int pan) {
+        const auto key = std::make_pair(ins, pan);
+        if (auto it = placed.find(key); it != placed.end())
+            return it->second;
+        bool first = true;
+        for (const auto& [k, v] : placed)
+            first = first && k.first != ins;
+        int number = ins;
+        if (!first) {
+            song.instruments.push_back(original[static_cast<size_t>(ins - 1)]);
+            number = static_cast<int>(song.instruments.size());
+        }
+        if (pan >= 0)
+            for (xm::Sample& s : song.instruments[static_cast<size_t>(number - 1)].samples)
+                s.panning = static_cast<uint8_t>(std::clamp(pan, 0, 255));
+        placed[key] = number;
+        return number;
+    };
+    const int instruments = static_cast<int>(song.instruments.size());
+    for (xm::Pattern& p : song.patterns)
+        for (int row = 0; row < p.rows; ++row)
+            for (int ch = 0; ch < p.channels; ++ch) {
+                xm::Cell& c = p.cells[static_cast<size_t>(row * p.channels + ch)];
+                if (c.instrument == 0 || c.instrument > instruments)
+                    continue;
+                const int pan =
+                    ch < static_cast<int>(pans.size()) ? pans[static_cast<size_t>(ch)] : -1;
+                c.instrument = static_cast<uint8_t>(target(c.instrument, pan));
+            }
+}
+
+void echo(xm::Song& song, int from, int to, int rows, int percent) {
+    using music::XmEffect;
+    using music::XmExtended;
+    auto quieter = [percent](int v) { return std::clamp((v * percent + 50) / 100, 0, 64); };
+    for (xm::Pattern& p : song.patterns)
+        for (int row = p.rows - 1; row >= rows; --row) {
+            xm::Cell c = xm::at(p, row - rows, from);
+            if (c.volume >= 0x10 && c.volume <= 0x50)
+                c.volume = vSet(quieter(c.volume - 0x10));
+            else if (c.volume >= 0xC0 && c.volume < 0xF0)
+                c.volume = 0; // panning stays the echo's own
+            if (c.volume == 0 && c.note >= 1 && c.note <= 96 && c.instrument > 0 &&
+                c.instrument <= song.instruments.size()) {
+                const xm::Instrument& ins = song.instruments[c.instrument - 1u];
+                if (!ins.samples.empty())
+                    c.volume = vSet(quieter(ins.samples[ins.noteMap[c.note - 1u]].volume));
+            }
+            const auto fx = static_cast<XmEffect>(c.effect);
+            const int x = c.param >> 4;
+            const bool shapesNote =
+                fx <= XmEffect::tremolo || fx == XmEffect::sampleOffset ||
+                fx == XmEffect::volumeSlide || fx == XmEffect::keyOff || fx == XmEffect::tremor ||
+                fx == XmEffect::extraFinePortamento ||
+                (fx == XmEffect::extended && x != static_cast<int>(XmExtended::patternLoop) &&
+                 x != static_cast<int>(XmExtended::patternDelay) &&
+                 x != static_cast<int>(XmExtended::setPanning));
+            if (fx == XmEffect::setVolume)
+                c.param = static_cast<uint8_t>(quieter(c.param));
+            else if (!shapesNote)
+                c.effect = c.param = 0;
+            xm::at(p, row, to) = c;
+        }
+}
+
 namespace bank {
 
 namespace {
@@ -287,8 +358,8 @@ xm::Instrument kit() {
             slot = 4;
         ins.noteMap[static_cast<size_t>(n)] = slot;
     }
-    ins.samples[2].panning = 150;
-    ins.samples[3].panning = 110;
+    ins.samples[2].panning = 176; // hats apart from the kick and snare in the middle
+    ins.samples[3].panning = 84;
     ins.samples[4].volume = 44; // the crash stacks on the loudest hits
     return ins;
 }

@@ -122,6 +122,17 @@ void bassBar(xm::Pattern& p, int ch, int row, const std::string& rhythm, int roo
 // loudest notes a little.
 void balance(xm::Song& song, double gain);
 
+// Places each channel in the stereo image: `pans[ch]` is a panning (0 left, 128 middle, 255
+// right) given to the samples the channel plays, or -1 to keep theirs. An instrument that
+// channels want at different places is copied, one copy a place, since a note takes its panning
+// from its sample. The mixer's linear pan law keeps the mono sum of a part at every place.
+void spread(xm::Song& song, const std::vector<int>& pans);
+
+// A delay: channel `from` played again `rows` later on the empty channel `to`, at `percent` of
+// its volume (place the two apart with spread). Notes, volumes and the effects that shape a note
+// are copied; nothing that moves the song's rows, its global volume or the panning.
+void echo(xm::Song& song, int from, int to, int rows, int percent);
+
 // The instrument bank shared by the songs.
 namespace bank {
 constexpr int kickKey = 49;  // C-4

@@ -215,7 +215,9 @@ Piece song1(const segments::Segment1Cues& cues) {
     for (float moment :
          {m.bandStarts[0], m.bandStarts[1], m.bandStarts[2], m.sceneChange, m.thinkFall})
         piece.cues.push_back(o.at(moment));
-    balance(o.b.song, 1.21);
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    spread(o.b.song, {-1, -1, -1, 128, 56, 200, 128, 150, 80, 176});
+    balance(o.b.song, 1.17);
     piece.song = std::move(o.b.song);
     return piece;
 }

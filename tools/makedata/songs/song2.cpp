@@ -186,7 +186,9 @@ Piece song2(const segments::Segment2Cues& cues) {
     for (float moment : w)
         piece.cues.push_back(cueAt(b.song, o.tempo, moment, 1, introEnd));
     piece.cues.push_back(cueAt(b.song, o.tempo, cues.moments.transition, 1, introEnd));
-    balance(b.song, 1.07);
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    spread(b.song, {-1, -1, -1, 128, 60, 196, 128, 84, 176, 128});
+    balance(b.song, 1.01);
     piece.song = std::move(b.song);
     return piece;
 }

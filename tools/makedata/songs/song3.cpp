@@ -187,7 +187,9 @@ Piece song3(const segments::Segment3Cues& cues) {
     for (float moment : {g[0], g[1], g[2], g[3], zoom[0], g[4], g[5], g[6], g[7], zoom[1], g[8],
                          g[9], g[10], g[11], cues.moments.wash})
         piece.cues.push_back(o.at(moment));
-    balance(b.song, 0.9);
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    spread(b.song, {-1, -1, -1, 128, 40, 216, 128, 164, 56, 100, -1, 204});
+    balance(b.song, 0.85);
     piece.song = std::move(b.song);
     return piece;
 }

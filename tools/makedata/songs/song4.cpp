@@ -133,7 +133,9 @@ Piece song4(const segments::Segment4Cues& cues) {
     const auto& m = cues.moments;
     for (float moment : {0.0f, m.phase1End, m.phase3Start, m.flashStart})
         piece.cues.push_back(cueAt(b.song, tempo, moment));
-    balance(b.song, 0.88);
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    spread(b.song, {-1, -1, -1, 128, 60, 196, 128, 140, 128, -1});
+    balance(b.song, 0.85);
     piece.song = std::move(b.song);
     return piece;
 }

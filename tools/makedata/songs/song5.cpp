@@ -13,7 +13,7 @@ using namespace compose;
 
 namespace {
 
-enum Ch { kick, snare, hats, bassCh, pad, lead = 7, stabCh, fx, gate, toms };
+enum Ch { kick, snare, hats, bassCh, pad, lead = 7, stabCh, fx, gate, toms, echoCh };
 
 // The moments the bars step down (both bars, in time order), each to a row of its own.
 std::vector<float> stepMoments(const segments::Segment5Cues::Moments& m) {
@@ -144,12 +144,16 @@ void explosion(Bars& o) {
         effect(p, r + k, gate, music::XmEffect::tremor, 0x11);
 }
 
-// The fade, then back to the groove for whoever plays on.
+// The fade, then back to the groove for whoever plays on. It stops at an eighth of full
+// volume and holds there: the song carries to its cut, where the next one takes over.
 void fade(Bars& o) {
     int r = 0;
     xm::Pattern& p = rowAt(o, o.rowAt(o.moments.fade), r);
-    for (int k = 0; k < 24 && r + k < 64; ++k)
+    const int slideTicks = o.tempo.speed - 1; // a slide moves on every tick but a row's first
+    for (int k = 0, level = 64; level - 2 * slideTicks >= 8 && r + k < 64; ++k) {
         effect(p, r + k, lead, music::XmEffect::globalVolumeSlide, 0x02);
+        level -= 2 * slideTicks;
+    }
     effect(p, 63, fx, music::XmEffect::positionJump, 1);
 }
 
@@ -161,7 +165,7 @@ Piece song5(const segments::Segment5Cues& cues) {
     o.tempo = cues.stage.tempo;
     o.moments = cues.moments;
     b.song.name = "marbloz bars";
-    b.song.channels = 12;
+    b.song.channels = 14; // the last one left empty: the format wants an even count
     b.song.bpm = o.tempo.bpm;
     b.song.speed = o.tempo.speed;
     b.hand.rng.state = 0x5E5Eu;
@@ -195,7 +199,10 @@ Piece song5(const segments::Segment5Cues& cues) {
     moments.push_back(m.fade);
     for (float moment : moments)
         piece.cues.push_back(cueAt(b.song, o.tempo, moment));
-    balance(b.song, 0.98);
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    echo(b.song, lead, echoCh, 3, 40); // a dotted eighth later, on the other side
+    spread(b.song, {-1, -1, -1, 128, 48, 208, 128, 160, 128, -1, 60, -1, 72});
+    balance(b.song, 0.93);
     piece.song = std::move(b.song);
     return piece;
 }

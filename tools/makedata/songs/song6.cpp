@@ -10,7 +10,7 @@ using namespace compose;
 
 namespace {
 
-enum Ch { kick, snare, hats, bassCh, melody, chords, pluckCh, bell };
+enum Ch { kick, snare, hats, bassCh, melody, chords, pluckCh, bell, echoCh };
 
 } // namespace
 
@@ -18,7 +18,7 @@ Piece song6(const segments::Segment6Cues& cues) {
     Build b;
     const segments::Tempo tempo = cues.stage.tempo;
     b.song.name = "marbloz bright";
-    b.song.channels = 8;
+    b.song.channels = 10; // the last one left empty: the format wants an even count
     b.song.linear = false;
     b.song.bpm = tempo.bpm;
     b.song.speed = tempo.speed;
@@ -108,6 +108,9 @@ Piece song6(const segments::Segment6Cues& cues) {
 
     Piece piece = pieceFor(cues.stage);
     piece.cues = {cueAt(b.song, tempo, 0)};
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    echo(b.song, melody, echoCh, 3, 45); // a dotted eighth later, on the other side
+    spread(b.song, {-1, -1, -1, 128, 172, 52, 212, 72, 56});
     balance(b.song, 1.41);
     piece.song = std::move(b.song);
     return piece;

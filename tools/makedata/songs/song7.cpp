@@ -192,7 +192,9 @@ Piece song7(const segments::Segment7Cues& cues) {
     for (float moment : {cues.moments.sceneStart, cues.stage.threshold})
         piece.cues.push_back(cueAt(b.song, tempo, moment));
     piece.quietFrom = piece.segmentSeconds - 1.0;
-    balance(b.song, 0.98);
+    // Drums keep the kit's places; the bass sits in the middle, the parts around it.
+    spread(b.song, {-1, -1, -1, 128, 56, 200, 128, 140, 84, -1, 176, 92});
+    balance(b.song, 0.93);
     piece.song = std::move(b.song);
     return piece;
 }
