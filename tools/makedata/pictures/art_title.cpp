@@ -176,8 +176,8 @@ void makeTransition(Studio& st) {
     script.bottom = {1.0f, 0.92f, 0.7f};
     script.outline = 0.05f;
     script.outlineColour = {0.0f, 0.01f, 0.06f};
-    script.glow = 0.3f;
-    script.glowStrength = 1.6f;
+    script.glow = 0.2f;
+    script.glowStrength = 2.2f;
     textDrawBox(d, st.fonts, script, "into the tunnel for the",
                 {w * 0.2f, h * 0.325f, w * 0.6f, h * 0.12f});
     TextStyle big = styleGold();
