@@ -204,6 +204,59 @@ TEST_F(Pictures, CreditsKeepClearOfTheScreensEdges) {
     }
 }
 
+// Screen row (0 at the top of a 480-row frame) of the highest lettering a quad shows: texels
+// whose coverage is over half, in texture rows v0 … v0 + dv on a quad from y to y + h.
+double topInkRow(const Decoded& d, double y, double h, double v0, double dv) {
+    for (int r = 0; r < d.h; ++r) {
+        double v = 1 - (r + 0.5) / d.h;
+        if (v < v0 || v > v0 + dv)
+            continue;
+        for (int c = 0; c < d.w; ++c)
+            if (d.rgb[(size_t(r) * size_t(d.w) + size_t(c)) * 3 + 2] > 128)
+                return (1 - (y + (v - v0) / dv * h)) / 2 * 480;
+    }
+    return 480;
+}
+
+// The name quads over the bars reach the screen's top; the names stay a twentieth of the frame
+// below it (more by the few pixels the bars may still be dropping at rest), on one line.
+TEST_F(Pictures, FightersNamesKeepClearOfTheTopOnOneLine) {
+    ASSERT_TRUE(made);
+    Decoded d = load("barre_mask.jpg");
+    ASSERT_TRUE(d.ok);
+    struct Name {
+        const char* who;
+        double y, h, v0, dv;
+    };
+    const Name names[] = {{"BLUE SCREEN", 0.64, 0.35, 0.28, 0.305},
+                          {"PENGUIN", 0.65, 0.37, 0.59, 0.315}};
+    std::vector<double> tops;
+    for (const Name& n : names) {
+        tops.push_back(topInkRow(d, n.y, n.h, n.v0, n.dv));
+        EXPECT_GE(tops.back(), 24 + 4) << n.who;
+        EXPECT_LT(tops.back(), 60) << n.who;
+    }
+    EXPECT_NEAR(tops[0], tops[1], 2);
+}
+
+// The tunnel's rings are orange and these pictures are added over them: the greetings' light
+// is cool or white, not another orange.
+TEST_F(Pictures, TunnelGreetingsAddNoWarmLight) {
+    ASSERT_TRUE(made);
+    for (const char* file : {"greetz_m.jpg", "greetz1_m.jpg", "greetz2_m.jpg", "greetz3_m.jpg",
+                             "greetz5_m.jpg", "greetz6_m.jpg"}) {
+        Decoded d = load(file);
+        ASSERT_TRUE(d.ok) << file;
+        double warm = 0, light = 0;
+        for (size_t i = 0; i + 2 < d.rgb.size(); i += 3) {
+            double r = d.rgb[i], b = d.rgb[i + 2];
+            warm += std::max(0.0, r - b);
+            light += std::max({r, double(d.rgb[i + 1]), b});
+        }
+        EXPECT_LT(warm / light, 0.1) << file;
+    }
+}
+
 TEST_F(Pictures, AddedPicturesFadeToBlackAtTheirBorders) {
     ASSERT_TRUE(made);
     // These are added onto the frame as whole quads: a lit border would show the quad's edge.

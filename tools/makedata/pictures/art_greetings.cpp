@@ -19,8 +19,10 @@ struct Greeting {
     float visibleY = 1;
 };
 
-const Rgb greetHues[] = {{1.0f, 0.45f, 0.1f}, {0.2f, 0.7f, 1.0f}, {1.0f, 0.25f, 0.7f},
-                         {0.3f, 1.0f, 0.5f},  {0.7f, 0.4f, 1.0f}, {1.0f, 0.85f, 0.2f}};
+// The tunnel's rings and lights are orange and gold, and these pictures are added onto it:
+// only cool hues and near-white letters stay apart from them where a ring passes behind.
+const Rgb greetHues[] = {{0.2f, 0.75f, 1.0f}, {1.0f, 0.25f, 0.75f}, {0.3f, 1.0f, 0.55f},
+                         {0.6f, 0.45f, 1.0f}, {0.15f, 1.0f, 0.9f},  {0.9f, 0.35f, 1.0f}};
 
 Image greetHalf(Studio& st, const Greeting& g, Rgb hue, uint32_t seed) {
     Image d = designCanvas(1.2f, 1.2f, {0, 0, 0, 1});
@@ -36,12 +38,15 @@ Image greetHalf(Studio& st, const Greeting& g, Rgb hue, uint32_t seed) {
     TextStyle caption = styleNeon({0.9f, 0.9f, 1.0f}, {0.3f, 0.4f, 1.0f}, FontId::Script);
     textDrawBox(d, st.fonts, caption, "greetings to",
                 {cx - w * 0.3f, top + h * 0.2f, w * 0.6f, h * 0.16f});
-    TextStyle name = styleNeon(rgbMix(hue, {1, 1, 1}, 0.2f), hue);
+    // Near-white cores with a tight halo: letters that saturate to white read against a ring.
+    TextStyle name = styleNeon(rgbMix(hue, {1, 1, 1}, 0.55f), hue);
     name.tracking = 0.04f;
+    name.glow = 0.1f;
     textDrawBox(d, st.fonts, name, g.name, {w * 0.1f, top + h * 0.38f, w * 0.8f, h * 0.26f});
-    TextStyle line = styleNeon({0.85f, 0.9f, 1.0f}, rgbScale(hue, 0.6f), FontId::Bookman);
-    line.glow = 0.1f;
-    textDrawBox(d, st.fonts, line, g.line, {w * 0.16f, top + h * 0.66f, w * 0.68f, h * 0.11f});
+    TextStyle line = styleNeon({1.0f, 1.0f, 1.0f}, rgbScale(hue, 0.7f), FontId::Sans);
+    line.top = {1, 1, 1};
+    line.glow = 0.08f;
+    textDrawBox(d, st.fonts, line, g.line, {w * 0.12f, top + h * 0.65f, w * 0.76f, h * 0.13f});
     imageClamp(d);
     return d;
 }

@@ -171,11 +171,15 @@ void makeTransition(Studio& st) {
             p.b *= k;
         }
     }
-    TextStyle script = styleNeon({0.9f, 0.97f, 1.0f}, {0.2f, 0.55f, 1.0f}, FontId::Script);
-    script.outline = 0.03f;
-    script.outlineColour = {0.02f, 0.05f, 0.2f};
+    // Pale letters on a soft near-black halo: a blue glow would sink into the blue walls.
+    TextStyle script = styleNeon({1.0f, 1.0f, 1.0f}, {0.0f, 0.01f, 0.05f}, FontId::Script);
+    script.bottom = {1.0f, 0.92f, 0.7f};
+    script.outline = 0.05f;
+    script.outlineColour = {0.0f, 0.01f, 0.06f};
+    script.glow = 0.2f;
+    script.glowStrength = 2.2f;
     textDrawBox(d, st.fonts, script, "into the tunnel for the",
-                {w * 0.25f, h * 0.36f, w * 0.5f, h * 0.09f});
+                {w * 0.2f, h * 0.325f, w * 0.6f, h * 0.12f});
     TextStyle big = styleGold();
     big.tracking = 0.08f;
     textDrawBox(d, st.fonts, big, "GREETINGS", {w * 0.12f, h * 0.44f, w * 0.76f, h * 0.17f});

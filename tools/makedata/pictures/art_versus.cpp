@@ -185,8 +185,9 @@ void makeVersusText(Studio& st) {
 }
 
 // The bar at v 0 … 0.28, anchored at u = 0 (the right bar shows it mirrored), and the two
-// fighters' names over the bars. The names keep to the upper half of their bands: the lower
-// half lies over the bar.
+// fighters' names over the bars. The name quads run to the screen's top (one past it), so both
+// names are set in one strip of the screen: clear of the top edge by more than a twentieth of
+// the frame, on one line with each other, and only just touching the bars' frames below.
 void makeBars(Studio& st) {
     Image tex = imageMake(512, 512);
     {
@@ -210,19 +211,22 @@ void makeBars(Studio& st) {
         });
         bandPlace(tex, d, 0, 0.28f);
     }
-    auto label = [&](const char* name, float ndcH, float v0, float v1, int align) {
+    // The names' strip on screen (bars at rest), top and bottom in screen units.
+    const float stripTop = 0.895f, stripBottom = 0.765f;
+    auto label = [&](const char* name, float quadY, float ndcH, float v0, float v1, int align) {
         Image d = designCanvas(0.9f, ndcH);
         float w = float(d.w), h = float(d.h);
+        auto row = [&](float screenY) { return (quadY + ndcH - screenY) / ndcH * h; };
         TextStyle s = styleGold();
         s.tracking = 0.05f;
-        float inset = w * 0.12f / 0.9f;
-        Box box = align < 0 ? Box{inset, h * 0.02f, w * 0.78f, h * 0.44f}
-                            : Box{w - inset - w * 0.78f, h * 0.02f, w * 0.78f, h * 0.44f};
+        float inset = w * 0.12f / 0.9f, y0 = row(stripTop), y1 = row(stripBottom);
+        Box box = align < 0 ? Box{inset, y0, w * 0.78f, y1 - y0}
+                            : Box{w - inset - w * 0.78f, y0, w * 0.78f, y1 - y0};
         textDrawBox(d, st.fonts, s, name, box, align);
         bandPlace(tex, d, v0, v1);
     };
-    label("BLUE SCREEN", 0.35f, 0.28f, 0.585f, 1);
-    label("PENGUIN", 0.37f, 0.59f, 0.905f, -1);
+    label("BLUE SCREEN", 0.64f, 0.35f, 0.28f, 0.585f, 1);
+    label("PENGUIN", 0.65f, 0.37f, 0.59f, 0.905f, -1);
     imageClamp(tex);
     studioSaveMasked(st, segments::segment5Cues.pictures.bars, tex);
 }
