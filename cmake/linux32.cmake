@@ -19,7 +19,7 @@ target_link_libraries(ZLIB::ZLIB INTERFACE ${ZLIB_LIBRARY_32})
 # Nothing built here draws: no 32-bit GL, GLUT or SDL. The GL window of the tests' helpers (and
 # the sound device of the live show) are compiled against the machine's headers but never
 # linked: every function sits in a section of its own and the linker drops those nobody calls.
-foreach(target OpenGL::GL GLUT::GLUT PkgConfig::SDL2)
+foreach(target OpenGL::GL OpenGL::GLX GLUT::GLUT X11::X11 PkgConfig::SDL2)
   add_library(${target} INTERFACE IMPORTED)
 endforeach()
 add_compile_options(-ffunction-sections -fdata-sections)
