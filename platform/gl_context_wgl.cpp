@@ -34,8 +34,9 @@ void glSwapInterval(int interval) {
     // Only a context that offers WGL_EXT_swap_control hands out the function.
     if (!wglGetCurrentContext())
         return;
-    if (auto swapInterval = reinterpret_cast<SwapInterval>(wglGetProcAddress("wglSwapIntervalEXT")))
-        swapInterval(interval);
+    const PROC found = wglGetProcAddress("wglSwapIntervalEXT");
+    if (found != nullptr)
+        reinterpret_cast<SwapInterval>(reinterpret_cast<void (*)()>(found))(interval);
 }
 
 } // namespace platform
