@@ -29,8 +29,10 @@ template <typename Function> Function glxFunction(const char* name) {
 } // namespace
 
 int glDisplayAccelerated(const char* displayName) {
-    // A connection of its own: freeglut does not hand out its display.
-    Display* display = XOpenDisplay(displayName);
+    // A connection of its own: freeglut does not hand out its display. It stays open for the
+    // process's life: closed before the window's connection exists, it would be a server's last
+    // client, and a server that resets then (Xvfb does) refuses the window's connection.
+    static Display* display = XOpenDisplay(displayName);
     if (!display)
         return -1;
     const int screen = DefaultScreen(display);
@@ -41,7 +43,6 @@ int glDisplayAccelerated(const char* displayName) {
                 glxFunction<PFNGLXQUERYRENDERERINTEGERMESAPROC>("glXQueryRendererIntegerMESA"))
             if (query(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &value))
                 accelerated = value != 0 ? 1 : 0;
-    XCloseDisplay(display);
     return accelerated;
 }
 
