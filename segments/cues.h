@@ -140,8 +140,18 @@ inline constexpr Segment1Cues segment1Cues{
 // ---------------------------------------------------------------------------------------------
 // Segment 2: the credits over the planetarium.
 
+// A planet's passes between the camera and the core: the first on this beat of the song
+// (counted from the song's start), then one every `beats` beats.
+struct CuePass {
+    int firstBeat = 0;
+    int beats = 4;
+};
+
 struct Segment2Cues {
     CueStage stage;
+    // Ticks a row until the first credits window: the intro's rows are slower, so a whole
+    // number of them (and of beats) fills the time before it.
+    int introSpeed;
     struct Pictures {
         CuePicture text1, text2, text3, name1, name2, name3, name4, pimpo, transition;
     } pictures;
@@ -150,6 +160,8 @@ struct Segment2Cues {
         std::array<float, 6> creditWindows; // two seconds each
         float transition;                   // the transition picture covers the frame
     } moments;
+    // The planets, from the innermost out.
+    std::array<CuePass, 5> planetPasses;
 };
 inline constexpr Segment2Cues segment2Cues{
     .stage = {.name = "segment 2",
@@ -157,8 +169,9 @@ inline constexpr Segment2Cues segment2Cues{
               .sceneDirectory = "data/scene2.3ds",
               .timeScale = 40.0f,
               .threshold = 21.0f,
-              // The 2 s intro runs at speed 8; every bar after it at speed 6 (3 s a bar).
+              // Every bar after the intro lasts 3 s: one a credits window.
               .tempo = {.speed = 6, .bpm = 80, .rowsPerBeat = 4}},
+    .introSpeed = 8,
     .pictures = {.text1 = {"data/text1.jpg", "data/text1-mask.jpg"},
                  .text2 = {"data/text2.jpg", "data/text2-mask.jpg"},
                  .text3 = {"data/text3.jpg", "data/text3-mask.jpg"},
@@ -169,7 +182,27 @@ inline constexpr Segment2Cues segment2Cues{
                  .pimpo = {"data/pimpo.jpg", "data/pimpo-mask.jpg"},
                  .transition = {"data/transition2.jpg"}},
     .moments = {.thinkGone = 1.0f, .creditWindows = {2, 5, 8, 11, 14, 17}, .transition = 20.0f},
+    // The innermost crosses the core on every window's downbeat and on the hit; the outer ones
+    // sweep past the camera a beat after a window closes, so no gap between captions stands
+    // still.
+    .planetPasses = {{{2, 4}, {9, 16}, {13, 16}, {9, 12}, {5, 12}}},
 };
+
+// Segment 2's song in its two tempos: the intro's, and the beat's start in seconds from the
+// song's start.
+constexpr Tempo segment2IntroTempo(const Segment2Cues& cues) {
+    return {cues.introSpeed, cues.stage.tempo.bpm, cues.stage.tempo.rowsPerBeat};
+}
+constexpr int segment2IntroRows(const Segment2Cues& cues) {
+    return rowAtSeconds(cues.moments.creditWindows[0], segment2IntroTempo(cues));
+}
+constexpr double segment2SecondsAtBeat(const Segment2Cues& cues, int beat) {
+    const Tempo intro = segment2IntroTempo(cues);
+    const int row = beat * intro.rowsPerBeat, introRows = segment2IntroRows(cues);
+    if (row <= introRows)
+        return secondsAtRow(row, intro);
+    return secondsAtRow(introRows, intro) + secondsAtRow(row - introRows, cues.stage.tempo);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Segment 3: the tunnel and the greetings.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,75 @@ TEST(CueSheets, TheCradlesKnocksLandOnSongSixsBeats) {
     }
     // One knock every two beats of 0.417 s, from the first to the segment's end.
     EXPECT_GE(knocks, 15);
+}
+
+// The starts of a song's beats in seconds, walking its rows through the orders with the speed
+// and BPM its cells set (a pattern loop replays rows of the same length, so it is walked once).
+std::vector<double> beatStarts(const xm::Song& song, int rowsPerBeat) {
+    std::vector<double> beats;
+    int speed = song.speed, bpm = song.bpm, row = 0;
+    double at = 0.0;
+    for (uint8_t index : song.orders) {
+        const xm::Pattern& p = song.patterns[index];
+        for (int r = 0; r < p.rows; ++r, ++row) {
+            for (int ch = 0; ch < p.channels; ++ch) {
+                const xm::Cell& c = xm::at(p, r, ch);
+                if (c.effect == 0x0F && c.param != 0)
+                    (c.param < 0x20 ? speed : bpm) = c.param;
+            }
+            if (row % rowsPerBeat == 0)
+                beats.push_back(at);
+            at += speed * 2.5 / bpm;
+        }
+    }
+    return beats;
+}
+
+// Segment 2's planets against song 2: every time a planet crosses between the camera and the
+// core (its bearing meets the camera's, from the scene's tracks) lies within 10 ms of one of the
+// song's beats, the intro's slower beats included; and every gap between two credits windows
+// holds such a pass, so no gap stands still.
+TEST(CueSheets, ThePlanetsPassTheCoreOnSongTwosBeats) {
+    const auto& cues = segments::segment2Cues;
+    const sg::ScenePlan scene = sg::buildScene2(cues);
+    const songs::Piece piece = songs::song2(cues);
+    const std::vector<double> beats = beatStarts(piece.song, cues.stage.tempo.rowsPerBeat);
+    ASSERT_GT(beats.back(), cues.stage.threshold);
+    const std::vector<sg::VectorKey>& eye = scene.cameras.at(0).eye;
+    std::vector<float> passes;
+    for (const sg::ObjectPlan& o : scene.objects) {
+        if (o.name.rfind("planet", 0) != 0)
+            continue;
+        ASSERT_EQ(o.position.size(), eye.size()) << o.name;
+        auto offBearing = [&](size_t k) {
+            const sg::V3 p = o.position[k].value, e = eye[k].value;
+            return std::remainder(std::atan2(p.x, p.z) - std::atan2(e.x, e.z),
+                                  2.0 * std::numbers::pi);
+        };
+        int count = 0;
+        for (size_t k = 1; k < eye.size(); ++k) {
+            const double a = offBearing(k - 1), b = offBearing(k);
+            // A sign change near the camera's side, not the wrap round behind the core.
+            if ((a < 0) == (b < 0) || std::abs(a - b) > 1.0)
+                continue;
+            const float t0 = eye[k - 1].seconds, t1 = eye[k].seconds;
+            const float t = static_cast<float>(t0 + (t1 - t0) * a / (a - b));
+            if (t > cues.stage.threshold)
+                continue;
+            ++count;
+            passes.push_back(t);
+            double nearest = 1e9;
+            for (double beat : beats)
+                nearest = std::min(nearest, std::abs(beat - t));
+            EXPECT_LT(nearest, 0.010) << o.name << " passes at " << t << " s";
+        }
+        EXPECT_GE(count, 1) << o.name;
+    }
+    const auto& w = cues.moments.creditWindows;
+    for (size_t i = 0; i + 1 < w.size(); ++i)
+        EXPECT_TRUE(std::any_of(passes.begin(), passes.end(),
+                                [&](float t) { return t > w[i] + 2.0f && t < w[i + 1]; }))
+            << "nothing passes between " << w[i] + 2.0f << " and " << w[i + 1] << " s";
 }
 
 } // namespace

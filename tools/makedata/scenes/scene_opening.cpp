@@ -162,13 +162,22 @@ void hallEmitters(SceneBuilder& b, float end) {
 CameraPlan planetariumCamera(float end, float step, const std::vector<Control>& path) {
     CameraPlan cam;
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
-    cam.target = still({0.0f, 0.5f, 0.0f});
+    cam.target = still({0.0f, -2.0f, 0.0f});
     cam.fov = {{0.0f, 55.0f}};
     return cam;
 }
 
-// Five marbles on tilted orbits, each orbit drawn as a thin ring.
-void planetariumOrbits(SceneBuilder& b, float end) {
+// The camera's bearing round the core, in radians.
+float bearing(const std::vector<Control>& path, float t) {
+    const V3 eye = orbit(path, t, {});
+    return std::atan2(eye.x, eye.z);
+}
+
+// Five marbles on tilted orbits, each orbit drawn as a thin ring. Each marble turns at a steady
+// rate relative to the camera's bearing, so it passes between the camera and the core exactly
+// on the beats its sheet gives.
+void planetariumOrbits(SceneBuilder& b, float end, const std::vector<Control>& path,
+                       const segments::Segment2Cues& cues) {
     std::string ringTex = addTexture(
         b, stoneMarble("planet_ring.jpg", 64, {0.6f, 0.65f, 0.8f}, {0.95f, 0.95f, 1.0f}, 43));
     std::vector<std::string> skins;
@@ -176,9 +185,13 @@ void planetariumOrbits(SceneBuilder& b, float end) {
         skins.push_back(addTexture(b, catsEye("planet_marble" + std::to_string(i) + ".jpg",
                                               hue(0.2f * i + 0.1f) * 0.8f, hue(0.2f * i + 0.5f),
                                               {0.95f, 0.95f, 1.0f}, 3 + i % 2, 50u + i)));
+    const double beat = segments::beatSeconds(cues.stage.tempo);
     for (int i = 0; i < 5; ++i) {
-        float orbitRadius = 5.5f + 2.3f * i;
-        float speed = 0.9f / std::sqrt(orbitRadius / 5.5f) * (i % 2 ? -1.0f : 1.0f) * 0.6f;
+        const segments::CuePass pass = cues.planetPasses[static_cast<size_t>(i)];
+        const float orbitRadius = 5.5f + 2.3f * i;
+        const float firstPass =
+            static_cast<float>(segments::segment2SecondsAtBeat(cues, pass.firstBeat));
+        const float turn = (i % 2 ? -2.0f : 2.0f) * pi / static_cast<float>(pass.beats * beat);
         float tilt = 0.12f * (i - 2);
         float size = 0.5f + 0.25f * ((i * 3) % 5);
         Quat plane = quatAxisAngle({1, 0, 0.4f}, tilt);
@@ -186,9 +199,13 @@ void planetariumOrbits(SceneBuilder& b, float end) {
         transform(track, plane, {});
         addObject(b, "orbit" + std::to_string(i), false, track, {{ringTex, {0.6f, 0.7f, 0.9f}}},
                   still({}));
-        auto where = [=](float t) {
-            float a = 1.3f * i + speed * t;
-            return quatRotate(plane, {orbitRadius * std::sin(a), 0.0f, orbitRadius * std::cos(a)});
+        // The point of the orbit at a bearing: where the plane meets that vertical half-plane.
+        const V3 normal = quatRotate(plane, {0.0f, 1.0f, 0.0f});
+        auto where = [=, &path](float t) {
+            const float a = bearing(path, t) + turn * (t - firstPass);
+            const V3 flat{std::sin(a), 0.0f, std::cos(a)};
+            const V3 p = flat + V3{0.0f, -dot(flat, normal) / normal.y, 0.0f};
+            return p * (orbitRadius / length(p));
         };
         addObject(b, "planet" + std::to_string(i), true, sphere(size, 24, 12, 0),
                   {{skins[i], hue(0.2f * i)}}, sampleVector(end, b.step, where),
@@ -196,7 +213,8 @@ void planetariumOrbits(SceneBuilder& b, float end) {
     }
 }
 
-void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>& path) {
+void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>& path,
+                         float cardIn) {
     std::string glow = addSprite(b, glowSprite("planet_glow.jpg", 1.6f));
     addLight(b, "light_core", {0.0f, 0.0f, 0.0f}, {1.0f, 0.75f, 0.45f}, glow, 0.01f);
     // Light from the camera's side lights the faces the camera sees.
@@ -204,8 +222,9 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
         return orbit(path, t, {}) * 0.2f + V3{0.0f, 4.0f, 0.0f};
     });
     addLight(b, rimLight, {-10.0f, -3.0f, -20.0f}, {0.3f, 0.35f, 0.8f}, glow, 0.01f);
-    // Sprites round the core's centre: the core hides their middle, leaving a corona. White,
-    // since the credits are drawn in the last sprite's colour.
+    // Sprites round the core's centre: the core hides their middle, leaving a corona. The
+    // credits and the closing card are drawn in the last sprite's colour: white while the
+    // credits show; the card, in full on the hit, then sinks towards the tunnel's black.
     EmitterPlan halo;
     halo.name = coreGlow;
     halo.particles = 16;
@@ -214,7 +233,10 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
     halo.spriteSize = 4.5f;
     halo.picture = glow;
     halo.position = still({});
-    halo.color = still({1.0f, 1.0f, 1.0f});
+    halo.color = sampleVector(end, b.step, [=](float t) {
+        const float k = 1.0f - 0.75f * smoothstep(cardIn + 0.5f, cardIn + 1.0f, t);
+        return V3{k, k, k};
+    });
     b.scene.emitters.push_back(halo);
 }
 
@@ -255,15 +277,18 @@ ScenePlan buildScene09(const segments::Segment1Cues& cues) {
     return b.scene;
 }
 
-// Segment 2: a slow drift round a planetarium of marbles while the credits slide past.
+// Segment 2: a drift round a planetarium of marbles while the credits slide past; the marbles
+// pass in front of the core on the song's beats.
 ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     SceneBuilder b;
     startScene(b, cues.stage);
     const float end = cues.stage.threshold + 1.0f;
-    const std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 7.0f}},
-                                       {7.0f, {60.0f, 16.0f, 8.0f}},
-                                       {14.0f, {105.0f, 18.0f, 6.0f}},
-                                       {22.0f, {150.0f, 15.0f, 6.0f}}};
+    // Low and wide of the outer orbit, looking a little below the core: the outer marbles sweep
+    // past in front of the camera in view.
+    const std::vector<Control> path = {{0.0f, {20.0f, 23.0f, 6.0f}},
+                                       {7.0f, {60.0f, 21.0f, 5.0f}},
+                                       {14.0f, {105.0f, 23.0f, 5.5f}},
+                                       {22.0f, {150.0f, 21.0f, 5.0f}}};
     b.scene.cameras.push_back(planetariumCamera(end, b.step, path));
     std::string sky =
         addTexture(b, skyGradient("planet_sky.jpg", {0.0f, 0.0f, 0.05f}, {0.05f, 0.1f, 0.25f},
@@ -273,8 +298,8 @@ ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     addSkyDome(b, skyDome, sky, 80.0f, b.scene.cameras[0].eye);
     addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
               spinKeys(end, b.step, {0.1f, 1.0f, 0.0f}, 0.4f));
-    planetariumOrbits(b, end);
-    planetariumEmitters(b, end, path);
+    planetariumOrbits(b, end, path, cues);
+    planetariumEmitters(b, end, path, cues.moments.transition);
     return b.scene;
 }
 

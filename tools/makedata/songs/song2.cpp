@@ -35,9 +35,6 @@ struct Credits {
     int introRows = 0;
 };
 
-// The intro's rows are slower: a whole number of them fills the time before the first window.
-constexpr int introSpeed = 8;
-
 // Plucked broken chords, eighth notes over `rows` rows.
 void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
     const std::vector<int> c = chord(o.s, d, 3);
@@ -156,13 +153,13 @@ Piece song2(const segments::Segment2Cues& cues) {
     Credits o;
     Build& b = o.b;
     o.tempo = cues.stage.tempo;
-    const segments::Tempo introTempo{introSpeed, o.tempo.bpm, o.tempo.rowsPerBeat};
+    const segments::Tempo introTempo = segments::segment2IntroTempo(cues);
     const auto& w = cues.moments.creditWindows;
-    o.introRows = segments::rowAtSeconds(w[0], introTempo);
+    o.introRows = segments::segment2IntroRows(cues);
     b.song.name = "marbloz credits";
     b.song.channels = 10;
     b.song.bpm = o.tempo.bpm;
-    b.song.speed = introSpeed;
+    b.song.speed = introTempo.speed;
     b.hand.rng.state = 0x2B2Bu;
     b.hand.cutTick = 5;
     o.kit = b.add(bank::kit());
