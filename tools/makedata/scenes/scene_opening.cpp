@@ -234,7 +234,8 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
     halo.picture = glow;
     halo.position = still({});
     halo.color = sampleVector(end, b.step, [=](float t) {
-        const float k = 1.0f - 0.75f * smoothstep(cardIn + 0.5f, cardIn + 1.0f, t);
+        const float since = std::clamp(t - cardIn, 0.0f, 1.0f);
+        const float k = 1.0f - 0.75f * since * since;
         return V3{k, k, k};
     });
     b.scene.emitters.push_back(halo);

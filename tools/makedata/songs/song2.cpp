@@ -121,20 +121,23 @@ void leadWindows(Credits& o) {
     play(p, bell, 16, transpose(o.tune, 4), o.s, o.leadIns, 1, o.b.hand);
     effect(p, 8, bell, music::XmEffect::vibratoVolumeSlide, 0x01);
     effect(p, 24, bell, music::XmEffect::vibrato, 0x35);
-    for (int r = 24; r < 32; ++r) // fill: the snare rolls and rises
+    for (int r = 24; r < 30; ++r) // fill: the snare rolls and rises
         put(p, r, snare, bank::snareKey + (r - 24) / 2, o.kit, vSet(22 + (r - 24) * 3));
     effect(p, 28, snare, music::XmEffect::multiRetrigger, 0x92);
-    effect(p, 30, snare, music::XmEffect::multiRetrigger, 0x91);
-    effect(p, 31, snare, music::XmEffect::multiRetrigger, 0x91);
+    // Then the drums, plucks and bell stop for the last two rows: the hit, with the closing
+    // card, lands on the strings alone.
+    for (int ch : {kick, snare, hats, pluck, bell, fx})
+        effect(p, 30, ch, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::noteCut, 1));
 }
 
 // The hit at 20 s, then the tune's last phrase resolving home.
 void hit(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
-    // Kept under the strings' full chord: the hit must not set the song's peak.
-    put(p, 0, fx, note("A#2"), o.boomIns, vSet(20));
-    put(p, 0, hats, bank::crashKey, o.kit, vSet(20));
-    put(p, 0, kick, bank::kickKey, o.kit, vSet(30)); // the boom carries the hit
+    // Out of the break, the boom and the crash carry the hit.
+    put(p, 0, fx, note("A#2"), o.boomIns, vSet(34));
+    put(p, 0, hats, bank::crashKey, o.kit, vSet(34));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(40));
     put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(20));
     for (int half = 0; half < 4; ++half) {
         const int d = half < 2 ? o.prog[half] : (half == 2 ? 3 : 4);
