@@ -93,9 +93,11 @@ void makeThanks(Studio& st) {
     // The quad runs 0.1 past the top of the screen, and the last greeting shares its lower part.
     Image d = designCanvas(1.2f, 1.2f, {0, 0, 0, 1});
     float w = float(d.w), h = float(d.h), cy = h * 0.36f;
-    addStarburst(d, w / 2, cy, w * 0.42f, 18, {0.8f, 0.5f, 0.1f}, 10, 77);
-    imageAddGlow(d, w / 2, cy, w * 0.4f, {0.25f, 0.12f, 0.05f}, 1.5f);
-    TextStyle big = styleNeon({1.0f, 0.85f, 0.4f}, {1.0f, 0.45f, 0.05f});
+    // Cool light and near-white letters, as the greetings: it shows over the amber stretch of
+    // the tunnel, where warm letters would sink into the stripes and hoops.
+    addStarburst(d, w / 2, cy, w * 0.42f, 18, {0.2f, 0.5f, 0.9f}, 10, 77);
+    imageAddGlow(d, w / 2, cy, w * 0.4f, {0.05f, 0.12f, 0.3f}, 1.5f);
+    TextStyle big = styleNeon({1.0f, 0.97f, 0.9f}, {0.3f, 0.6f, 1.0f});
     big.tracking = 0.06f;
     textDrawBox(d, st.fonts, big, "THANKS", {w * 0.1f, h * 0.2f, w * 0.8f, h * 0.26f});
     TextStyle script = styleNeon({0.9f, 0.95f, 1.0f}, {0.3f, 0.5f, 1.0f}, FontId::Script);

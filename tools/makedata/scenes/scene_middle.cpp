@@ -78,11 +78,12 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
     flip(tubeAll);
     for (int p = 0; p < pieces; ++p) {
         MeshData wall = tubeRings(tubeAll, sides, p * ringsPerPiece, (p + 1) * ringsPerPiece);
-        // Gold hoops every 7.5 units, set across the tube.
+        // Gold hoops every 7.5 units, set across the tube: slender and dull enough that the
+        // greetings added over them still read where a hoop sweeps behind their letters.
         for (float s = p * piece + 3.0f; s < (p + 1) * piece; s += 7.5f) {
             V3 c = tunnelCentre(s);
             V3 dir = normalized(tunnelCentre(s + 0.5f) - tunnelCentre(s - 0.5f));
-            MeshData hoop = torus(radius - 0.2f, 0.22f, 24, 6, 1, 3.0f);
+            MeshData hoop = torus(radius - 0.15f, 0.13f, 24, 6, 1, 3.0f);
             V3 axis = cross({0, 1, 0}, dir);
             float angle = std::acos(std::clamp(dot({0, 1, 0}, dir), -1.0f, 1.0f));
             transform(hoop, quatAxisAngle(axis, angle), c);
@@ -91,7 +92,7 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
         V3 pivot = tunnelCentre(p * piece);
         transform(wall, Quat{}, V3{} - pivot);
         addObject(b, "wall" + std::to_string(p), true, std::move(wall),
-                  {{panels[(p / 3) % 3], {0.2f, 0.25f, 0.3f}}, {gold, {0.9f, 0.7f, 0.3f}}},
+                  {{panels[(p / 3) % 3], {0.2f, 0.25f, 0.3f}}, {gold, {0.5f, 0.38f, 0.16f}}},
                   still(pivot));
     }
     // A glowing marble closes the far end: wider than the widest ring of the tube (4.25), so
