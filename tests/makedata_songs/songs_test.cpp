@@ -161,4 +161,24 @@ TEST_F(Songs, EachSegmentSoundsWideHoldsInMonoAndCarriesToItsCut) {
     }
 }
 
+// The closing card of the credits arrives on an accent: the song's hit at that moment is at
+// least 3 dB louder over its first 150 ms than the quarter second before it.
+TEST_F(Songs, TheCreditsClosingCardArrivesOnAnAccent) {
+    const songs::Piece piece = songs::song2();
+    Song* song = load(piece);
+    ASSERT_NE(song, nullptr);
+    const double at = segments::segment2Cues.moments.transition;
+    const std::vector<int16_t> pcm = songtest::render(song, at + 0.5);
+    songFree(song);
+    auto level = [&](double from, double to) {
+        double sum = 0;
+        const auto a = static_cast<size_t>(from * 44100) * 2,
+                   b = static_cast<size_t>(to * 44100) * 2;
+        for (size_t i = a; i < b; ++i)
+            sum += static_cast<double>(pcm[i]) * pcm[i];
+        return 10 * std::log10(sum / static_cast<double>(b - a));
+    };
+    EXPECT_GT(level(at, at + 0.15) - level(at - 0.25, at), 3.0);
+}
+
 } // namespace
