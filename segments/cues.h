@@ -185,7 +185,7 @@ inline constexpr Segment2Cues segment2Cues{
     // The innermost crosses the core on every window's downbeat and on the hit; the outer ones
     // sweep past the camera a beat after a window closes, so no gap between captions stands
     // still.
-    .planetPasses = {{{2, 4}, {9, 16}, {13, 16}, {9, 12}, {5, 12}}},
+    .planetPasses = {{{2, 4}, {17, 12}, {13, 16}, {9, 12}, {5, 20}}},
 };
 
 // Segment 2's song in its two tempos: the intro's, and the beat's start in seconds from the

@@ -286,10 +286,10 @@ ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     const float end = cues.stage.threshold + 1.0f;
     // Low and wide of the outer orbit, looking a little below the core: the outer marbles sweep
     // past in front of the camera in view.
-    const std::vector<Control> path = {{0.0f, {20.0f, 23.0f, 6.0f}},
-                                       {7.0f, {60.0f, 21.0f, 5.0f}},
-                                       {14.0f, {105.0f, 23.0f, 5.5f}},
-                                       {22.0f, {150.0f, 21.0f, 5.0f}}};
+    const std::vector<Control> path = {{0.0f, {0.0f, 23.0f, 6.0f}},
+                                       {7.0f, {70.0f, 21.0f, 5.0f}},
+                                       {14.0f, {140.0f, 23.0f, 5.5f}},
+                                       {22.0f, {215.0f, 21.0f, 5.0f}}};
     b.scene.cameras.push_back(planetariumCamera(end, b.step, path));
     std::string sky =
         addTexture(b, skyGradient("planet_sky.jpg", {0.0f, 0.0f, 0.05f}, {0.05f, 0.1f, 0.25f},
