@@ -27,6 +27,8 @@ struct Finale {
                    {20, 2, 4, 40}, {24, 4, 8, 46}, {32, 5, 6, 46}, {38, 4, 2, 40},
                    {40, 3, 8, 44}, {48, 2, 4, 42}, {52, 1, 4, 40}, {56, 0, 8, 46}};
     int entrance = 0;
+    segments::Tempo tempo;
+    int landingRow = -1; // the giant marble lands: row of the band's first pass, from its start
 };
 
 // Bars of the accompaniment from chord `first` of the progression; with the band or without.
@@ -74,7 +76,8 @@ void band(Finale& o, int i) {
     if (i == 0) {
         // A new stroke at full strength: the envelope skips its swell.
         padChord(p, pad, 0, o.v, chord(o.s, o.prog[5] - 7), o.strIns, 44, 0x30, true);
-        effect(p, 0, fx, music::XmEffect::speedTempo, 100);
+        // The ending slows the song; the band's tempo is set again for its return.
+        effect(p, 0, fx, music::XmEffect::speedTempo, static_cast<uint8_t>(o.tempo.bpm));
         // The entrance is carried by the whole band: boom and crash stay under it, and the
         // counter's swell gives way, so the hit does not set the song's peak.
         put(p, 0, fx, note("F-2"), o.boomIns, vSet(20));
@@ -84,6 +87,11 @@ void band(Finale& o, int i) {
         put(p, 0, kick, bank::kickKey, o.kit, vSet(30));
         for (int c = 0; c < 3; ++c)
             effect(p, 0, pad + c, music::XmEffect::setEnvelopePosition, 0x1E);
+    }
+    // The marble lands on the hill: a crash and the boom under the band's kick.
+    if (o.landingRow / 64 == i) {
+        put(p, o.landingRow % 64, hats, bank::crashKey, o.kit, vSet(34));
+        put(p, o.landingRow % 64, fx, note("F-2"), o.boomIns, vSet(24));
     }
     const Motif theme = louder(o.theme, 8); // the lead sings over the band
     const Motif m = i == 1 ? transpose(theme, 2) : theme;
@@ -161,6 +169,8 @@ Piece song7(const segments::Segment7Cues& cues) {
     const segments::Tempo tempo = cues.stage.tempo;
     // Calm until the scene starts, where the band enters.
     o.calmRows = segments::rowAtSeconds(cues.moments.sceneStart, tempo);
+    o.tempo = tempo;
+    o.landingRow = segments::rowAtSeconds(cues.moments.marbleLands - cues.moments.sceneStart, tempo);
     b.song.name = "marbloz finale";
     b.song.channels = 12;
     b.song.bpm = tempo.bpm;
@@ -188,8 +198,9 @@ Piece song7(const segments::Segment7Cues& cues) {
     b.song.restart = o.entrance;
 
     Piece piece = pieceFor(cues.stage);
-    // The band enters as the scene starts; the cadence lands on the segment's end.
-    for (float moment : {cues.moments.sceneStart, cues.stage.threshold})
+    // The band enters as the scene starts, the marble's landing is struck, the cadence lands on
+    // the segment's end.
+    for (float moment : {cues.moments.sceneStart, cues.moments.marbleLands, cues.stage.threshold})
         piece.cues.push_back(cueAt(b.song, tempo, moment));
     piece.quietFrom = piece.segmentSeconds - 1.0;
     // Drums keep the kit's places; the bass sits in the middle, the parts around it.
