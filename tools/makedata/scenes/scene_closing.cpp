@@ -233,52 +233,6 @@ IleClock ileClock(const segments::Segment7Cues& cues) {
             cues.beatsPerFlash};
 }
 
-// The camera keeps the sun behind it: a sky dome is lit on the side away from the light, and
-// that is the side it looks at. It passes its marks on the song's bars.
-std::vector<Control> ilePath(const segments::Segment7Cues& cues) {
-    const std::array<V3, 6> at = {V3{215.0f, 64.0f, 9.0f},  V3{237.0f, 50.0f, 10.0f},
-                                  V3{260.0f, 44.0f, 8.0f},  V3{287.0f, 42.0f, 11.0f},
-                                  V3{310.0f, 46.0f, 17.0f}, V3{335.0f, 54.0f, 27.0f}};
-    std::vector<Control> path;
-    for (size_t i = 0; i < at.size(); ++i)
-        path.push_back({cues.moments.cameraMarks[i] - cues.moments.sceneStart, at[i]});
-    return path;
-}
-
-// While the iris closes (the segment's last three seconds) the camera looks up from the island
-// into the night at the zenith, and the lighthouse lamp, whose colour the iris takes, goes out:
-// the show ends on black. In scene time: nightfall just before the iris starts closing, full
-// night just before it is shut.
-struct Night {
-    float fall = 0.0f;
-    float done = 0.0f;
-};
-Night nightOf(const segments::Segment7Cues& cues) {
-    const float start = cues.moments.sceneStart;
-    return {cues.moments.irisClose - start - 0.2f, cues.stage.threshold - start - 0.4f};
-}
-
-CameraPlan ileCamera(const segments::Segment7Cues& cues, float end, float step, Night night) {
-    const auto& marks = cues.moments.cameraMarks;
-    const float start = cues.moments.sceneStart;
-    std::vector<Control> aim = {{marks[0] - start, {0.0f, 6.0f, 0.0f}},
-                                {marks[2] - start, {-2.0f, 5.0f, 2.0f}},
-                                {marks[4] - start, {-4.0f, 6.0f, 3.0f}},
-                                {marks[5] - start, {-3.0f, 3.0f, 2.0f}}};
-    const std::vector<Control> path = ilePath(cues);
-    CameraPlan cam;
-    cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
-    cam.target = sampleVector(end, step, [&](float t) {
-        V3 eye = orbit(path, t, {});
-        V3 island = curve(aim, t);
-        V3 ahead = normalized(V3{island.x - eye.x, 0.0f, island.z - eye.z});
-        V3 zenith = eye + (ahead * 0.15f + V3{0.0f, 1.0f, 0.0f}) * 40.0f;
-        return lerp(island, zenith, smoothstep(night.fall, night.done - 0.3f, t));
-    });
-    cam.fov = {{0.0f, 50.0f}};
-    return cam;
-}
-
 // Where the giant marble rests on its hill.
 V3 marbleRest() {
     const float x = -3.2f, z = 3.2f;
@@ -299,6 +253,67 @@ V3 marbleDrop(float t, float lands, float beat) {
     else if (t < lands + beat)
         up = 0.5f * g * (t - lands) * (lands + beat - t);
     return rest + V3{0.0f, up, 0.0f};
+}
+
+// The camera keeps the sun behind it: a sky dome is lit on the side away from the light, and
+// that is the side it looks at. It passes its marks on the song's bars.
+std::vector<Control> ilePath(const segments::Segment7Cues& cues) {
+    const std::array<V3, 6> at = {V3{215.0f, 64.0f, 9.0f},  V3{237.0f, 50.0f, 10.0f},
+                                  V3{260.0f, 44.0f, 8.0f},  V3{287.0f, 42.0f, 11.0f},
+                                  V3{310.0f, 46.0f, 17.0f}, V3{335.0f, 54.0f, 27.0f}};
+    std::vector<Control> path;
+    for (size_t i = 0; i < at.size(); ++i)
+        path.push_back({cues.moments.cameraMarks[i] - cues.moments.sceneStart, at[i]});
+    return path;
+}
+
+// While the iris closes (the segment's last three seconds) the camera holds the island and the
+// marble, the lighthouse lamp, whose colour the iris takes, goes out, and in the last moments
+// night rises over the camera: the show ends on black. In scene time: nightfall just before
+// the iris starts closing, full night just before it is shut.
+struct Night {
+    float fall = 0.0f;
+    float done = 0.0f;
+};
+Night nightOf(const segments::Segment7Cues& cues) {
+    const float start = cues.moments.sceneStart;
+    return {cues.moments.irisClose - start - 0.2f, cues.stage.threshold - start - 0.25f};
+}
+
+CameraPlan ileCamera(const segments::Segment7Cues& cues, float end, float step) {
+    const auto& marks = cues.moments.cameraMarks;
+    const float start = cues.moments.sceneStart;
+    // The last aim is below the marble: the island fills the opening the iris leaves.
+    const std::vector<Control> aim = {{marks[0] - start, {0.0f, 6.0f, 0.0f}},
+                                      {marks[2] - start, {-2.0f, 5.0f, 2.0f}},
+                                      {marks[4] - start, {-4.0f, 6.0f, 3.0f}},
+                                      {marks[5] - start, marbleRest() - V3{0.0f, 2.0f, 0.0f}}};
+    const std::vector<Control> path = ilePath(cues);
+    CameraPlan cam;
+    cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
+    cam.target = sampleVector(end, step, [&](float t) { return curve(aim, t); });
+    cam.fov = {{0.0f, 50.0f}};
+    return cam;
+}
+
+// Night rising over the camera: a black ball, seen from outside and from inside, comes up from
+// under the eye in the last moments and closes round it. Until then it lies past the far plane.
+void ileNightfall(SceneBuilder& b, const std::vector<VectorKey>& eye, Night night) {
+    const float radius = 6.0f;
+    std::string black = addTexture(b, solid("ile_night.jpg", {0.0f, 0.0f, 0.0f}));
+    MeshData shell = sphere(radius, 16, 8, 0);
+    MeshData inside = shell;
+    flip(inside);
+    append(shell, inside);
+    const float rise = night.done - 0.4f;
+    std::vector<VectorKey> keys;
+    for (const VectorKey& k : eye) {
+        const float t = k.seconds;
+        const float below = t < rise ? 500.0f
+                                     : radius * (1.7f - 0.8f * smoothstep(rise, night.done, t));
+        keys.push_back({t, k.value - V3{0.0f, below, 0.0f}});
+    }
+    addObject(b, "night", false, std::move(shell), {{black, {0.0f, 0.0f, 0.0f}}}, keys);
 }
 
 // The sea, the island and the giant marble on its hill.
@@ -481,7 +496,7 @@ ScenePlan buildScene53(const segments::Segment6Cues& cues) {
 
 // Segment 7: an island in a wide sea under an evening sky: a lighthouse, a giant marble on the
 // hill, marbles on the beach and a sailing boat. The camera comes in from the sea, circles the
-// island and rises over it while the iris closes.
+// island and holds it while the iris closes and night falls.
 ScenePlan buildIle(const segments::Segment7Cues& cues) {
     SceneBuilder b;
     startScene(b, cues.stage);
@@ -489,7 +504,7 @@ ScenePlan buildIle(const segments::Segment7Cues& cues) {
     const float end = cues.stage.threshold - cues.moments.sceneStart + 1.0f;
     const Night night = nightOf(cues);
     const IleClock clock = ileClock(cues);
-    b.scene.cameras.push_back(ileCamera(cues, end, b.step, night));
+    b.scene.cameras.push_back(ileCamera(cues, end, b.step));
     // Night at the zenith and a warm horizon. The dome rides with the eye inside the sea's disc,
     // so the sea ends where it meets the dome: below the horizon the dome carries the far sea's
     // colour (as it comes out lit) and its glitter, and the sea seems to go on to the horizon.
@@ -514,6 +529,7 @@ ScenePlan buildIle(const segments::Segment7Cues& cues) {
     V3 cape = ileShore(b, wood);
     ileBoat(b, wood, end);
     ileEmitters(b, cape, end, night, clock);
+    ileNightfall(b, b.scene.cameras[0].eye, night);
     return b.scene;
 }
 
