@@ -316,6 +316,52 @@ void ileNightfall(SceneBuilder& b, const std::vector<VectorKey>& eye, Night nigh
     addObject(b, "night", false, std::move(shell), {{black, {0.0f, 0.0f, 0.0f}}}, keys);
 }
 
+// The colour the sea takes far out, where it meets the sky dome.
+constexpr V3 farSea{0.08f, 0.2f, 0.34f};
+
+// The far sea: a flat veil over the sea that rides with the eye, clear near it and opaque where
+// the sky dome cuts the sea off, so the near sea's waves fade into the far sea's colour instead
+// of ending in a hard line. The renderer draws what holds the eye smaller first: the veil is
+// wider than the sea, so it comes after it and blends over it.
+void ileHaze(SceneBuilder& b) {
+    const float radius = 150.0f, clearTo = 50.0f, opaqueFrom = 80.0f;
+    // A picture and its mask are the same size.
+    // Lit face up, the veil comes out darker than the dome's side facing the eye: it is painted
+    // lighter so the two meet in one colour.
+    std::string colour = addTexture(
+        b, paint("ile_haze.jpg", 256, 256, [](float, float) { return farSea * 1.45f; }));
+    std::string mask = addTexture(b, paintGrey("ile_haze_mask.jpg", 256, [=](float u, float v) {
+                                      const float r = 2.0f * radius * std::hypot(u - 0.5f, v - 0.5f);
+                                      return smoothstep(clearTo, opaqueFrom, r);
+                                  }));
+    std::vector<VectorKey> above;
+    for (const VectorKey& k : b.scene.cameras[0].eye)
+        above.push_back({k.seconds, {k.value.x, 0.15f, k.value.z}});
+    addObject(b, "far_sea", false, disc(radius, 48, 0, 1.0f), {{colour, farSea, mask}}, above);
+}
+
+// A soft shadow on the hill where the giant marble rests: laid on the island's own grid cells,
+// a little above them, so it follows the ground without cutting into it. It is a second material
+// of the island's mesh, drawn after the ground it darkens.
+MeshData ileMarbleShadow(SceneBuilder& b, std::vector<Material>& materials) {
+    const int cells = 6;
+    const float half = cells * islandHalf / 40.0f; // the island's cells are 1.6 wide
+    const V3 at = marbleRest();
+    std::string black =
+        addTexture(b, paint("ile_shadow.jpg", 64, 64, [](float, float) { return V3{}; }));
+    std::string mask = addTexture(b, paintGrey("ile_shadow_mask.jpg", 64, [](float u, float v) {
+                                      const float r = 2.0f * std::hypot(u - 0.5f, v - 0.5f);
+                                      return 0.75f * (1.0f - smoothstep(0.35f, 1.0f, r));
+                                  }));
+    materials.push_back({black, {}, mask});
+    MeshData ground = heightGrid(
+        half, half, cells, cells,
+        [=](float x, float z) { return islandHeight(x + at.x, z + at.z) + 0.12f; },
+        static_cast<int>(materials.size()) - 1, 1.0f);
+    transform(ground, Quat{}, {at.x, 0.0f, at.z});
+    return ground;
+}
+
 // The sea, the island and the giant marble on its hill.
 void ileLand(SceneBuilder& b, const std::string& sky, float end, const IleClock& clock) {
     std::string sea =
@@ -335,8 +381,11 @@ void ileLand(SceneBuilder& b, const std::string& sky, float end, const IleClock&
                                               {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 4, 114));
     addSkyDome(b, skyDome, sky, 85.0f, b.scene.cameras[0].eye);
     addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
-    addObject(b, "island", true, heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f),
-              {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
+    ileHaze(b);
+    std::vector<Material> ground = {{land, {0.4f, 0.5f, 0.3f}}};
+    MeshData island = heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f);
+    append(island, ileMarbleShadow(b, ground));
+    addObject(b, "island", true, std::move(island), std::move(ground), still({}));
     // Keyed every frame: the landings are sharp.
     const float step = frames(b, 1);
     addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
@@ -507,11 +556,11 @@ ScenePlan buildIle(const segments::Segment7Cues& cues) {
     b.scene.cameras.push_back(ileCamera(cues, end, b.step));
     // Night at the zenith and a warm horizon. The dome rides with the eye inside the sea's disc,
     // so the sea ends where it meets the dome: below the horizon the dome carries the far sea's
-    // colour (as it comes out lit) and its glitter, and the sea seems to go on to the horizon.
+    // colour and its glitter, and the sea, veiled in that colour before it gets there, seems to
+    // go on to the horizon.
     std::string sky = addTexture(
         b, paint("ile_sky.jpg", 512, 512, [](float u, float v) {
             const V3 horizon{0.95f, 0.75f, 0.55f};
-            const V3 farSea{0.08f, 0.2f, 0.34f};
             if (v < 0.5f) {
                 float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 6, 111);
                 return lerp(V3{}, horizon, std::pow(v * 2.0f, 2.0f)) * (0.85f + 0.3f * cloud);
