@@ -309,8 +309,8 @@ void ileNightfall(SceneBuilder& b, const std::vector<VectorKey>& eye, Night nigh
     std::vector<VectorKey> keys;
     for (const VectorKey& k : eye) {
         const float t = k.seconds;
-        const float below = t < rise ? 500.0f
-                                     : radius * (1.7f - 0.8f * smoothstep(rise, night.done, t));
+        const float below =
+            t < rise ? 500.0f : radius * (1.7f - 0.8f * smoothstep(rise, night.done, t));
         keys.push_back({t, k.value - V3{0.0f, below, 0.0f}});
     }
     addObject(b, "night", false, std::move(shell), {{black, {0.0f, 0.0f, 0.0f}}}, keys);
@@ -328,10 +328,11 @@ void ileHaze(SceneBuilder& b) {
     // A picture and its mask are the same size.
     // Lit face up, the veil comes out darker than the dome's side facing the eye: it is painted
     // lighter so the two meet in one colour.
-    std::string colour = addTexture(
-        b, paint("ile_haze.jpg", 256, 256, [](float, float) { return farSea * 1.45f; }));
+    std::string colour =
+        addTexture(b, paint("ile_haze.jpg", 256, 256, [](float, float) { return farSea * 1.45f; }));
     std::string mask = addTexture(b, paintGrey("ile_haze_mask.jpg", 256, [=](float u, float v) {
-                                      const float r = 2.0f * radius * std::hypot(u - 0.5f, v - 0.5f);
+                                      const float r =
+                                          2.0f * radius * std::hypot(u - 0.5f, v - 0.5f);
                                       return smoothstep(clearTo, opaqueFrom, r);
                                   }));
     std::vector<VectorKey> above;
@@ -388,9 +389,10 @@ void ileLand(SceneBuilder& b, const std::string& sky, float end, const IleClock&
     addObject(b, "island", true, std::move(island), std::move(ground), still({}));
     // Keyed every frame: the landings are sharp.
     const float step = frames(b, 1);
-    addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
-              sampleVector(end, step, [&](float t) { return marbleDrop(t, clock.lands, clock.beat); }),
-              spinKeys(end, step, {0, 1, 0}, 0.25f));
+    addObject(
+        b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
+        sampleVector(end, step, [&](float t) { return marbleDrop(t, clock.lands, clock.beat); }),
+        spinKeys(end, step, {0, 1, 0}, 0.25f));
 }
 
 // The lighthouse on its cape, marbles on the beach and palms along the shore.
@@ -470,24 +472,23 @@ void ileBoat(SceneBuilder& b, const std::string& wood, float end) {
 // The lighthouse's beam flashes on the song's bars while the iris is open. It comes before the
 // lamp, whose steady colour the iris takes.
 void ileBeam(SceneBuilder& b, V3 lamp, const std::string& glow, float end, const IleClock& clock) {
-    EmitterPlan beam;
-    beam.name = "lighthouse_beam";
-    beam.particles = 6;
-    beam.lifetime = 0.5f;
-    beam.particleSpeed = 0.2f;
-    beam.spriteSize = 4.0f;
-    beam.picture = glow;
-    beam.position = still(lamp);
     const float every = static_cast<float>(clock.beatsPerFlash) * clock.beat;
     // Keyed every frame, so each flash peaks on its beat's own frame.
-    beam.color = sampleVector(end, frames(b, 1), [=](float t) {
+    auto flash = [=](float t) {
         if (t < clock.irisOpen || t > clock.irisClose)
             return V3{};
         const float song = t + clock.sceneStart;
         const float phase = song - every * std::floor(song / every + 1e-4f);
         return V3{1.0f, 0.9f, 0.6f} * std::exp(-phase * 5.0f);
-    });
-    b.scene.emitters.push_back(beam);
+    };
+    b.scene.emitters.push_back({.name = "lighthouse_beam",
+                                .particles = 6,
+                                .lifetime = 0.5f,
+                                .particleSpeed = 0.2f,
+                                .spriteSize = 4.0f,
+                                .picture = glow,
+                                .position = still(lamp),
+                                .color = sampleVector(end, frames(b, 1), flash)});
 }
 
 void ileEmitters(SceneBuilder& b, V3 cape, float end, Night night, const IleClock& clock) {
@@ -498,20 +499,19 @@ void ileEmitters(SceneBuilder& b, V3 cape, float end, Night night, const IleCloc
     addLight(b, "light_sky", {0.5f, 0.6f, 0.6f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
     const V3 lampAt = cape + V3{0.0f, 8.1f, 0.0f};
     ileBeam(b, lampAt, glow, end, clock);
-    EmitterPlan lamp;
-    lamp.name = "lighthouse_lamp";
-    lamp.particles = 10;
-    lamp.lifetime = 1.5f;
-    lamp.particleSpeed = 0.4f;
-    lamp.spriteSize = 1.4f;
-    lamp.picture = star;
-    lamp.spin = true;
-    lamp.position = still(lampAt);
     // The iris is drawn in the colour of the last sprite: white, until the lamp goes out.
-    lamp.color = sampleVector(end, 0.1f, [=](float t) {
+    auto lit = [=](float t) {
         return V3{1, 1, 1} * (1.0f - smoothstep(night.fall, night.done, t));
-    });
-    b.scene.emitters.push_back(lamp);
+    };
+    b.scene.emitters.push_back({.name = "lighthouse_lamp",
+                                .particles = 10,
+                                .lifetime = 1.5f,
+                                .particleSpeed = 0.4f,
+                                .spriteSize = 1.4f,
+                                .picture = star,
+                                .spin = true,
+                                .position = still(lampAt),
+                                .color = sampleVector(end, 0.1f, lit)});
 }
 
 } // namespace

@@ -120,8 +120,8 @@ void approach(Finale& o, int rows) {
     for (int r = 16; r < rows; r += 2)
         put(p, r, pluckCh, chord(o.s, 4, 3)[static_cast<size_t>((r / 2) % 3)] + 12, o.pluckIns,
             vSet(o.b.hand.vary(26, 4)));
-    play(p, lead, 0, {{0, 5, 8, 46}, {8, 6, 8, 46}, {16, 4, 4, 48}, {20, 6, 4, 50}}, o.s,
-         o.leadIns, 0, o.b.hand);
+    play(p, lead, 0, {{0, 5, 8, 46}, {8, 6, 8, 46}, {16, 4, 4, 48}, {20, 6, 4, 50}}, o.s, o.leadIns,
+         0, o.b.hand);
     effect(p, 8, lead, music::XmEffect::vibrato, 0x46);
     for (int r = 16; r < rows; ++r)
         put(p, r, snare, bank::snareKey - (r - 16) / 2, o.kit, vSet(26 + (r - 16) * 2));
@@ -158,8 +158,8 @@ void home(Finale& o, double tail) {
     for (int r = 2; r < cut; ++r) {
         if (r % 3 == 0)
             continue; // about 2.7 a row: from 40 to nothing as the cut comes
-        for (int c : {int(kick), int(hats), int(bassCh), int(pad), pad + 1, pad + 2, int(lead),
-                      int(bell)})
+        for (int c :
+             {int(kick), int(hats), int(bassCh), int(pad), pad + 1, pad + 2, int(lead), int(bell)})
             if (xm::at(p, r, c).effect == 0 && xm::at(p, r, c).param == 0)
                 effect(p, r, c, music::XmEffect::volumeSlide, 0x01);
         volume(p, r, fx, music::xmVolumeByte(music::XmVolume::slideDown, 1));
@@ -178,7 +178,8 @@ Piece song7(const segments::Segment7Cues& cues) {
     // Calm until the scene starts, where the band enters.
     o.calmRows = segments::rowAtSeconds(cues.moments.sceneStart, tempo);
     o.tempo = tempo;
-    o.landingRow = segments::rowAtSeconds(cues.moments.marbleLands - cues.moments.sceneStart, tempo);
+    o.landingRow =
+        segments::rowAtSeconds(cues.moments.marbleLands - cues.moments.sceneStart, tempo);
     b.song.name = "marbloz finale";
     b.song.channels = 12;
     b.song.bpm = tempo.bpm;
