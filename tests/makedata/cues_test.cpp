@@ -181,8 +181,9 @@ double offBeat(double t, segments::Tempo tempo) {
 
 // Segment 7's island against song 7, from the scene's tracks (scene time starts into the
 // segment): the giant marble touches the hill only on beats, the first time on its moment, where
-// the song strikes a crash; the lighthouse's flashes peak on beats; the camera comes to rest on
-// the beat where the iris starts closing. The same with the landing moved a bar later.
+// the song strikes a crash; the lighthouse's flashes peak on beats; the camera passes its marks
+// on beats and comes to rest on the beat where the iris starts closing, where the last chord
+// falls. The same with the landing moved a bar later.
 TEST(CueSheets, TheIslandsEventsLandOnSongSevensBeats) {
     segments::Segment7Cues moved = segments::segment7Cues;
     moved.moments.marbleLands += 2.0f;
@@ -229,7 +230,11 @@ TEST(CueSheets, TheIslandsEventsLandOnSongSevensBeats) {
             if (sg::length(eye[i].value - eye[i - 1].value) > 1e-3f)
                 still = eye[i].seconds + start;
         EXPECT_NEAR(still, cues.moments.irisClose, 0.11);
-        EXPECT_LT(offBeat(cues.moments.irisClose, tempo), 1e-6);
+        // The camera's marks, the last phrase and the last chord: all on beats.
+        for (float mark : cues.moments.cameraMarks)
+            EXPECT_LT(offBeat(mark, tempo), 1e-6) << "a camera mark at " << mark << " s";
+        for (float moment : {cues.moments.finale, cues.moments.irisClose})
+            EXPECT_LT(offBeat(moment, tempo), 1e-6) << moment << " s";
 
         const songs::Piece piece = songs::song7(cues);
         const songs::Cue* cue = cueFor(piece, cues.moments.marbleLands);
