@@ -380,10 +380,15 @@ struct Segment7Cues {
         CuePicture greets1, greets2, ring;
     } pictures;
     struct Moments {
-        float sceneStart; // the scene's own clock starts; the iris opens
-        float irisOpen;   // ... and is open
-        float irisClose;  // the iris closes until the hand-over
+        float sceneStart;  // the scene's own clock starts; the iris opens
+        float irisOpen;    // ... and is open
+        float irisClose;   // the iris closes until the hand-over; the song's last chord
+        float marbleLands; // the giant marble drops onto the hill (it bounces once, a beat on)
+        float finale;      // the band's last phrase (IV, V) leads to the last chord
+        // The camera's marks, from the scene's start to its rest as the iris closes.
+        std::array<float, 6> cameraMarks;
     } moments;
+    int beatsPerFlash; // the lighthouse flashes on every this many beats while the iris is open
 };
 inline constexpr Segment7Cues segment7Cues{
     .stage = {.name = "segment 7",
@@ -395,7 +400,13 @@ inline constexpr Segment7Cues segment7Cues{
     .pictures = {.greets1 = {"data/greets_1_mask.jpg"},
                  .greets2 = {"data/greets_2_mask.jpg"},
                  .ring = {"data/rond.jpg", "data/rond_m.jpg"}},
-    .moments = {.sceneStart = 10.0f, .irisOpen = 15.0f, .irisClose = 37.0f},
+    .moments = {.sceneStart = 10.0f,
+                .irisOpen = 15.0f,
+                .irisClose = 37.0f,
+                .marbleLands = 18.0f,
+                .finale = 34.0f,
+                .cameraMarks = {10, 16, 22, 28, 33, 37}},
+    .beatsPerFlash = 4,
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -243,4 +243,79 @@ TEST(CueSheets, ThePlanetsPassTheCoreOnSongTwosBeats) {
             << "nothing passes between " << w[i] + 2.0f << " and " << w[i + 1] << " s";
 }
 
+// Seconds from `t` to the nearest beat of a tempo, beats counted from 0.
+double offBeat(double t, segments::Tempo tempo) {
+    const double beat = segments::beatSeconds(tempo);
+    return std::abs(t - beat * std::round(t / beat));
+}
+
+// Segment 7's island against song 7, from the scene's tracks (scene time starts into the
+// segment): the giant marble touches the hill only on beats, the first time on its moment, where
+// the song strikes a crash; the lighthouse's flashes peak on beats; the camera passes its marks
+// on beats and comes to rest on the beat where the iris starts closing, where the last chord
+// falls. The same with the landing moved a bar later.
+TEST(CueSheets, TheIslandsEventsLandOnSongSevensBeats) {
+    segments::Segment7Cues moved = segments::segment7Cues;
+    moved.moments.marbleLands += 2.0f;
+    for (const segments::Segment7Cues& cues : {segments::segment7Cues, moved}) {
+        SCOPED_TRACE(cues.moments.marbleLands);
+        const segments::Tempo tempo = cues.stage.tempo;
+        const float start = cues.moments.sceneStart;
+        const sg::ScenePlan scene = sg::buildIle(cues);
+
+        std::vector<float> landings;
+        for (const sg::ObjectPlan& o : scene.objects) {
+            if (o.name != "giant_marble")
+                continue;
+            float rest = 1e9f;
+            for (const sg::VectorKey& k : o.position)
+                rest = std::min(rest, k.value.y);
+            for (size_t i = 1; i < o.position.size(); ++i)
+                if (o.position[i].value.y < rest + 1e-3f && o.position[i - 1].value.y > rest + 0.1f)
+                    landings.push_back(o.position[i].seconds + start);
+        }
+        ASSERT_EQ(landings.size(), 2u);
+        EXPECT_NEAR(landings[0], cues.moments.marbleLands, 0.010);
+        for (float t : landings)
+            EXPECT_LT(offBeat(t, tempo), 0.010) << "the marble lands at " << t << " s";
+
+        int flashes = 0;
+        for (const sg::EmitterPlan& e : scene.emitters) {
+            if (e.name != "lighthouse_beam")
+                continue;
+            auto brightness = [&](size_t i) { return e.color[i].value.x; };
+            for (size_t i = 1; i + 1 < e.color.size(); ++i)
+                if (brightness(i) > 0.5f && brightness(i) > brightness(i - 1) &&
+                    brightness(i) >= brightness(i + 1)) {
+                    ++flashes;
+                    const double t = e.color[i].seconds + start;
+                    EXPECT_LT(offBeat(t, tempo), 0.010) << "a flash at " << t << " s";
+                }
+        }
+        EXPECT_GE(flashes, 8);
+
+        const std::vector<sg::VectorKey>& eye = scene.cameras.at(0).eye;
+        float still = 0.0f;
+        for (size_t i = 1; i < eye.size(); ++i)
+            if (sg::length(eye[i].value - eye[i - 1].value) > 1e-3f)
+                still = eye[i].seconds + start;
+        EXPECT_NEAR(still, cues.moments.irisClose, 0.11);
+        // The camera's marks, the last phrase and the last chord: all on beats.
+        for (float mark : cues.moments.cameraMarks)
+            EXPECT_LT(offBeat(mark, tempo), 1e-6) << "a camera mark at " << mark << " s";
+        for (float moment : {cues.moments.finale, cues.moments.irisClose})
+            EXPECT_LT(offBeat(moment, tempo), 1e-6) << moment << " s";
+
+        const songs::Piece piece = songs::song7(cues);
+        const songs::Cue* cue = cueFor(piece, cues.moments.marbleLands);
+        ASSERT_NE(cue, nullptr);
+        const xm::Pattern& p =
+            piece.song.patterns[piece.song.orders[static_cast<size_t>(cue->order)]];
+        bool crash = false;
+        for (int ch = 0; ch < p.channels; ++ch)
+            crash = crash || xm::at(p, cue->row, ch).note == compose::bank::crashKey;
+        EXPECT_TRUE(crash);
+    }
+}
+
 } // namespace

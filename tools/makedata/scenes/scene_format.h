@@ -63,11 +63,13 @@ Quat quatMul(Quat a, Quat b);
 Quat quatConj(Quat q);
 V3 quatRotate(Quat q, V3 v);
 
-// A mesh material: its picture (path without ".jpg", relative to the working directory) and the
-// colour the demo falls back to when the picture cannot be read.
+// A mesh material: its picture (path without ".jpg", relative to the working directory), the
+// colour the demo falls back to when the picture cannot be read, and a grey mask picture (the
+// same kind of path) whose grey is the picture's opacity, or "NULL" for none.
 struct Material {
     std::string picture;
     V3 color;
+    std::string mask = "NULL";
 };
 
 struct Triangle {
