@@ -128,7 +128,7 @@ Vector3 fromEye(Vector3 w, Vector3 eye, float roll) {
 // shading the hidden parts of what comes after: objects go by how far from the eye their
 // bounding sphere reaches, so the sky and the floor that hold everything come last. Masked
 // objects (a translucent floor, shadows on it) blend over what is behind them: they come after
-// all of those, in the scene's own order.
+// all of those, in the scene's own order, and write no depth.
 void drawObjects(Scene& scene, Vector3 eye, float roll, float t) {
     placedObjects.clear();
     for (int32_t i = 0; i < sceneObjectCount(scene); ++i) {
@@ -161,12 +161,17 @@ void drawObjects(Scene& scene, Vector3 eye, float roll, float t) {
                          return a.holdsEye != b.holdsEye ? b.holdsEye : a.reach < b.reach;
                      });
     for (const PlacedObject& placed : placedObjects) {
+        const Mesh& mesh = scene.objects[placed.index];
+        // Masked objects hide nothing drawn after them: overlapping shadows both darken.
+        if (mesh.masked)
+            glDepthMask(GL_FALSE);
         glPushMatrix();
         glTranslatef(placed.position.x, placed.position.y, placed.position.z);
         glMultMatrixf(placed.rotation.m.data());
-        drawMesh(scene.objects[placed.index]);
+        drawMesh(mesh);
         glPopMatrix();
     }
+    glDepthMask(GL_TRUE);
     leaveTexturingAsInIndexOrder(scene);
 }
 

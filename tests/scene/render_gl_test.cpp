@@ -210,9 +210,10 @@ TEST(RenderScene, StateLeftForTheOverlays) {
     }
 }
 
-// Two triangles in the same place: at equal depth the one drawn first keeps the pixels. A masked
-// object blends over what is behind it, so it comes after every opaque one; masked objects keep
-// the scene's order among themselves.
+// Two triangles in the same place: at equal depth an opaque one drawn first keeps the pixels. A
+// masked object blends over what is behind it, so it comes after every opaque one; masked
+// objects follow the scene's order among themselves and write no depth, so the later one is
+// drawn over the earlier.
 TEST(RenderScene, MaskedObjectsComeAfterOpaqueOnesInSceneOrder) {
     const std::string red = "none NULL 1 0 0", green = "none NULL 0 1 0";
     const std::string maskedRed = "none mask 1 0 0", maskedGreen = "none mask 0 1 0";
@@ -222,8 +223,8 @@ TEST(RenderScene, MaskedObjectsComeAfterOpaqueOnesInSceneOrder) {
     } cases[] = {{red, green, true},
                  {maskedRed, green, false},
                  {red, maskedGreen, true},
-                 {maskedRed, maskedGreen, true},
-                 {maskedGreen, maskedRed, false}};
+                 {maskedRed, maskedGreen, false},
+                 {maskedGreen, maskedRed, true}};
     for (const Case& c : cases) {
         resetShowState();
         SceneDir dir;
