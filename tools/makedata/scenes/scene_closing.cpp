@@ -63,7 +63,7 @@ void cradleLooseMarbles(SceneBuilder& b, const std::string& skin, float end) {
             float x = -7.0f + 0.9f * i + (0.55f + 0.12f * i) * t;
             return V3{x, r, 2.6f + 0.9f * i + 0.3f * std::sin(0.4f * t + i)};
         };
-        addObject(b, "loose" + std::to_string(i), true, sphere(r, 32, 16, 0),
+        addObject(b, "loose" + std::to_string(i), true, sphere(r, 24, 12, 0),
                   {{i == 1 ? skin : loose, {0.7f, 0.1f, 0.1f}}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, r, where));
     }
@@ -92,7 +92,7 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
         float x = (i - 2) * 2.0f * ball;
         V3 pivot{x, barY + 0.3f, 0.0f};
         // Two threads in a V from the bars down to the marble, like a real cradle.
-        MeshData pendulum = sphere(ball, 40, 20, 0);
+        MeshData pendulum = sphere(ball, 32, 16, 0);
         transform(pendulum, Quat{}, {0.0f, -threadLength, 0.0f});
         for (int sz = -1; sz <= 1; sz += 2) {
             V3 top{0.0f, 0.0f, 1.1f * sz}, bottom{0.0f, -threadLength + ball * 0.8f, 0.0f};

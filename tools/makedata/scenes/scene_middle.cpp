@@ -236,7 +236,7 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end, float burst
                                 : 2.5f * (t - burstTime) + 0.8f * std::sqrt(t - burstTime);
                   return quatAxisAngle({0.3f, 1.0f, 0.2f}, a);
               }));
-    addObject(b, "obj7_core", true, sphere(1.6f, 48, 24, 0), {{coreSkin, {0.7f, 0.1f, 0.1f}}},
+    addObject(b, "obj7_core", true, sphere(1.6f, 40, 20, 0), {{coreSkin, {0.7f, 0.1f, 0.1f}}},
               still(corePosition), spinKeys(end, b.step, {0.2f, 1.0f, 0.0f}, 0.8f)); // 7
 }
 
@@ -264,7 +264,7 @@ void arenaMarbles(SceneBuilder& b, float end, float burstTime) {
             }
             return p;
         };
-        addObject(b, "obj" + std::to_string(8 + i) + "_marble", true, sphere(r0, 36, 18, 0),
+        addObject(b, "obj" + std::to_string(8 + i) + "_marble", true, sphere(r0, 28, 14, 0),
                   {{skins[i % 4], {0.7f, 0.1f, 0.1f}}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, r0, where));
     }

@@ -130,14 +130,18 @@ std::vector<std::string> hallSkins(SceneBuilder& b) {
 void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float end,
                  const segments::Segment1Cues& cues) {
     const auto& m = cues.moments;
+    const float sway = 2 * pi / static_cast<float>(
+                                    cues.beatsPerSway * segments::beatSeconds(cues.stage.tempo));
     for (int i = 0; i < 8; ++i) {
         float phase = 2 * pi * i / 8.0f;
+        // The marbles are widest a quarter sway apart, each on a beat: a sway is a whole
+        // number of beats in four, from the song's first beat.
         auto where = [=](float t) {
             float a = phase + 0.35f * t + 0.25f * std::sin(0.5f * t);
-            float r = 7.0f + 1.5f * std::sin(0.8f * t + phase * 2.0f);
+            float r = 7.0f + 1.5f * std::sin(sway * t + phase * 2.0f);
             return V3{r * std::sin(a), 0.8f, r * std::cos(a)};
         };
-        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 40, 20, 0),
+        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 32, 16, 0),
                   {{skins[i % 4], hallGlass[i % 4]}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, 0.8f, where));
     }
@@ -153,7 +157,7 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
                 lift += 10.0f * (t - leave) * (t - leave);
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
         };
-        addObject(b, cues.objects.twins[static_cast<size_t>(i)].name, true, sphere(1.5f, 48, 24, 0),
+        addObject(b, cues.objects.twins[static_cast<size_t>(i)].name, true, sphere(1.5f, 40, 20, 0),
                   {{skins[i * 2 + 1], {0.8f, 0.3f, 0.2f}}}, sampleVector(end, b.step, where),
                   spinKeys(end, b.step, {0.3f, 1.0f, 0.2f}, i ? 2.0f : -2.0f));
     }
@@ -188,7 +192,7 @@ void hallColonnadeAndHero(SceneBuilder& b, float end, const segments::Segment1Cu
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
-    addObject(b, cues.objects.hero.name, true, sphere(1.3f, 48, 24, 0),
+    addObject(b, cues.objects.hero.name, true, sphere(1.3f, 40, 20, 0),
               {{heroSkin, {0.2f, 0.3f, 0.7f}}},
               sampleVector(end, b.step, liftOff(takeOff(cues.moments.thinkFall - 0.8f), 12.0f)),
               spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
