@@ -29,8 +29,7 @@ std::vector<ProfilePoint> columnProfile(float radius, float height) {
 
 // Faceted, so the flutes read under flat shading; enough facets that the outline looks round.
 // The top is a flat disc mapped straight down, so it shows no seams from the middle.
-MeshData fluted(float radius, float height, int material) {
-    constexpr int facets = 32;
+MeshData fluted(float radius, float height, int material, int facets = 24) {
     MeshData column = lathe(columnProfile(radius, height), facets, material, 4.0f, 1.0f);
     MeshData top = disc(radius * 1.6f, facets, material, 0.3f);
     transform(top, Quat{}, {0.0f, height, 0.0f});
@@ -141,7 +140,7 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
             float r = 7.0f + 1.5f * std::sin(sway * t + phase * 2.0f);
             return V3{r * std::sin(a), 0.8f, r * std::cos(a)};
         };
-        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 32, 16, 0),
+        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 28, 14, 0),
                   {{skins[i % 4], hallGlass[i % 4]}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, 0.8f, where));
     }
@@ -205,8 +204,22 @@ void hallColonnadeAndHero(SceneBuilder& b, float end, const segments::Segment1Cu
 // the shadows.
 void hallDepth(SceneBuilder& b) {
     const size_t standing = b.scene.objects.size();
-    for (size_t i = 2; i < standing; ++i)
-        addReflection(b, b.scene.objects[i], 0.0f);
+    for (size_t i = 2; i < standing; ++i) {
+        // Dimmed by the floor over them, the reflections need fewer facets than the hall.
+        ObjectPlan seen = b.scene.objects[i];
+        MeshData coarse;
+        if (i == 2 || (i >= 13 && i <= 20))
+            coarse = i == 2 ? fluted(1.0f, 3.0f, 0, 16) : fluted(1.1f, 12.0f, 0, 16);
+        else if (i >= 3 && i <= 12)
+            coarse = i <= 10 ? sphere(0.8f, 20, 10, 0) : sphere(1.5f, 24, 12, 0);
+        else if (i == 22)
+            coarse = sphere(1.3f, 24, 12, 0);
+        if (!coarse.triangles.empty()) {
+            coarse.materials = seen.mesh.materials;
+            seen.mesh = std::move(coarse);
+        }
+        addReflection(b, seen, 0.0f);
+    }
     const Ground floor = [](float, float) { return 0.0f; };
     ShadowCast marble{shadowMaterial(b, "hall_shadow", 0.8f, 0.8f), floor, {-0.5f, 1.0f, 0.65f},
                       0.8f * 2.2f};
