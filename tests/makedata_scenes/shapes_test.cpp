@@ -183,8 +183,8 @@ sg::V3 apply(sg::Quat q, sg::V3 v) {
 
 // A mesh corner where the object puts it at key k.
 sg::V3 placed(const sg::ObjectPlan& o, size_t k, int corner) {
-    const sg::Quat turn = sg::quatMul(o.rotation[k].orientation,
-                                      sg::quatConj(o.rotation.front().orientation));
+    const sg::Quat turn =
+        sg::quatMul(o.rotation[k].orientation, sg::quatConj(o.rotation.front().orientation));
     return o.position[k].value + apply(turn, o.mesh.vertices[static_cast<size_t>(corner)]);
 }
 
@@ -229,15 +229,19 @@ TEST(SceneKit, AReflectionIsTheMirrorImageAtEveryKey) {
 // sinks under it once the marble is past its reach, or has fallen through it.
 TEST(SceneKit, AShadowLiesOnTheGroundUnderItsMarbleUntilTheMarbleLeaves) {
     sg::SceneBuilder b;
-    sg::ShadowCast cast{sg::Material{"s", {}, "m"}, [](float x, float) { return 0.5f * x; },
-                        {0.0f, 1.0f, 0.0f}, 1.0f};
+    sg::ShadowCast cast{sg::Material{"s", {}, "m"},
+                        [](float x, float) { return 0.5f * x; },
+                        {0.0f, 1.0f, 0.0f},
+                        1.0f};
     cast.reach = 2.0f;
     cast.sink = 1.0f;
     struct Case {
         sg::V3 centre;
         bool onGround;
-    } cases[] = {{{0.0f, 1.0f, 0.0f}, true},   {{2.0f, 2.5f, 1.0f}, true},
-                 {{2.0f, 6.0f, 1.0f}, false},  {{0.0f, -3.0f, 0.0f}, false}};
+    } cases[] = {{{0.0f, 1.0f, 0.0f}, true},
+                 {{2.0f, 2.5f, 1.0f}, true},
+                 {{2.0f, 6.0f, 1.0f}, false},
+                 {{0.0f, -3.0f, 0.0f}, false}};
     std::vector<sg::VectorKey> centres;
     for (size_t i = 0; i < std::size(cases); ++i)
         centres.push_back({static_cast<float>(i), cases[i].centre});

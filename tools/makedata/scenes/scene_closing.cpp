@@ -121,11 +121,13 @@ V3 pendulumCentre(int i, float t, float period) {
 void cradleShadows(SceneBuilder& b, float end, float period) {
     constexpr float plinthTop = 0.3f;
     ShadowCast hanging{shadowMaterial(b, "cradle_shadow", 0.6f, 0.9f),
-                       [](float, float) { return plinthTop; }, {-0.2f, 1.0f, 0.15f}, ball * 1.8f};
+                       [](float, float) { return plinthTop; },
+                       {-0.2f, 1.0f, 0.15f},
+                       ball * 1.8f};
     for (int i = 0; i < 5; ++i)
-        addShadow(b, "pendulum" + std::to_string(i) + "_shadow", hanging,
-                  sampleVector(end, frames(b, 1),
-                               [=](float t) { return pendulumCentre(i, t, period); }));
+        addShadow(
+            b, "pendulum" + std::to_string(i) + "_shadow", hanging,
+            sampleVector(end, frames(b, 1), [=](float t) { return pendulumCentre(i, t, period); }));
     const Ground table = [](float, float) { return 0.0f; };
     ShadowCast rolling{hanging.material, table, {-0.5f, 1.0f, 0.6f}, 0.35f * 2.4f};
     for (int i = 0; i < 3; ++i) {
@@ -135,7 +137,9 @@ void cradleShadows(SceneBuilder& b, float end, float period) {
         addShadow(b, name + "_shadow", rolling, std::vector<VectorKey>(marble->position));
     }
     ShadowCast feet{shadowMaterial(b, "cradle_contact", 0.6f, 0.7f),
-                    [](float, float) { return plinthTop; }, {0.0f, 1.0f, 0.0f}, 0.45f};
+                    [](float, float) { return plinthTop; },
+                    {0.0f, 1.0f, 0.0f},
+                    0.45f};
     std::vector<V3> posts;
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sz = -1; sz <= 1; sz += 2)

@@ -79,7 +79,8 @@ Material shadowMaterial(SceneBuilder& b, const std::string& stem, float darkness
 namespace {
 
 MeshData shadowSquare(float halfSide) {
-    return heightGrid(halfSide, halfSide, 1, 1, [](float, float) { return 0.0f; }, 0, 1.0f);
+    return heightGrid(
+        halfSide, halfSide, 1, 1, [](float, float) { return 0.0f; }, 0, 1.0f);
 }
 
 // Where the shadow of a centre lies, and the turn that lays the square on the ground there.
@@ -90,11 +91,12 @@ std::pair<V3, Quat> shadowAt(const ShadowCast& cast, V3 centre) {
     V3 at = centre - light * (std::clamp(above, 0.0f, 2.0f * cast.reach) / light.y);
     float h = cast.ground(at.x, at.z);
     const float d = 0.05f;
-    V3 normal = normalized({(cast.ground(at.x - d, at.z) - cast.ground(at.x + d, at.z)) / (2 * d),
-                            1.0f,
-                            (cast.ground(at.x, at.z - d) - cast.ground(at.x, at.z + d)) / (2 * d)});
+    V3 normal =
+        normalized({(cast.ground(at.x - d, at.z) - cast.ground(at.x + d, at.z)) / (2 * d), 1.0f,
+                    (cast.ground(at.x, at.z - d) - cast.ground(at.x, at.z + d)) / (2 * d)});
     V3 axis = cross({0, 1, 0}, normal);
-    Quat tilt = length(axis) > 1e-6f ? quatAxisAngle(normalized(axis), std::acos(normal.y)) : Quat{};
+    Quat tilt =
+        length(axis) > 1e-6f ? quatAxisAngle(normalized(axis), std::acos(normal.y)) : Quat{};
     // A marble that falls through the ground (out of the scene) takes its shadow with it.
     float gone = std::max(smoothstep(cast.reach, 2.0f * cast.reach, above),
                           smoothstep(0.0f, -std::min(cast.reach, 1.0f), above));

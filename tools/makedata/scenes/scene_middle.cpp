@@ -277,8 +277,8 @@ void arenaShadows(SceneBuilder& b) {
     const Ground felt = [](float x, float z) {
         return bowlHeight(std::min(14.0f, std::hypot(x, z)));
     };
-    ShadowCast marble{shadowMaterial(b, "arena_shadow", 0.75f, 0.8f), felt, {-0.4f, 1.0f, 0.6f},
-                      0.7f * 2.2f};
+    ShadowCast marble{
+        shadowMaterial(b, "arena_shadow", 0.75f, 0.8f), felt, {-0.4f, 1.0f, 0.6f}, 0.7f * 2.2f};
     marble.lift = 0.08f; // the felt's facets stand a little above the curve between rings
     marble.reach = 1.0f;
     for (int i = 0; i < 8; ++i) {

@@ -54,15 +54,16 @@ TexturePlan columnStone(const std::string& file, float radius, float height, uin
         size_t i = 1;
         while (i + 1 < along.size() && along[i] < s)
             ++i;
-        float f = std::clamp((s - along[i - 1]) / std::max(1e-6f, along[i] - along[i - 1]), 0.0f,
-                             1.0f);
+        float f =
+            std::clamp((s - along[i - 1]) / std::max(1e-6f, along[i] - along[i - 1]), 0.0f, 1.0f);
         return profile[i - 1].y + f * (profile[i].y - profile[i - 1].y);
     };
     TexturePlan stone = stoneMarble(file, 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, seed);
     for (int row = 0; row < stone.height; ++row) {
         // The picture's top row is the profile's end (texture v runs up from its bottom row).
         float y = heightAt(1.0f - (row + 0.5f) / static_cast<float>(stone.height));
-        float light = 0.55f + 0.45f * smoothstep(0.0f, 1.6f, y) + 0.12f * smoothstep(0.3f, 1.0f, y / height);
+        float light =
+            0.55f + 0.45f * smoothstep(0.0f, 1.6f, y) + 0.12f * smoothstep(0.3f, 1.0f, y / height);
         for (int x = 0; x < stone.width * 3; ++x) {
             uint8_t& p = stone.pixels[static_cast<size_t>(row * stone.width * 3 + x)];
             p = static_cast<uint8_t>(std::min(255.0f, p * light));
@@ -129,8 +130,8 @@ std::vector<std::string> hallSkins(SceneBuilder& b) {
 void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float end,
                  const segments::Segment1Cues& cues) {
     const auto& m = cues.moments;
-    const float sway = 2 * pi / static_cast<float>(
-                                    cues.beatsPerSway * segments::beatSeconds(cues.stage.tempo));
+    const float sway =
+        2 * pi / static_cast<float>(cues.beatsPerSway * segments::beatSeconds(cues.stage.tempo));
     for (int i = 0; i < 8; ++i) {
         float phase = 2 * pi * i / 8.0f;
         // The marbles are widest a quarter sway apart, each on a beat: a sway is a whole
@@ -221,8 +222,8 @@ void hallDepth(SceneBuilder& b) {
         addReflection(b, seen, 0.0f);
     }
     const Ground floor = [](float, float) { return 0.0f; };
-    ShadowCast marble{shadowMaterial(b, "hall_shadow", 0.8f, 0.8f), floor, {-0.5f, 1.0f, 0.65f},
-                      0.8f * 2.2f};
+    ShadowCast marble{
+        shadowMaterial(b, "hall_shadow", 0.8f, 0.8f), floor, {-0.5f, 1.0f, 0.65f}, 0.8f * 2.2f};
     for (int i = 0; i < 8; ++i)
         addShadow(b, "obj" + std::to_string(3 + i) + "_shadow", marble,
                   b.scene.objects[static_cast<size_t>(3 + i)].position);
@@ -230,8 +231,7 @@ void hallDepth(SceneBuilder& b) {
     hero.reach = 1.45f; // just off the pedestal (its radius is 1.3) the shadow sinks into the
     hero.sink = 0.3f;   // capital, which is wider than it
     addShadow(b, "obj22_shadow", hero, b.scene.objects[22].position);
-    ShadowCast feet{shadowMaterial(b, "hall_contact", 0.7f, 0.6f), floor, {0.0f, 1.0f, 0.0f},
-                    4.0f};
+    ShadowCast feet{shadowMaterial(b, "hall_contact", 0.7f, 0.6f), floor, {0.0f, 1.0f, 0.0f}, 4.0f};
     std::vector<V3> columns{{}};
     for (int i = 0; i < 8; ++i)
         columns.push_back(pillarBase(i));
@@ -338,18 +338,19 @@ ScenePlan buildScene09(const segments::Segment1Cues& cues) {
     std::string sky =
         addTexture(b, skyGradient("hall_sky.jpg", {0.05f, 0.04f, 0.12f}, {0.35f, 0.25f, 0.45f},
                                   {0.07f, 0.05f, 0.14f}, 1.0f, 3));
-    Material floor = maskedMaterial(
-        b, marbleTiles("hall_floor.jpg", 256, hallFloorTiles, {0.92f, 0.9f, 0.86f},
-                       {0.22f, 0.2f, 0.26f}, 5),
-        floorGloss("hall_floor_gloss.jpg", 256, hallFloorTiles), {0.8f, 0.8f, 0.8f});
+    Material floor =
+        maskedMaterial(b,
+                       marbleTiles("hall_floor.jpg", 256, hallFloorTiles, {0.92f, 0.9f, 0.86f},
+                                   {0.22f, 0.2f, 0.26f}, 5),
+                       floorGloss("hall_floor_gloss.jpg", 256, hallFloorTiles), {0.8f, 0.8f, 0.8f});
     std::string stone = addTexture(
         b, stoneMarble("hall_stone.jpg", 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, 9));
     addSkyDome(b, "obj00_sky", sky, 85.0f, b.scene.cameras[0].eye);
     addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {floor}, still({}));
-    addObject(b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0),
-              {{addTexture(b, columnStone("hall_pedestal.jpg", 1.0f, 3.0f, 9)),
-                {0.9f, 0.9f, 0.85f}}},
-              still({}));
+    addObject(
+        b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0),
+        {{addTexture(b, columnStone("hall_pedestal.jpg", 1.0f, 3.0f, 9)), {0.9f, 0.9f, 0.85f}}},
+        still({}));
     hallMarbles(b, hallSkins(b), end, cues);
     hallColonnadeAndHero(b, end, cues);
     // 23: the hall's wall, standing on the floor inside its rim, so the floor's edge is never seen.
