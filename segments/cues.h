@@ -118,6 +118,9 @@ struct Segment1Cues {
         CueObject halo;
         CueObject hero;
     } objects;
+    // The dancing marbles swing out from the pedestal and back once every this many of the
+    // song's beats, from its first beat; each reaches its widest on a beat.
+    int beatsPerSway;
 };
 inline constexpr Segment1Cues segment1Cues{
     .stage = {.name = "segment 1",
@@ -135,6 +138,7 @@ inline constexpr Segment1Cues segment1Cues{
     .objects = {.twins = {{{11, "obj11_twin"}, {12, "obj12_twin"}}},
                 .halo = {21, "obj21_halo"},
                 .hero = {22, "obj22_hero"}},
+    .beatsPerSway = 20,
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -96,6 +96,33 @@ TEST(CueSheets, TheTwinsLeaveBeforeTheSceneChangeWhereverItIs) {
     }
 }
 
+// The hall's dancing marbles reach their widest from the pedestal on beats of song 1, for the
+// sheet's sway and for another: each widest key lies within half a key step of a beat.
+TEST(CueSheets, TheHallsMarblesSwayOutOnBeats) {
+    segments::Segment1Cues longer = segments::segment1Cues;
+    longer.beatsPerSway = 32;
+    for (const segments::Segment1Cues& cues : {segments::segment1Cues, longer}) {
+        SCOPED_TRACE(cues.beatsPerSway);
+        const sg::ScenePlan scene = sg::buildScene09(cues);
+        const double beat = segments::beatSeconds(cues.stage.tempo);
+        int widest = 0;
+        for (int i = 3; i <= 10; ++i) {
+            const auto& keys = scene.objects[static_cast<size_t>(i)].position;
+            auto radius = [&](size_t k) { return std::hypot(keys[k].value.x, keys[k].value.z); };
+            for (size_t k = 1; k + 1 < keys.size(); ++k) {
+                if (radius(k) <= radius(k - 1) || radius(k) < radius(k + 1))
+                    continue;
+                ++widest;
+                const double t = keys[k].seconds;
+                const double offBeat = std::abs(t - std::round(t / beat) * beat);
+                EXPECT_LE(offBeat, 0.5 * (keys[k].seconds - keys[k - 1].seconds) + 1e-3)
+                    << scene.objects[static_cast<size_t>(i)].name << " widest at " << t << " s";
+            }
+        }
+        EXPECT_GE(widest, 8);
+    }
+}
+
 // Every object a sheet names is the scene's object at that index; a sheet that points at
 // another object is refused before anything is written.
 TEST(CueSheets, NamedObjectsAreTheScenesObjectsAtTheirIndex) {

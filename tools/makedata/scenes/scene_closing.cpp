@@ -1,6 +1,7 @@
 // The marble cradle (segment 6) and the island (segment 7).
 #include "scenes.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace scenegen {
@@ -40,7 +41,7 @@ void cradleFrame(SceneBuilder& b, const std::string& steel) {
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sz = -1; sz <= 1; sz += 2) {
             MeshData post =
-                lathe({{0.0f, 0.0f}, {postRadius, 0.0f}, {postRadius, barY}, {0.0f, barY}}, 8, 0);
+                lathe({{0.0f, 0.0f}, {postRadius, 0.0f}, {postRadius, barY}, {0.0f, barY}}, 16, 0);
             transform(post, Quat{}, {postX * sx, 0.3f, 1.1f * sz});
             append(frame, post);
         }
@@ -62,7 +63,7 @@ void cradleLooseMarbles(SceneBuilder& b, const std::string& skin, float end) {
             float x = -7.0f + 0.9f * i + (0.55f + 0.12f * i) * t;
             return V3{x, r, 2.6f + 0.9f * i + 0.3f * std::sin(0.4f * t + i)};
         };
-        addObject(b, "loose" + std::to_string(i), true, sphere(r, 20, 10, 0),
+        addObject(b, "loose" + std::to_string(i), true, sphere(r, 24, 12, 0),
                   {{i == 1 ? skin : loose, {0.7f, 0.1f, 0.1f}}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, r, where));
     }
@@ -91,7 +92,7 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
         float x = (i - 2) * 2.0f * ball;
         V3 pivot{x, barY + 0.3f, 0.0f};
         // Two threads in a V from the bars down to the marble, like a real cradle.
-        MeshData pendulum = sphere(ball, 24, 12, 0);
+        MeshData pendulum = sphere(ball, 32, 16, 0);
         transform(pendulum, Quat{}, {0.0f, -threadLength, 0.0f});
         for (int sz = -1; sz <= 1; sz += 2) {
             V3 top{0.0f, 0.0f, 1.1f * sz}, bottom{0.0f, -threadLength + ball * 0.8f, 0.0f};
@@ -106,6 +107,44 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
                       return quatAxisAngle({0, 0, 1}, cradleSwing(i, t, period));
                   }));
     }
+}
+
+// Where pendulum i's marble is at t.
+V3 pendulumCentre(int i, float t, float period) {
+    V3 pivot{(i - 2) * 2.0f * ball, barY + 0.3f, 0.0f};
+    return pivot + quatRotate(quatAxisAngle({0, 0, 1}, cradleSwing(i, t, period)),
+                              {0.0f, -threadLength, 0.0f});
+}
+
+// The hanging marbles' shadows on the plinth (light from nearly overhead, so they stay on it),
+// the loose marbles' on the table and the posts' feet. After the scene's other objects.
+void cradleShadows(SceneBuilder& b, float end, float period) {
+    constexpr float plinthTop = 0.3f;
+    ShadowCast hanging{shadowMaterial(b, "cradle_shadow", 0.6f, 0.9f),
+                       [](float, float) { return plinthTop; },
+                       {-0.2f, 1.0f, 0.15f},
+                       ball * 1.8f};
+    for (int i = 0; i < 5; ++i)
+        addShadow(
+            b, "pendulum" + std::to_string(i) + "_shadow", hanging,
+            sampleVector(end, frames(b, 1), [=](float t) { return pendulumCentre(i, t, period); }));
+    const Ground table = [](float, float) { return 0.0f; };
+    ShadowCast rolling{hanging.material, table, {-0.5f, 1.0f, 0.6f}, 0.35f * 2.4f};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "loose" + std::to_string(i);
+        auto marble = std::find_if(b.scene.objects.begin(), b.scene.objects.end(),
+                                   [&](const ObjectPlan& o) { return o.name == name; });
+        addShadow(b, name + "_shadow", rolling, std::vector<VectorKey>(marble->position));
+    }
+    ShadowCast feet{shadowMaterial(b, "cradle_contact", 0.6f, 0.7f),
+                    [](float, float) { return plinthTop; },
+                    {0.0f, 1.0f, 0.0f},
+                    0.45f};
+    std::vector<V3> posts;
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sz = -1; sz <= 1; sz += 2)
+            posts.push_back({postX * sx, plinthTop, 1.1f * sz});
+    addContactShade(b, "posts_contact", feet, posts);
 }
 
 void cradleEmitters(SceneBuilder& b, float end, float period) {
@@ -539,6 +578,7 @@ ScenePlan buildScene53(const segments::Segment6Cues& cues) {
     cradleLooseMarbles(b, skin, end);
     const float period = swingPeriod(cues);
     cradlePendulums(b, skin, steel, end, period);
+    cradleShadows(b, end, period);
     cradleEmitters(b, end, period);
     return b.scene;
 }

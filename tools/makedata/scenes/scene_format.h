@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scenegen {
@@ -64,12 +65,15 @@ Quat quatConj(Quat q);
 V3 quatRotate(Quat q, V3 v);
 
 // A mesh material: its picture (path without ".jpg", relative to the working directory), the
-// colour the demo falls back to when the picture cannot be read, and a grey mask picture (the
-// same kind of path) whose grey is the picture's opacity, or "NULL" for none.
+// colour the demo falls back to when the picture cannot be read, and optionally a mask picture
+// (same size) whose brightness is the alpha: a masked mesh blends over what is behind it.
 struct Material {
+    Material() = default;
+    Material(std::string picturePath, V3 fallback, std::string maskPath = {})
+        : picture(std::move(picturePath)), color(fallback), mask(std::move(maskPath)) {}
     std::string picture;
     V3 color;
-    std::string mask = "NULL";
+    std::string mask; // empty: opaque
 };
 
 struct Triangle {

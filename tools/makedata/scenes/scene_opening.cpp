@@ -14,19 +14,83 @@ V3 hue(float h) {
             0.5f + 0.5f * std::cos(2 * pi * (h - 0.667f))};
 }
 
-MeshData fluted(float radius, float height, int material) {
-    // Base, shaft and capital of a column; faceted, so the flutes read under flat shading.
-    return lathe({{0.0f, 0.0f},
-                  {radius * 1.5f, 0.0f},
-                  {radius * 1.5f, 0.5f},
-                  {radius * 1.1f, 0.7f},
-                  {radius, 1.0f},
-                  {radius * 0.9f, height - 1.0f},
-                  {radius * 1.2f, height - 0.6f},
-                  {radius * 1.6f, height - 0.4f},
-                  {radius * 1.6f, height},
-                  {0.0f, height}},
-                 16, material, 2.0f, 2.0f);
+// A column's profile: base, shaft and capital, bottom to top.
+std::vector<ProfilePoint> columnProfile(float radius, float height) {
+    return {{0.0f, 0.0f},
+            {radius * 1.5f, 0.0f},
+            {radius * 1.5f, 0.5f},
+            {radius * 1.1f, 0.7f},
+            {radius, 1.0f},
+            {radius * 0.9f, height - 1.0f},
+            {radius * 1.2f, height - 0.6f},
+            {radius * 1.6f, height - 0.4f},
+            {radius * 1.6f, height}};
+}
+
+// Faceted, so the flutes read under flat shading; enough facets that the outline looks round.
+// The top is a flat disc mapped straight down, so it shows no seams from the middle.
+MeshData fluted(float radius, float height, int material, int facets = 24) {
+    MeshData column = lathe(columnProfile(radius, height), facets, material, 4.0f, 1.0f);
+    MeshData top = disc(radius * 1.6f, facets, material, 0.3f);
+    transform(top, Quat{}, {0.0f, height, 0.0f});
+    for (Triangle& t : top.triangles) // up among the capital's rows of the stone
+        for (int c = 1; c < 6; c += 2)
+            t.uv[static_cast<size_t>(c)] += 0.68f;
+    append(column, top);
+    return column;
+}
+
+// A column's stone with its light baked in: v follows the profile's length as lathe() lays it, so
+// each row is shaded by the height it lands at: dark where the column meets the floor, brighter
+// towards the top, where the key light falls.
+TexturePlan columnStone(const std::string& file, float radius, float height, uint32_t seed) {
+    std::vector<ProfilePoint> profile = columnProfile(radius, height);
+    std::vector<float> along{0.0f};
+    for (size_t i = 1; i < profile.size(); ++i)
+        along.push_back(along.back() + std::hypot(profile[i].radius - profile[i - 1].radius,
+                                                  profile[i].y - profile[i - 1].y));
+    auto heightAt = [=](float s) {
+        s *= along.back();
+        size_t i = 1;
+        while (i + 1 < along.size() && along[i] < s)
+            ++i;
+        float f =
+            std::clamp((s - along[i - 1]) / std::max(1e-6f, along[i] - along[i - 1]), 0.0f, 1.0f);
+        return profile[i - 1].y + f * (profile[i].y - profile[i - 1].y);
+    };
+    TexturePlan stone = stoneMarble(file, 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, seed);
+    for (int row = 0; row < stone.height; ++row) {
+        // The picture's top row is the profile's end (texture v runs up from its bottom row).
+        float y = heightAt(1.0f - (row + 0.5f) / static_cast<float>(stone.height));
+        float light =
+            0.55f + 0.45f * smoothstep(0.0f, 1.6f, y) + 0.12f * smoothstep(0.3f, 1.0f, y / height);
+        for (int x = 0; x < stone.width * 3; ++x) {
+            uint8_t& p = stone.pixels[static_cast<size_t>(row * stone.width * 3 + x)];
+            p = static_cast<uint8_t>(std::min(255.0f, p * light));
+        }
+    }
+    return stone;
+}
+
+// Where pillar i of the colonnade stands.
+V3 pillarBase(int i) {
+    float a = 2 * pi * (static_cast<float>(i) + 0.5f) / 8.0f;
+    return {24.0f * std::sin(a), 0.0f, 24.0f * std::cos(a)};
+}
+
+constexpr int hallFloorTiles = 4; // a side of the floor's picture
+
+// How much of the floor's own colour covers the reflection under it (the mask of its picture):
+// the dark stone is the better polished and mirrors more; the grout mirrors nothing.
+TexturePlan floorGloss(const std::string& file, int size, int tiles) {
+    return paintGrey(file, size, [=](float u, float v) {
+        float tu = u * tiles, tv = v * tiles;
+        int cx = static_cast<int>(tu), cy = static_cast<int>(tv);
+        float gu = std::min(tu - cx, 1.0f - (tu - cx)), gv = std::min(tv - cy, 1.0f - (tv - cy));
+        if (std::min(gu, gv) < 0.02f)
+            return 1.0f;
+        return ((cx + cy) & 1) != 0 ? 0.66f : 0.84f;
+    });
 }
 
 // Classic toy marbles: blue, red, green cat's eye and amber.
@@ -66,14 +130,18 @@ std::vector<std::string> hallSkins(SceneBuilder& b) {
 void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float end,
                  const segments::Segment1Cues& cues) {
     const auto& m = cues.moments;
+    const float sway =
+        2 * pi / static_cast<float>(cues.beatsPerSway * segments::beatSeconds(cues.stage.tempo));
     for (int i = 0; i < 8; ++i) {
         float phase = 2 * pi * i / 8.0f;
+        // The marbles are widest a quarter sway apart, each on a beat: a sway is a whole
+        // number of beats in four, from the song's first beat.
         auto where = [=](float t) {
             float a = phase + 0.35f * t + 0.25f * std::sin(0.5f * t);
-            float r = 7.0f + 1.5f * std::sin(0.8f * t + phase * 2.0f);
+            float r = 7.0f + 1.5f * std::sin(sway * t + phase * 2.0f);
             return V3{r * std::sin(a), 0.8f, r * std::cos(a)};
         };
-        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 24, 12, 0),
+        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 28, 14, 0),
                   {{skins[i % 4], hallGlass[i % 4]}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, 0.8f, where));
     }
@@ -89,21 +157,18 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
                 lift += 10.0f * (t - leave) * (t - leave);
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
         };
-        addObject(b, cues.objects.twins[static_cast<size_t>(i)].name, true, sphere(1.5f, 28, 14, 0),
+        addObject(b, cues.objects.twins[static_cast<size_t>(i)].name, true, sphere(1.5f, 40, 20, 0),
                   {{skins[i * 2 + 1], {0.8f, 0.3f, 0.2f}}}, sampleVector(end, b.step, where),
                   spinKeys(end, b.step, {0.3f, 1.0f, 0.2f}, i ? 2.0f : -2.0f));
     }
 }
 
 // Objects 13 to 20 ring the hall; 21 is the halo and 22 the hero marble on the pedestal.
-void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
-                          const segments::Segment1Cues& cues) {
-    for (int i = 0; i < 8; ++i) {
-        float a = 2 * pi * (i + 0.5f) / 8.0f;
+void hallColonnadeAndHero(SceneBuilder& b, float end, const segments::Segment1Cues& cues) {
+    std::string stone = addTexture(b, columnStone("hall_pillar.jpg", 1.1f, 12.0f, 9));
+    for (int i = 0; i < 8; ++i)
         addObject(b, "obj" + std::to_string(13 + i) + "_pillar", false, fluted(1.1f, 12.0f, 0),
-                  {{stone, {0.9f, 0.9f, 0.85f}}},
-                  still({24.0f * std::sin(a), 0.0f, 24.0f * std::cos(a)}));
-    }
+                  {{stone, {0.9f, 0.9f, 0.85f}}}, still(pillarBase(i)));
     std::string gold = addTexture(
         b, stoneMarble("hall_gold.jpg", 64, {0.95f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 4));
     std::string heroSkin = addTexture(
@@ -127,10 +192,50 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
-    addObject(b, cues.objects.hero.name, true, sphere(1.3f, 32, 16, 0),
+    addObject(b, cues.objects.hero.name, true, sphere(1.3f, 40, 20, 0),
               {{heroSkin, {0.2f, 0.3f, 0.7f}}},
               sampleVector(end, b.step, liftOff(takeOff(cues.moments.thinkFall - 0.8f), 12.0f)),
               spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
+}
+
+// Depth: the polished floor mirrors everything standing on it, each marble on it casts a soft
+// shadow (the hero one on the pedestal, until it takes off), and the pillars and the pedestal
+// shade the floor round their feet. All of it after object 23, so the segment's objects keep
+// their numbers; the floor is masked, so the renderer draws it over the reflections and before
+// the shadows.
+void hallDepth(SceneBuilder& b) {
+    const size_t standing = b.scene.objects.size();
+    for (size_t i = 2; i < standing; ++i) {
+        // Dimmed by the floor over them, the reflections need fewer facets than the hall.
+        ObjectPlan seen = b.scene.objects[i];
+        MeshData coarse;
+        if (i == 2 || (i >= 13 && i <= 20))
+            coarse = i == 2 ? fluted(1.0f, 3.0f, 0, 16) : fluted(1.1f, 12.0f, 0, 16);
+        else if (i >= 3 && i <= 12)
+            coarse = i <= 10 ? sphere(0.8f, 20, 10, 0) : sphere(1.5f, 24, 12, 0);
+        else if (i == 22)
+            coarse = sphere(1.3f, 24, 12, 0);
+        if (!coarse.triangles.empty()) {
+            coarse.materials = seen.mesh.materials;
+            seen.mesh = std::move(coarse);
+        }
+        addReflection(b, seen, 0.0f);
+    }
+    const Ground floor = [](float, float) { return 0.0f; };
+    ShadowCast marble{
+        shadowMaterial(b, "hall_shadow", 0.8f, 0.8f), floor, {-0.5f, 1.0f, 0.65f}, 0.8f * 2.2f};
+    for (int i = 0; i < 8; ++i)
+        addShadow(b, "obj" + std::to_string(3 + i) + "_shadow", marble,
+                  b.scene.objects[static_cast<size_t>(3 + i)].position);
+    ShadowCast hero{marble.material, [](float, float) { return 3.0f; }, {0.0f, 1.0f, 0.0f}, 1.5f};
+    hero.reach = 1.45f; // just off the pedestal (its radius is 1.3) the shadow sinks into the
+    hero.sink = 0.3f;   // capital, which is wider than it
+    addShadow(b, "obj22_shadow", hero, b.scene.objects[22].position);
+    ShadowCast feet{shadowMaterial(b, "hall_contact", 0.7f, 0.6f), floor, {0.0f, 1.0f, 0.0f}, 4.0f};
+    std::vector<V3> columns{{}};
+    for (int i = 0; i < 8; ++i)
+        columns.push_back(pillarBase(i));
+    addContactShade(b, "columns_contact", feet, columns);
 }
 
 void hallEmitters(SceneBuilder& b, float end) {
@@ -252,26 +357,32 @@ ScenePlan buildScene09(const segments::Segment1Cues& cues) {
     startScene(b, cues.stage);
     const float end = cues.stage.threshold + 1.0f;
     b.scene.cameras.push_back(hallCamera(end, b.step));
+    // The floor mirrors the sky too: below the horizon the dome is the sky again.
     std::string sky =
         addTexture(b, skyGradient("hall_sky.jpg", {0.05f, 0.04f, 0.12f}, {0.35f, 0.25f, 0.45f},
-                                  {0.1f, 0.08f, 0.1f}, 1.0f, 3));
-    std::string floor = addTexture(
-        b, marbleTiles("hall_floor.jpg", 256, 4, {0.92f, 0.9f, 0.86f}, {0.22f, 0.2f, 0.26f}, 5));
+                                  {0.07f, 0.05f, 0.14f}, 1.0f, 3));
+    Material floor =
+        maskedMaterial(b,
+                       marbleTiles("hall_floor.jpg", 256, hallFloorTiles, {0.92f, 0.9f, 0.86f},
+                                   {0.22f, 0.2f, 0.26f}, 5),
+                       floorGloss("hall_floor_gloss.jpg", 256, hallFloorTiles), {0.8f, 0.8f, 0.8f});
     std::string stone = addTexture(
         b, stoneMarble("hall_stone.jpg", 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, 9));
     addSkyDome(b, "obj00_sky", sky, 85.0f, b.scene.cameras[0].eye);
-    addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {{floor, {0.8f, 0.8f, 0.8f}}},
-              still({}));
-    addObject(b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0), {{stone, {0.9f, 0.9f, 0.85f}}},
-              still({}));
+    addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {floor}, still({}));
+    addObject(
+        b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0),
+        {{addTexture(b, columnStone("hall_pedestal.jpg", 1.0f, 3.0f, 9)), {0.9f, 0.9f, 0.85f}}},
+        still({}));
     hallMarbles(b, hallSkins(b), end, cues);
-    hallColonnadeAndHero(b, stone, end, cues);
+    hallColonnadeAndHero(b, end, cues);
     // 23: the hall's wall, standing on the floor inside its rim, so the floor's edge is never seen.
     MeshData wall =
         lathe({{38.0f, -0.1f}, {38.0f, 8.5f}, {37.4f, 8.9f}, {37.4f, 9.4f}, {39.0f, 9.4f}}, 64, 0,
               24.0f, 2.0f);
     flip(wall);
     addObject(b, "obj23_wall", false, std::move(wall), {{stone, {0.9f, 0.9f, 0.85f}}}, still({}));
+    hallDepth(b);
     hallEmitters(b, end);
     const auto& o = cues.objects;
     checkObjects(b, {o.twins[0], o.twins[1], o.halo, o.hero});
