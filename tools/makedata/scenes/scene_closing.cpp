@@ -381,25 +381,23 @@ void ileHaze(SceneBuilder& b) {
 }
 
 // A soft shadow on the hill where the giant marble rests: laid on the island's own grid cells,
-// a little above them, so it follows the ground without cutting into it. It is a second material
-// of the island's mesh, drawn after the ground it darkens.
-MeshData ileMarbleShadow(SceneBuilder& b, std::vector<Material>& materials) {
+// a little above them, so it follows the ground without cutting into it. An object of its own:
+// masked, it is drawn after the opaque island and writes no depth. Sunk under the hill until the
+// marble drops, it rises into place as the marble falls onto it.
+void ileMarbleShadow(SceneBuilder& b, float end, float step, const IleClock& clock) {
     const int cells = 6;
     const float half = cells * islandHalf / 40.0f; // the island's cells are 1.6 wide
     const V3 at = marbleRest();
-    std::string black =
-        addTexture(b, paint("ile_shadow.jpg", 64, 64, [](float, float) { return V3{}; }));
-    std::string mask = addTexture(b, paintGrey("ile_shadow_mask.jpg", 64, [](float u, float v) {
-                                      const float r = 2.0f * std::hypot(u - 0.5f, v - 0.5f);
-                                      return 0.75f * (1.0f - smoothstep(0.35f, 1.0f, r));
-                                  }));
-    materials.push_back({black, {}, mask});
     MeshData ground = heightGrid(
         half, half, cells, cells,
-        [=](float x, float z) { return islandHeight(x + at.x, z + at.z) + 0.12f; },
-        static_cast<int>(materials.size()) - 1, 1.0f);
-    transform(ground, Quat{}, {at.x, 0.0f, at.z});
-    return ground;
+        [=](float x, float z) { return islandHeight(x + at.x, z + at.z) + 0.12f; }, 0, 1.0f);
+    const float fall = 2.0f * clock.beat;
+    addObject(b, "giant_marble_shadow", false, std::move(ground),
+              {shadowMaterial(b, "ile_shadow", 0.75f, 0.65f)},
+              sampleVector(end, step, [&](float t) {
+                  const float sunk = 1.0f - smoothstep(clock.lands - fall, clock.lands, t);
+                  return V3{at.x, -4.0f * sunk, at.z};
+              }));
 }
 
 // The sea, the island and the giant marble on its hill.
@@ -422,12 +420,11 @@ void ileLand(SceneBuilder& b, const std::string& sky, float end, const IleClock&
     addSkyDome(b, skyDome, sky, 85.0f, b.scene.cameras[0].eye);
     addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
     ileHaze(b);
-    std::vector<Material> ground = {{land, {0.4f, 0.5f, 0.3f}}};
-    MeshData island = heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f);
-    append(island, ileMarbleShadow(b, ground));
-    addObject(b, "island", true, std::move(island), std::move(ground), still({}));
+    addObject(b, "island", true, heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f),
+              {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
     // Keyed every frame: the landings are sharp.
     const float step = frames(b, 1);
+    ileMarbleShadow(b, end, step, clock);
     addObject(
         b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
         sampleVector(end, step, [&](float t) { return marbleDrop(t, clock.lands, clock.beat); }),
