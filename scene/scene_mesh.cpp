@@ -99,6 +99,7 @@ void takeTextures(Mesh& mesh, const std::vector<Material>& materials) {
         mesh.materialTextures.emplace_back(
             gfx::loadMaskedTexture(colorFile.c_str(), maskFile.c_str()));
         mesh.materialColors.push_back(material.color);
+        mesh.masked = mesh.masked || material.maskName != "NULL";
     }
 }
 

@@ -30,6 +30,9 @@ struct Mesh {
     // objects by.
     Vector3 boundsCentre;
     float boundsRadius = 0.0f;
+    // A material's picture has a mask: the mesh blends over what is behind it, so the renderer
+    // draws it after every opaque object.
+    bool masked = false;
 };
 
 // A mesh's sizes, from its arrays: three corners per triangle, one run per entry of runLengths.

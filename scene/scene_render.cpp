@@ -125,10 +125,12 @@ Vector3 fromEye(Vector3 w, Vector3 eye, float roll) {
     return Vector3{w.x * c - w.y * s, w.x * s + w.y * c, w.z} - eye;
 }
 
-// Every object is opaque and depth-tested, so the order they are drawn in changes no pixel
-// (but where two surfaces lie at exactly the same depth). Nearest first lets the software
-// renderer skip shading the hidden parts of what comes after: objects go by how far from the
-// eye their bounding sphere reaches, so the sky and the floor that hold everything come last.
+// Opaque objects are depth-tested, so the order they are drawn in changes no pixel (but where
+// two surfaces lie at exactly the same depth). Nearest first lets the software renderer skip
+// shading the hidden parts of what comes after: objects go by how far from the eye their
+// bounding sphere reaches, so the sky and the floor that hold everything come last. Masked
+// objects (a translucent floor, shadows on it) blend over what is behind them: they come after
+// all of those, in the scene's own order, and write no depth.
 void drawObjects(Scene& scene, Vector3 eye, float roll, float t) {
     const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
     placedObjects.clear();
@@ -154,16 +156,25 @@ void drawObjects(Scene& scene, Vector3 eye, float roll, float t) {
         placedObjects.push_back(placed);
     }
     std::stable_sort(placedObjects.begin(), placedObjects.end(),
-                     [](const PlacedObject& a, const PlacedObject& b) {
+                     [&](const PlacedObject& a, const PlacedObject& b) {
+                         const bool maskedA = scene.objects[a.index].masked;
+                         const bool maskedB = scene.objects[b.index].masked;
+                         if (maskedA || maskedB)
+                             return maskedA != maskedB ? maskedB : a.index < b.index;
                          return a.holdsEye != b.holdsEye ? b.holdsEye : a.reach < b.reach;
                      });
     for (const PlacedObject& placed : placedObjects) {
+        const Mesh& mesh = scene.objects[placed.index];
+        // Masked objects hide nothing drawn after them: overlapping shadows both darken.
+        if (mesh.masked)
+            glDepthMask(GL_FALSE);
         glPushMatrix();
         glTranslatef(placed.position.x, placed.position.y, placed.position.z);
         glMultMatrixf(placed.rotation.m.data());
-        drawRuns(scene.objects[placed.index], blending);
+        drawRuns(mesh, blending);
         glPopMatrix();
     }
+    glDepthMask(GL_TRUE);
     if (blending)
         glEnable(GL_BLEND);
     leaveTexturingAsInIndexOrder(scene);

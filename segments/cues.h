@@ -118,6 +118,9 @@ struct Segment1Cues {
         CueObject halo;
         CueObject hero;
     } objects;
+    // The dancing marbles swing out from the pedestal and back once every this many of the
+    // song's beats, from its first beat; each reaches its widest on a beat.
+    int beatsPerSway;
 };
 inline constexpr Segment1Cues segment1Cues{
     .stage = {.name = "segment 1",
@@ -135,13 +138,24 @@ inline constexpr Segment1Cues segment1Cues{
     .objects = {.twins = {{{11, "obj11_twin"}, {12, "obj12_twin"}}},
                 .halo = {21, "obj21_halo"},
                 .hero = {22, "obj22_hero"}},
+    .beatsPerSway = 20,
 };
 
 // ---------------------------------------------------------------------------------------------
 // Segment 2: the credits over the planetarium.
 
+// A planet's passes between the camera and the core: the first on this beat of the song
+// (counted from the song's start), then one every `beats` beats.
+struct CuePass {
+    int firstBeat = 0;
+    int beats = 4;
+};
+
 struct Segment2Cues {
     CueStage stage;
+    // Ticks a row until the first credits window: the intro's rows are slower, so a whole
+    // number of them (and of beats) fills the time before it.
+    int introSpeed;
     struct Pictures {
         CuePicture text1, text2, text3, name1, name2, name3, name4, pimpo, transition;
     } pictures;
@@ -150,6 +164,8 @@ struct Segment2Cues {
         std::array<float, 6> creditWindows; // two seconds each
         float transition;                   // the transition picture covers the frame
     } moments;
+    // The planets, from the innermost out.
+    std::array<CuePass, 5> planetPasses;
 };
 inline constexpr Segment2Cues segment2Cues{
     .stage = {.name = "segment 2",
@@ -157,8 +173,9 @@ inline constexpr Segment2Cues segment2Cues{
               .sceneDirectory = "data/scene2.3ds",
               .timeScale = 40.0f,
               .threshold = 21.0f,
-              // The 2 s intro runs at speed 8; every bar after it at speed 6 (3 s a bar).
+              // Every bar after the intro lasts 3 s: one a credits window.
               .tempo = {.speed = 6, .bpm = 80, .rowsPerBeat = 4}},
+    .introSpeed = 8,
     .pictures = {.text1 = {"data/text1.jpg", "data/text1-mask.jpg"},
                  .text2 = {"data/text2.jpg", "data/text2-mask.jpg"},
                  .text3 = {"data/text3.jpg", "data/text3-mask.jpg"},
@@ -169,7 +186,27 @@ inline constexpr Segment2Cues segment2Cues{
                  .pimpo = {"data/pimpo.jpg", "data/pimpo-mask.jpg"},
                  .transition = {"data/transition2.jpg"}},
     .moments = {.thinkGone = 1.0f, .creditWindows = {2, 5, 8, 11, 14, 17}, .transition = 20.0f},
+    // The innermost crosses the core on every window's downbeat and on the hit; the outer ones
+    // sweep past the camera a beat after a window closes, so no gap between captions stands
+    // still.
+    .planetPasses = {{{2, 4}, {17, 12}, {13, 16}, {9, 12}, {5, 20}}},
 };
+
+// Segment 2's song in its two tempos: the intro's, and the beat's start in seconds from the
+// song's start.
+constexpr Tempo segment2IntroTempo(const Segment2Cues& cues) {
+    return {cues.introSpeed, cues.stage.tempo.bpm, cues.stage.tempo.rowsPerBeat};
+}
+constexpr int segment2IntroRows(const Segment2Cues& cues) {
+    return rowAtSeconds(cues.moments.creditWindows[0], segment2IntroTempo(cues));
+}
+constexpr double segment2SecondsAtBeat(const Segment2Cues& cues, int beat) {
+    const Tempo intro = segment2IntroTempo(cues);
+    const int row = beat * intro.rowsPerBeat, introRows = segment2IntroRows(cues);
+    if (row <= introRows)
+        return secondsAtRow(row, intro);
+    return secondsAtRow(introRows, intro) + secondsAtRow(row - introRows, cues.stage.tempo);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Segment 3: the tunnel and the greetings.
@@ -347,10 +384,15 @@ struct Segment7Cues {
         CuePicture greets1, greets2, ring;
     } pictures;
     struct Moments {
-        float sceneStart; // the scene's own clock starts; the iris opens
-        float irisOpen;   // ... and is open
-        float irisClose;  // the iris closes until the hand-over
+        float sceneStart;  // the scene's own clock starts; the iris opens
+        float irisOpen;    // ... and is open
+        float irisClose;   // the iris closes until the hand-over; the song's last chord
+        float marbleLands; // the giant marble drops onto the hill (it bounces once, a beat on)
+        float finale;      // the band's last phrase (IV, V) leads to the last chord
+        // The camera's marks, from the scene's start to its rest as the iris closes.
+        std::array<float, 6> cameraMarks;
     } moments;
+    int beatsPerFlash; // the lighthouse flashes on every this many beats while the iris is open
 };
 inline constexpr Segment7Cues segment7Cues{
     .stage = {.name = "segment 7",
@@ -362,7 +404,13 @@ inline constexpr Segment7Cues segment7Cues{
     .pictures = {.greets1 = {"data/greets_1_mask.jpg"},
                  .greets2 = {"data/greets_2_mask.jpg"},
                  .ring = {"data/rond.jpg", "data/rond_m.jpg"}},
-    .moments = {.sceneStart = 10.0f, .irisOpen = 15.0f, .irisClose = 37.0f},
+    .moments = {.sceneStart = 10.0f,
+                .irisOpen = 15.0f,
+                .irisClose = 37.0f,
+                .marbleLands = 18.0f,
+                .finale = 34.0f,
+                .cameraMarks = {10, 16, 22, 28, 33, 37}},
+    .beatsPerFlash = 4,
 };
 
 // ---------------------------------------------------------------------------------------------

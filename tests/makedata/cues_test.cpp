@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,33 @@ TEST(CueSheets, TheTwinsLeaveBeforeTheSceneChangeWhereverItIs) {
     }
 }
 
+// The hall's dancing marbles reach their widest from the pedestal on beats of song 1, for the
+// sheet's sway and for another: each widest key lies within half a key step of a beat.
+TEST(CueSheets, TheHallsMarblesSwayOutOnBeats) {
+    segments::Segment1Cues longer = segments::segment1Cues;
+    longer.beatsPerSway = 32;
+    for (const segments::Segment1Cues& cues : {segments::segment1Cues, longer}) {
+        SCOPED_TRACE(cues.beatsPerSway);
+        const sg::ScenePlan scene = sg::buildScene09(cues);
+        const double beat = segments::beatSeconds(cues.stage.tempo);
+        int widest = 0;
+        for (int i = 3; i <= 10; ++i) {
+            const auto& keys = scene.objects[static_cast<size_t>(i)].position;
+            auto radius = [&](size_t k) { return std::hypot(keys[k].value.x, keys[k].value.z); };
+            for (size_t k = 1; k + 1 < keys.size(); ++k) {
+                if (radius(k) <= radius(k - 1) || radius(k) < radius(k + 1))
+                    continue;
+                ++widest;
+                const double t = keys[k].seconds;
+                const double offBeat = std::abs(t - std::round(t / beat) * beat);
+                EXPECT_LE(offBeat, 0.5 * (keys[k].seconds - keys[k - 1].seconds) + 1e-3)
+                    << scene.objects[static_cast<size_t>(i)].name << " widest at " << t << " s";
+            }
+        }
+        EXPECT_GE(widest, 8);
+    }
+}
+
 // Every object a sheet names is the scene's object at that index; a sheet that points at
 // another object is refused before anything is written.
 TEST(CueSheets, NamedObjectsAreTheScenesObjectsAtTheirIndex) {
@@ -171,6 +199,150 @@ TEST(CueSheets, TheCradlesKnocksLandOnSongSixsBeats) {
     }
     // One knock every two beats of 0.417 s, from the first to the segment's end.
     EXPECT_GE(knocks, 15);
+}
+
+// The starts of a song's beats in seconds, walking its rows through the orders with the speed
+// and BPM its cells set (a pattern loop replays rows of the same length, so it is walked once).
+std::vector<double> beatStarts(const xm::Song& song, int rowsPerBeat) {
+    std::vector<double> beats;
+    int speed = song.speed, bpm = song.bpm, row = 0;
+    double at = 0.0;
+    for (uint8_t index : song.orders) {
+        const xm::Pattern& p = song.patterns[index];
+        for (int r = 0; r < p.rows; ++r, ++row) {
+            for (int ch = 0; ch < p.channels; ++ch) {
+                const xm::Cell& c = xm::at(p, r, ch);
+                if (c.effect == 0x0F && c.param != 0)
+                    (c.param < 0x20 ? speed : bpm) = c.param;
+            }
+            if (row % rowsPerBeat == 0)
+                beats.push_back(at);
+            at += speed * 2.5 / bpm;
+        }
+    }
+    return beats;
+}
+
+// Segment 2's planets against song 2: every time a planet crosses between the camera and the
+// core (its bearing meets the camera's, from the scene's tracks) lies within 10 ms of one of the
+// song's beats, the intro's slower beats included; and every gap between two credits windows
+// holds such a pass, so no gap stands still.
+TEST(CueSheets, ThePlanetsPassTheCoreOnSongTwosBeats) {
+    const auto& cues = segments::segment2Cues;
+    const sg::ScenePlan scene = sg::buildScene2(cues);
+    const songs::Piece piece = songs::song2(cues);
+    const std::vector<double> beats = beatStarts(piece.song, cues.stage.tempo.rowsPerBeat);
+    ASSERT_GT(beats.back(), cues.stage.threshold);
+    const std::vector<sg::VectorKey>& eye = scene.cameras.at(0).eye;
+    std::vector<float> passes;
+    for (const sg::ObjectPlan& o : scene.objects) {
+        if (o.name.rfind("planet", 0) != 0)
+            continue;
+        ASSERT_EQ(o.position.size(), eye.size()) << o.name;
+        auto offBearing = [&](size_t k) {
+            const sg::V3 p = o.position[k].value, e = eye[k].value;
+            return std::remainder(std::atan2(p.x, p.z) - std::atan2(e.x, e.z),
+                                  2.0 * std::numbers::pi);
+        };
+        int count = 0;
+        for (size_t k = 1; k < eye.size(); ++k) {
+            const double a = offBearing(k - 1), b = offBearing(k);
+            // A sign change near the camera's side, not the wrap round behind the core.
+            if ((a < 0) == (b < 0) || std::abs(a - b) > 1.0)
+                continue;
+            const float t0 = eye[k - 1].seconds, t1 = eye[k].seconds;
+            const float t = static_cast<float>(t0 + (t1 - t0) * a / (a - b));
+            if (t > cues.stage.threshold)
+                continue;
+            ++count;
+            passes.push_back(t);
+            double nearest = 1e9;
+            for (double beat : beats)
+                nearest = std::min(nearest, std::abs(beat - t));
+            EXPECT_LT(nearest, 0.010) << o.name << " passes at " << t << " s";
+        }
+        EXPECT_GE(count, 1) << o.name;
+    }
+    const auto& w = cues.moments.creditWindows;
+    for (size_t i = 0; i + 1 < w.size(); ++i)
+        EXPECT_TRUE(std::any_of(passes.begin(), passes.end(),
+                                [&](float t) { return t > w[i] + 2.0f && t < w[i + 1]; }))
+            << "nothing passes between " << w[i] + 2.0f << " and " << w[i + 1] << " s";
+}
+
+// Seconds from `t` to the nearest beat of a tempo, beats counted from 0.
+double offBeat(double t, segments::Tempo tempo) {
+    const double beat = segments::beatSeconds(tempo);
+    return std::abs(t - beat * std::round(t / beat));
+}
+
+// Segment 7's island against song 7, from the scene's tracks (scene time starts into the
+// segment): the giant marble touches the hill only on beats, the first time on its moment, where
+// the song strikes a crash; the lighthouse's flashes peak on beats; the camera passes its marks
+// on beats and comes to rest on the beat where the iris starts closing, where the last chord
+// falls. The same with the landing moved a bar later.
+TEST(CueSheets, TheIslandsEventsLandOnSongSevensBeats) {
+    segments::Segment7Cues moved = segments::segment7Cues;
+    moved.moments.marbleLands += 2.0f;
+    for (const segments::Segment7Cues& cues : {segments::segment7Cues, moved}) {
+        SCOPED_TRACE(cues.moments.marbleLands);
+        const segments::Tempo tempo = cues.stage.tempo;
+        const float start = cues.moments.sceneStart;
+        const sg::ScenePlan scene = sg::buildIle(cues);
+
+        std::vector<float> landings;
+        for (const sg::ObjectPlan& o : scene.objects) {
+            if (o.name != "giant_marble")
+                continue;
+            float rest = 1e9f;
+            for (const sg::VectorKey& k : o.position)
+                rest = std::min(rest, k.value.y);
+            for (size_t i = 1; i < o.position.size(); ++i)
+                if (o.position[i].value.y < rest + 1e-3f && o.position[i - 1].value.y > rest + 0.1f)
+                    landings.push_back(o.position[i].seconds + start);
+        }
+        ASSERT_EQ(landings.size(), 2u);
+        EXPECT_NEAR(landings[0], cues.moments.marbleLands, 0.010);
+        for (float t : landings)
+            EXPECT_LT(offBeat(t, tempo), 0.010) << "the marble lands at " << t << " s";
+
+        int flashes = 0;
+        for (const sg::EmitterPlan& e : scene.emitters) {
+            if (e.name != "lighthouse_beam")
+                continue;
+            auto brightness = [&](size_t i) { return e.color[i].value.x; };
+            for (size_t i = 1; i + 1 < e.color.size(); ++i)
+                if (brightness(i) > 0.5f && brightness(i) > brightness(i - 1) &&
+                    brightness(i) >= brightness(i + 1)) {
+                    ++flashes;
+                    const double t = e.color[i].seconds + start;
+                    EXPECT_LT(offBeat(t, tempo), 0.010) << "a flash at " << t << " s";
+                }
+        }
+        EXPECT_GE(flashes, 8);
+
+        const std::vector<sg::VectorKey>& eye = scene.cameras.at(0).eye;
+        float still = 0.0f;
+        for (size_t i = 1; i < eye.size(); ++i)
+            if (sg::length(eye[i].value - eye[i - 1].value) > 1e-3f)
+                still = eye[i].seconds + start;
+        EXPECT_NEAR(still, cues.moments.irisClose, 0.11);
+        // The camera's marks, the last phrase and the last chord: all on beats.
+        for (float mark : cues.moments.cameraMarks)
+            EXPECT_LT(offBeat(mark, tempo), 1e-6) << "a camera mark at " << mark << " s";
+        for (float moment : {cues.moments.finale, cues.moments.irisClose})
+            EXPECT_LT(offBeat(moment, tempo), 1e-6) << moment << " s";
+
+        const songs::Piece piece = songs::song7(cues);
+        const songs::Cue* cue = cueFor(piece, cues.moments.marbleLands);
+        ASSERT_NE(cue, nullptr);
+        const xm::Pattern& p =
+            piece.song.patterns[piece.song.orders[static_cast<size_t>(cue->order)]];
+        bool crash = false;
+        for (int ch = 0; ch < p.channels; ++ch)
+            crash = crash || xm::at(p, cue->row, ch).note == compose::bank::crashKey;
+        EXPECT_TRUE(crash);
+    }
 }
 
 } // namespace

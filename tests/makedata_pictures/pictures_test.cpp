@@ -204,6 +204,53 @@ TEST_F(Pictures, CreditsKeepClearOfTheScreensEdges) {
     }
 }
 
+// The greetings flashed over the tunnel, each half picture on its 1.2-square quad and shaken by
+// the frame's jitter (up to 0.0164 left and 0.0109 down): their letters, the near-white texels,
+// keep a twentieth of the frame (0.1 on screen) from its edges wherever the shake puts them.
+TEST_F(Pictures, GreetingsKeepClearOfTheScreensEdges) {
+    ASSERT_TRUE(made);
+    struct Row {
+        const char* file;
+        double x, y, v0, dv;
+    };
+    const Row rows[] = {
+        {"greetz6_m.jpg", -1, -1, 0.5, 0.5},     {"greetz_m.jpg", -0.1, 0, 0, 0.5},
+        {"greetz_m.jpg", -0.2, -0.3, 0.5, 0.5},  {"greetz5_m.jpg", -0.8, -0.4, 0, 0.5},
+        {"greetz1_m.jpg", 0, -1, 0, 0.5},        {"greetz1_m.jpg", -0.8, 0.2, 0.5, 0.5},
+        {"greetz2_m.jpg", -1, -1, 0, 0.5},       {"greetz5_m.jpg", 0.1, -0.3, 0.5, 0.5},
+        {"greetz2_m.jpg", -0.3, -0.4, 0.5, 0.5}, {"greetz3_m.jpg", -1, -0.4, 0, 0.5},
+        {"greetz3_m.jpg", -1, -1, 0.5, 0.5},     {"thanks.jpg", -0.6, -0.1, 0, 1},
+        {"greetz6_m.jpg", -0.6, -1, 0, 0.5},
+    };
+    for (const Row& row : rows) {
+        Decoded d = load(row.file);
+        ASSERT_TRUE(d.ok) << row.file;
+        double left = 1, right = -1, bottom = 1, top = -1;
+        for (int r = 0; r < d.h; ++r) {
+            const double v = 1 - (r + 0.5) / d.h;
+            if (v < row.v0 || v > row.v0 + row.dv)
+                continue;
+            const double y = row.y + (v - row.v0) / row.dv * 1.2;
+            for (int c = 0; c < d.w; ++c) {
+                const uint8_t* p = &d.rgb[(size_t(r) * size_t(d.w) + size_t(c)) * 3];
+                const double x = row.x + (c + 0.5) / d.w * 1.2;
+                if (std::min({p[0], p[1], p[2]}) < 204 || std::abs(x) > 1 || std::abs(y) > 1)
+                    continue;
+                left = std::min(left, x - 0.0164);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y - 0.0109);
+                top = std::max(top, y);
+            }
+        }
+        SCOPED_TRACE(std::string(row.file) + " at v " + std::to_string(row.v0));
+        ASSERT_LT(left, right) << "no lettering";
+        EXPECT_GE(left, -0.9);
+        EXPECT_LE(right, 0.9);
+        EXPECT_GE(bottom, -0.9);
+        EXPECT_LE(top, 0.9);
+    }
+}
+
 // Screen row (0 at the top of a 480-row frame) of the highest lettering a quad shows: texels
 // whose coverage is over half, in texture rows v0 … v0 + dv on a quad from y to y + h.
 double topInkRow(const Decoded& d, double y, double h, double v0, double dv) {
@@ -240,11 +287,11 @@ TEST_F(Pictures, FightersNamesKeepClearOfTheTopOnOneLine) {
 }
 
 // The tunnel's rings are orange and these pictures are added over them: the greetings' light
-// is cool or white, not another orange.
+// is cool or white, not another orange; so is the thanks that closes them.
 TEST_F(Pictures, TunnelGreetingsAddNoWarmLight) {
     ASSERT_TRUE(made);
     for (const char* file : {"greetz_m.jpg", "greetz1_m.jpg", "greetz2_m.jpg", "greetz3_m.jpg",
-                             "greetz5_m.jpg", "greetz6_m.jpg"}) {
+                             "greetz5_m.jpg", "greetz6_m.jpg", "thanks.jpg"}) {
         Decoded d = load(file);
         ASSERT_TRUE(d.ok) << file;
         double warm = 0, light = 0;

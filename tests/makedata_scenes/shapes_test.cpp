@@ -1,6 +1,6 @@
 // The show's scenes as built, before they are written: the tunnel's pieces meet without a step,
-// sphere skins are plain where a sphere's pole squeezes them, and the cradle hangs and swings the
-// way a real one does.
+// sphere skins are plain where a sphere's pole squeezes them, the cradle hangs and swings the
+// way a real one does, and the kit's reflections and shadows land where they should.
 #include "scenes.h"
 
 #include <gtest/gtest.h>
@@ -174,3 +174,93 @@ TEST(ShowScenes, CradleMarblesTouchAndSwingBetweenThePosts) {
 }
 
 } // namespace
+
+namespace {
+
+sg::V3 apply(sg::Quat q, sg::V3 v) {
+    return sg::quatRotate(q, v);
+}
+
+// A mesh corner where the object puts it at key k.
+sg::V3 placed(const sg::ObjectPlan& o, size_t k, int corner) {
+    const sg::Quat turn =
+        sg::quatMul(o.rotation[k].orientation, sg::quatConj(o.rotation.front().orientation));
+    return o.position[k].value + apply(turn, o.mesh.vertices[static_cast<size_t>(corner)]);
+}
+
+} // namespace
+
+// A reflection in the floor y = h puts every corner of the object, at every key, at its mirror
+// image, and keeps its faces facing out (their winding seen from the mirror side is the same).
+TEST(SceneKit, AReflectionIsTheMirrorImageAtEveryKey) {
+    sg::SceneBuilder b;
+    sg::ObjectPlan o;
+    o.name = "thing";
+    o.mesh = sg::box({0.5f, 1.0f, 0.25f}, 0, 1.0f);
+    o.position = {{0.0f, {1.0f, 2.0f, 3.0f}}, {1.0f, {2.0f, 3.0f, -1.0f}}};
+    o.rotation = {{0.0f, sg::quatAxisAngle({0.3f, 1.0f, 0.2f}, 0.4f)},
+                  {1.0f, sg::quatAxisAngle({1.0f, 0.5f, -0.2f}, 1.3f)}};
+    const float h = 0.5f;
+    sg::addReflection(b, o, h);
+    ASSERT_EQ(b.scene.objects.size(), 1u);
+    const sg::ObjectPlan& m = b.scene.objects[0];
+    for (size_t k = 0; k < 2; ++k)
+        for (int c = 0; c < static_cast<int>(o.mesh.vertices.size()); ++c) {
+            const sg::V3 p = placed(o, k, c), q = placed(m, k, c);
+            EXPECT_NEAR(q.x, p.x, 1e-4f);
+            EXPECT_NEAR(q.y, 2.0f * h - p.y, 1e-4f);
+            EXPECT_NEAR(q.z, p.z, 1e-4f);
+        }
+    // Outward normals mirror too: a face of the box pointing up is one pointing down.
+    for (size_t t = 0; t < o.mesh.triangles.size(); ++t) {
+        auto normal = [](const sg::ObjectPlan& x, size_t i) {
+            const auto& v = x.mesh.triangles[i].v;
+            const sg::V3 a = x.mesh.vertices[static_cast<size_t>(v[0])];
+            return sg::cross(x.mesh.vertices[static_cast<size_t>(v[1])] - a,
+                             x.mesh.vertices[static_cast<size_t>(v[2])] - a);
+        };
+        const sg::V3 n = normal(o, t), r = normal(m, t);
+        EXPECT_NEAR(r.y, -n.y, 1e-5f);
+        EXPECT_NEAR(r.x, n.x, 1e-5f);
+    }
+}
+
+// A shadow lies on the ground under the marble (along the light), tilted with the ground, and
+// sinks under it once the marble is past its reach, or has fallen through it.
+TEST(SceneKit, AShadowLiesOnTheGroundUnderItsMarbleUntilTheMarbleLeaves) {
+    sg::SceneBuilder b;
+    sg::ShadowCast cast{sg::Material{"s", {}, "m"},
+                        [](float x, float) { return 0.5f * x; },
+                        {0.0f, 1.0f, 0.0f},
+                        1.0f};
+    cast.reach = 2.0f;
+    cast.sink = 1.0f;
+    struct Case {
+        sg::V3 centre;
+        bool onGround;
+    } cases[] = {{{0.0f, 1.0f, 0.0f}, true},
+                 {{2.0f, 2.5f, 1.0f}, true},
+                 {{2.0f, 6.0f, 1.0f}, false},
+                 {{0.0f, -3.0f, 0.0f}, false}};
+    std::vector<sg::VectorKey> centres;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        centres.push_back({static_cast<float>(i), cases[i].centre});
+    sg::addShadow(b, "shadow", cast, centres);
+    const sg::ObjectPlan& s = b.scene.objects.at(0);
+    ASSERT_EQ(s.position.size(), std::size(cases));
+    ASSERT_EQ(s.rotation.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const sg::V3 at = s.position[i].value;
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(at.x, cases[i].centre.x, 0.05f);
+        EXPECT_NEAR(at.z, cases[i].centre.z, 1e-4f);
+        const float ground = 0.5f * at.x;
+        if (cases[i].onGround)
+            EXPECT_NEAR(at.y, ground + cast.lift, 0.02f);
+        else
+            EXPECT_LT(at.y, ground - 0.5f);
+        // Laid along the slope: the square's up is the ground's normal.
+        const sg::V3 up = apply(s.rotation[i].orientation, {0.0f, 1.0f, 0.0f});
+        EXPECT_NEAR(up.x / up.y, -0.5f, 1e-3f);
+    }
+}

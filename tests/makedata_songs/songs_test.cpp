@@ -122,7 +122,8 @@ TEST_F(Songs, EnginePlaysEachSegmentUnclippedWithoutGaps) {
 // channels correlate at most 0.9 (the parts sit apart), and the mono sum is at most 3 dB
 // quieter than the stereo mix (nothing cancels out on one speaker). Every song but the show's
 // last one sounds up to its cut: no stretch under -50 dBFS longer than 10 ms in its last half
-// second, where the next segment's picture arrives.
+// second, where the next segment's picture arrives; the last one is silent in its last tenth of
+// a second, as the show ends.
 TEST_F(Songs, EachSegmentSoundsWideHoldsInMonoAndCarriesToItsCut) {
     const std::vector<songs::Piece> pieces = songs::all();
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -148,9 +149,15 @@ TEST_F(Songs, EachSegmentSoundsWideHoldsInMonoAndCarriesToItsCut) {
             (lr - l * r / n) / std::sqrt((ll - l * l / n) * (rr - r * r / n));
         EXPECT_LE(correlation, 0.9);
         EXPECT_LE(10 * std::log10((ll + rr) / 2 / mono), 3.0);
-        if (i + 1 == pieces.size())
-            continue;
         const double floor = 32768 * std::pow(10.0, -50 / 20.0);
+        if (i + 1 == pieces.size()) {
+            // The show's last song has died away before the show's last frames.
+            int loudest = 0;
+            for (size_t s = 2 * (frames - 44100 / 10); s < pcm.size(); ++s)
+                loudest = std::max(loudest, std::abs(static_cast<int>(pcm[s])));
+            EXPECT_LT(loudest, floor) << "still sounding at the show's end";
+            continue;
+        }
         size_t run = 0, longest = 0;
         for (size_t f = frames - 44100 / 2; f < frames; ++f) {
             const bool quiet = std::abs(pcm[2 * f]) < floor && std::abs(pcm[2 * f + 1]) < floor;
@@ -159,6 +166,26 @@ TEST_F(Songs, EachSegmentSoundsWideHoldsInMonoAndCarriesToItsCut) {
         }
         EXPECT_LE(static_cast<double>(longest) / 44100, 0.010) << "silent before the cut";
     }
+}
+
+// The closing card of the credits arrives on an accent: the song's hit at that moment is at
+// least 3 dB louder over its first 150 ms than the quarter second before it.
+TEST_F(Songs, TheCreditsClosingCardArrivesOnAnAccent) {
+    const songs::Piece piece = songs::song2();
+    Song* song = load(piece);
+    ASSERT_NE(song, nullptr);
+    const double at = segments::segment2Cues.moments.transition;
+    const std::vector<int16_t> pcm = songtest::render(song, at + 0.5);
+    songFree(song);
+    auto level = [&](double from, double to) {
+        double sum = 0;
+        const auto a = static_cast<size_t>(from * 44100) * 2,
+                   b = static_cast<size_t>(to * 44100) * 2;
+        for (size_t i = a; i < b; ++i)
+            sum += static_cast<double>(pcm[i]) * pcm[i];
+        return 10 * std::log10(sum / static_cast<double>(b - a));
+    };
+    EXPECT_GT(level(at, at + 0.15) - level(at - 0.25, at), 3.0);
 }
 
 } // namespace

@@ -33,14 +33,16 @@ struct SceneDir {
         writeFile(dir / (name + ".roll.track"), trackBytes({{0, 0}}));
         cameras += (dir / name) + "\n";
     }
-    // A white triangle around (x, y) in scene units, clockwise seen from +Z.
-    void object(const std::string& name, float x, float y) {
+    // A triangle around (x, y) in scene units, clockwise seen from +Z, white unless `material`
+    // (a material entry) says otherwise.
+    void object(const std::string& name, float x, float y,
+                const std::string& material = "none NULL 1 1 1") {
         char text[512];
         std::snprintf(text, sizeof text,
-                      "object\n3 1 1\nnone NULL 1 1 1\n%g %g 0\n%g %g 0\n%g %g 0\n"
+                      "object\n3 1 1\n%s\n%g %g 0\n%g %g 0\n%g %g 0\n"
                       "0 1 2 0 0 0 1 1 0 0\n",
-                      x * 100 - 30, y * 100 - 30, x * 100 - 30, y * 100 + 30, x * 100 + 30,
-                      y * 100 - 30);
+                      material.c_str(), x * 100 - 30, y * 100 - 30, x * 100 - 30, y * 100 + 30,
+                      x * 100 + 30, y * 100 - 30);
         writeFile(dir / (name + ".definition"), text);
         objects += (dir / name) + " 0\n";
         ++objectCount;
@@ -205,6 +207,34 @@ TEST(RenderScene, StateLeftForTheOverlays) {
         destroyScene(scene);
         if (texture)
             glDeleteTextures(1, &texture);
+    }
+}
+
+// Two triangles in the same place: at equal depth an opaque one drawn first keeps the pixels. A
+// masked object blends over what is behind it, so it comes after every opaque one; masked
+// objects follow the scene's order among themselves and write no depth, so the later one is
+// drawn over the earlier.
+TEST(RenderScene, MaskedObjectsComeAfterOpaqueOnesInSceneOrder) {
+    const std::string red = "none NULL 1 0 0", green = "none NULL 0 1 0";
+    const std::string maskedRed = "none mask 1 0 0", maskedGreen = "none mask 0 1 0";
+    struct Case {
+        std::string first, second;
+        bool redShows;
+    } cases[] = {{red, green, true},
+                 {maskedRed, green, false},
+                 {red, maskedGreen, true},
+                 {maskedRed, maskedGreen, false},
+                 {maskedGreen, maskedRed, true}};
+    for (const Case& c : cases) {
+        resetShowState();
+        SceneDir dir;
+        dir.object("a", 0.0f, 1.0f, c.first);
+        dir.object("b", 0.0f, 1.0f, c.second);
+        Scene scene;
+        dir.load(scene);
+        renderScene(scene, 0.0f);
+        EXPECT_EQ(litPixels(readRed(), 0, kHeight) > 0, c.redShows) << c.first << " / " << c.second;
+        destroyScene(scene);
     }
 }
 

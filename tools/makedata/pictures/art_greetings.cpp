@@ -93,9 +93,11 @@ void makeThanks(Studio& st) {
     // The quad runs 0.1 past the top of the screen, and the last greeting shares its lower part.
     Image d = designCanvas(1.2f, 1.2f, {0, 0, 0, 1});
     float w = float(d.w), h = float(d.h), cy = h * 0.36f;
-    addStarburst(d, w / 2, cy, w * 0.42f, 18, {0.8f, 0.5f, 0.1f}, 10, 77);
-    imageAddGlow(d, w / 2, cy, w * 0.4f, {0.25f, 0.12f, 0.05f}, 1.5f);
-    TextStyle big = styleNeon({1.0f, 0.85f, 0.4f}, {1.0f, 0.45f, 0.05f});
+    // Cool light and near-white letters, as the greetings: it shows over the amber stretch of
+    // the tunnel, where warm letters would sink into the stripes and hoops.
+    addStarburst(d, w / 2, cy, w * 0.42f, 18, {0.2f, 0.5f, 0.9f}, 10, 77);
+    imageAddGlow(d, w / 2, cy, w * 0.4f, {0.05f, 0.12f, 0.3f}, 1.5f);
+    TextStyle big = styleNeon({1.0f, 0.97f, 0.9f}, {0.3f, 0.6f, 1.0f});
     big.tracking = 0.06f;
     textDrawBox(d, st.fonts, big, "THANKS", {w * 0.1f, h * 0.2f, w * 0.8f, h * 0.26f});
     TextStyle script = styleNeon({0.9f, 0.95f, 1.0f}, {0.3f, 0.5f, 1.0f}, FontId::Script);
@@ -112,13 +114,16 @@ struct PageEntry {
     const char* line;
 };
 
-// An opaque page that scrolls up over black. The two pages follow each other with a gap, so
-// they are lettered straight on black: nothing marks where one page ends and the next begins.
+// An opaque page that scrolls up over black. The segment's two page quads leave a tenth of a
+// page between them, so the lettering runs from each page's very top to its very bottom and the
+// entries follow each other across the join nearly as they do on a page. Lettered straight on
+// black: nothing marks where one page ends and the next begins.
 Image greetPage(Studio& st, const char* title, const char* titleLine,
                 const std::vector<PageEntry>& entries, bool finale) {
     Image d = designCanvas(1.4f, 2.0f, {0, 0, 0, 1});
     float w = float(d.w), h = float(d.h);
-    float y = h * 0.03f;
+    const float edge = h * 0.012f; // room for the letters' glow at the page's top and bottom
+    float y = edge;
     auto gem = [&](float gy) {
         imageAddGlow(d, w / 2, gy, 40, {0.3f, 0.5f, 1.0f}, 2);
         imageAddGlow(d, w / 2, gy, 10, {1, 1, 1}, 1);
@@ -132,7 +137,11 @@ Image greetPage(Studio& st, const char* title, const char* titleLine,
         y += h * 0.22f;
         gem(y - h * 0.01f);
     }
-    float slot = (h * (finale ? 0.66f : 0.95f) - y) / float(entries.size());
+    // Slots from the first head's top to the last line's foot (a slot's head starts 0.08 into
+    // it, its line ends 0.82 into it).
+    const float foot = finale ? h * 0.66f : h - edge;
+    const float slot = (foot - y) / (float(entries.size()) - 1 + 0.82f - 0.08f);
+    y -= slot * 0.08f;
     TextStyle head = styleChrome();
     TextStyle line = styleChrome(FontId::Bookman);
     line.top = {0.95f, 0.9f, 0.8f};

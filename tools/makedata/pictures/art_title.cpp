@@ -163,7 +163,7 @@ void makeTransition(Studio& st) {
     imageClamp(d);
     // A dark band across the middle carries the lettering.
     for (int y = 0; y < d.h; ++y) {
-        float k = 1 - 0.8f * std::exp(-std::pow((float(y) + 0.5f - h * 0.5f) / (h * 0.13f), 2.0f));
+        float k = 1 - 0.8f * std::exp(-std::pow((float(y) + 0.5f - h * 0.47f) / (h * 0.16f), 2.0f));
         for (int x = 0; x < d.w; ++x) {
             Pixel& p = at(d, x, y);
             p.r *= k;
@@ -179,7 +179,7 @@ void makeTransition(Studio& st) {
     script.glow = 0.2f;
     script.glowStrength = 2.2f;
     textDrawBox(d, st.fonts, script, "into the tunnel for the",
-                {w * 0.2f, h * 0.325f, w * 0.6f, h * 0.12f});
+                {w * 0.14f, h * 0.28f, w * 0.72f, h * 0.16f});
     TextStyle big = styleGold();
     big.tracking = 0.08f;
     textDrawBox(d, st.fonts, big, "GREETINGS", {w * 0.12f, h * 0.44f, w * 0.76f, h * 0.17f});

@@ -1,6 +1,7 @@
 // The marble cradle (segment 6) and the island (segment 7).
 #include "scenes.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace scenegen {
@@ -40,7 +41,7 @@ void cradleFrame(SceneBuilder& b, const std::string& steel) {
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sz = -1; sz <= 1; sz += 2) {
             MeshData post =
-                lathe({{0.0f, 0.0f}, {postRadius, 0.0f}, {postRadius, barY}, {0.0f, barY}}, 8, 0);
+                lathe({{0.0f, 0.0f}, {postRadius, 0.0f}, {postRadius, barY}, {0.0f, barY}}, 16, 0);
             transform(post, Quat{}, {postX * sx, 0.3f, 1.1f * sz});
             append(frame, post);
         }
@@ -62,7 +63,7 @@ void cradleLooseMarbles(SceneBuilder& b, const std::string& skin, float end) {
             float x = -7.0f + 0.9f * i + (0.55f + 0.12f * i) * t;
             return V3{x, r, 2.6f + 0.9f * i + 0.3f * std::sin(0.4f * t + i)};
         };
-        addObject(b, "loose" + std::to_string(i), true, sphere(r, 20, 10, 0),
+        addObject(b, "loose" + std::to_string(i), true, sphere(r, 24, 12, 0),
                   {{i == 1 ? skin : loose, {0.7f, 0.1f, 0.1f}}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, r, where));
     }
@@ -91,7 +92,7 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
         float x = (i - 2) * 2.0f * ball;
         V3 pivot{x, barY + 0.3f, 0.0f};
         // Two threads in a V from the bars down to the marble, like a real cradle.
-        MeshData pendulum = sphere(ball, 24, 12, 0);
+        MeshData pendulum = sphere(ball, 32, 16, 0);
         transform(pendulum, Quat{}, {0.0f, -threadLength, 0.0f});
         for (int sz = -1; sz <= 1; sz += 2) {
             V3 top{0.0f, 0.0f, 1.1f * sz}, bottom{0.0f, -threadLength + ball * 0.8f, 0.0f};
@@ -106,6 +107,44 @@ void cradlePendulums(SceneBuilder& b, const std::string& skin, const std::string
                       return quatAxisAngle({0, 0, 1}, cradleSwing(i, t, period));
                   }));
     }
+}
+
+// Where pendulum i's marble is at t.
+V3 pendulumCentre(int i, float t, float period) {
+    V3 pivot{(i - 2) * 2.0f * ball, barY + 0.3f, 0.0f};
+    return pivot + quatRotate(quatAxisAngle({0, 0, 1}, cradleSwing(i, t, period)),
+                              {0.0f, -threadLength, 0.0f});
+}
+
+// The hanging marbles' shadows on the plinth (light from nearly overhead, so they stay on it),
+// the loose marbles' on the table and the posts' feet. After the scene's other objects.
+void cradleShadows(SceneBuilder& b, float end, float period) {
+    constexpr float plinthTop = 0.3f;
+    ShadowCast hanging{shadowMaterial(b, "cradle_shadow", 0.6f, 0.9f),
+                       [](float, float) { return plinthTop; },
+                       {-0.2f, 1.0f, 0.15f},
+                       ball * 1.8f};
+    for (int i = 0; i < 5; ++i)
+        addShadow(
+            b, "pendulum" + std::to_string(i) + "_shadow", hanging,
+            sampleVector(end, frames(b, 1), [=](float t) { return pendulumCentre(i, t, period); }));
+    const Ground table = [](float, float) { return 0.0f; };
+    ShadowCast rolling{hanging.material, table, {-0.5f, 1.0f, 0.6f}, 0.35f * 2.4f};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "loose" + std::to_string(i);
+        auto marble = std::find_if(b.scene.objects.begin(), b.scene.objects.end(),
+                                   [&](const ObjectPlan& o) { return o.name == name; });
+        addShadow(b, name + "_shadow", rolling, std::vector<VectorKey>(marble->position));
+    }
+    ShadowCast feet{shadowMaterial(b, "cradle_contact", 0.6f, 0.7f),
+                    [](float, float) { return plinthTop; },
+                    {0.0f, 1.0f, 0.0f},
+                    0.45f};
+    std::vector<V3> posts;
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sz = -1; sz <= 1; sz += 2)
+            posts.push_back({postX * sx, plinthTop, 1.1f * sz});
+    addContactShade(b, "posts_contact", feet, posts);
 }
 
 void cradleEmitters(SceneBuilder& b, float end, float period) {
@@ -214,46 +253,157 @@ V3 islandColor(float x, float z) {
 
 constexpr float islandHalf = 32.0f;
 
-// The camera keeps the sun behind it: a sky dome is lit on the side away from the light, and
-// that is the side it looks at.
-const std::vector<Control> ilePath = {
-    {0.0f, {215.0f, 64.0f, 9.0f}},   {6.0f, {237.0f, 50.0f, 10.0f}},
-    {12.0f, {260.0f, 44.0f, 8.0f}},  {18.0f, {287.0f, 42.0f, 11.0f}},
-    {24.0f, {310.0f, 46.0f, 17.0f}}, {31.0f, {335.0f, 54.0f, 27.0f}}};
+// The island's moments on the scene's clock, which starts into the segment; the song's beats
+// are counted from the segment's start.
+struct IleClock {
+    float sceneStart = 0.0f;
+    float beat = 0.0f;
+    float lands = 0.0f; // the giant marble's landing
+    float irisOpen = 0.0f, irisClose = 0.0f;
+    int beatsPerFlash = 4;
+};
+IleClock ileClock(const segments::Segment7Cues& cues) {
+    const float start = cues.moments.sceneStart;
+    return {start,
+            static_cast<float>(segments::beatSeconds(cues.stage.tempo)),
+            cues.moments.marbleLands - start,
+            cues.moments.irisOpen - start,
+            cues.moments.irisClose - start,
+            cues.beatsPerFlash};
+}
 
-// While the iris closes (the segment's last three seconds) the camera looks up from the island
-// into the night at the zenith, and the lighthouse lamp, whose colour the iris takes, goes out:
-// the show ends on black. In scene time: nightfall just before the iris starts closing, full
-// night just before it is shut.
+// Where the giant marble rests on its hill.
+V3 marbleRest() {
+    const float x = -3.2f, z = 3.2f;
+    return {x, islandHeight(x, z) - 1.2f + 3.2f, z};
+}
+
+// The giant marble drops out of the sky (two beats of fall) and lands on the hill on its
+// moment, bounces once and lands again a beat later: each touch on a beat of the song.
+V3 marbleDrop(float t, float lands, float beat) {
+    const float fall = 2.0f * beat, height = 70.0f;
+    const float g = 2.0f * height / (fall * fall);
+    const V3 rest = marbleRest();
+    float up = 0.0f;
+    if (t < lands - fall)
+        up = height;
+    else if (t < lands)
+        up = height - 0.5f * g * (t - lands + fall) * (t - lands + fall);
+    else if (t < lands + beat)
+        up = 0.5f * g * (t - lands) * (lands + beat - t);
+    return rest + V3{0.0f, up, 0.0f};
+}
+
+// The camera keeps the sun behind it: a sky dome is lit on the side away from the light, and
+// that is the side it looks at. It passes its marks on the song's bars.
+std::vector<Control> ilePath(const segments::Segment7Cues& cues) {
+    const std::array<V3, 6> at = {V3{215.0f, 64.0f, 9.0f},  V3{237.0f, 50.0f, 10.0f},
+                                  V3{260.0f, 44.0f, 8.0f},  V3{287.0f, 42.0f, 11.0f},
+                                  V3{310.0f, 46.0f, 17.0f}, V3{335.0f, 54.0f, 27.0f}};
+    std::vector<Control> path;
+    for (size_t i = 0; i < at.size(); ++i)
+        path.push_back({cues.moments.cameraMarks[i] - cues.moments.sceneStart, at[i]});
+    return path;
+}
+
+// While the iris closes (the segment's last three seconds) the camera holds the island and the
+// marble, the lighthouse lamp, whose colour the iris takes, goes out, and in the last moments
+// night rises over the camera: the show ends on black. In scene time: nightfall just before
+// the iris starts closing, full night just before it is shut.
 struct Night {
     float fall = 0.0f;
     float done = 0.0f;
 };
 Night nightOf(const segments::Segment7Cues& cues) {
     const float start = cues.moments.sceneStart;
-    return {cues.moments.irisClose - start - 0.2f, cues.stage.threshold - start - 0.4f};
+    return {cues.moments.irisClose - start - 0.2f, cues.stage.threshold - start - 0.25f};
 }
 
-CameraPlan ileCamera(float end, float step, Night night) {
-    std::vector<Control> aim = {{0.0f, {0.0f, 6.0f, 0.0f}},
-                                {12.0f, {-2.0f, 5.0f, 2.0f}},
-                                {24.0f, {-4.0f, 6.0f, 3.0f}},
-                                {31.0f, {-3.0f, 3.0f, 2.0f}}};
+CameraPlan ileCamera(const segments::Segment7Cues& cues, float end, float step) {
+    const auto& marks = cues.moments.cameraMarks;
+    const float start = cues.moments.sceneStart;
+    // The last aim is below the marble: the island fills the opening the iris leaves.
+    const std::vector<Control> aim = {{marks[0] - start, {0.0f, 6.0f, 0.0f}},
+                                      {marks[2] - start, {-2.0f, 5.0f, 2.0f}},
+                                      {marks[4] - start, {-4.0f, 6.0f, 3.0f}},
+                                      {marks[5] - start, marbleRest() - V3{0.0f, 2.0f, 0.0f}}};
+    const std::vector<Control> path = ilePath(cues);
     CameraPlan cam;
-    cam.eye = sampleVector(end, step, [&](float t) { return orbit(ilePath, t, {}); });
-    cam.target = sampleVector(end, step, [&](float t) {
-        V3 eye = orbit(ilePath, t, {});
-        V3 island = curve(aim, t);
-        V3 ahead = normalized(V3{island.x - eye.x, 0.0f, island.z - eye.z});
-        V3 zenith = eye + (ahead * 0.15f + V3{0.0f, 1.0f, 0.0f}) * 40.0f;
-        return lerp(island, zenith, smoothstep(night.fall, night.done - 0.3f, t));
-    });
+    cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
+    cam.target = sampleVector(end, step, [&](float t) { return curve(aim, t); });
     cam.fov = {{0.0f, 50.0f}};
     return cam;
 }
 
+// Night rising over the camera: a black ball, seen from outside and from inside, comes up from
+// under the eye in the last moments and closes round it. Until then it lies past the far plane.
+void ileNightfall(SceneBuilder& b, const std::vector<VectorKey>& eye, Night night) {
+    const float radius = 6.0f;
+    std::string black = addTexture(b, solid("ile_night.jpg", {0.0f, 0.0f, 0.0f}));
+    MeshData shell = sphere(radius, 16, 8, 0);
+    MeshData inside = shell;
+    flip(inside);
+    append(shell, inside);
+    const float rise = night.done - 0.4f;
+    std::vector<VectorKey> keys;
+    for (const VectorKey& k : eye) {
+        const float t = k.seconds;
+        const float below =
+            t < rise ? 500.0f : radius * (1.7f - 0.8f * smoothstep(rise, night.done, t));
+        keys.push_back({t, k.value - V3{0.0f, below, 0.0f}});
+    }
+    addObject(b, "night", false, std::move(shell), {{black, {0.0f, 0.0f, 0.0f}}}, keys);
+}
+
+// The colour the sea takes far out, where it meets the sky dome.
+constexpr V3 farSea{0.08f, 0.2f, 0.34f};
+
+// The far sea: a flat veil over the sea that rides with the eye, clear near it and opaque where
+// the sky dome cuts the sea off, so the near sea's waves fade into the far sea's colour instead
+// of ending in a hard line. The renderer draws what holds the eye smaller first: the veil is
+// wider than the sea, so it comes after it and blends over it.
+void ileHaze(SceneBuilder& b) {
+    const float radius = 150.0f, clearTo = 50.0f, opaqueFrom = 80.0f;
+    // A picture and its mask are the same size.
+    // Lit face up, the veil comes out darker than the dome's side facing the eye: it is painted
+    // lighter so the two meet in one colour.
+    std::string colour =
+        addTexture(b, paint("ile_haze.jpg", 256, 256, [](float, float) { return farSea * 1.45f; }));
+    std::string mask = addTexture(b, paintGrey("ile_haze_mask.jpg", 256, [=](float u, float v) {
+                                      const float r =
+                                          2.0f * radius * std::hypot(u - 0.5f, v - 0.5f);
+                                      return smoothstep(clearTo, opaqueFrom, r);
+                                  }));
+    std::vector<VectorKey> above;
+    for (const VectorKey& k : b.scene.cameras[0].eye)
+        above.push_back({k.seconds, {k.value.x, 0.15f, k.value.z}});
+    addObject(b, "far_sea", false, disc(radius, 48, 0, 1.0f), {{colour, farSea, mask}}, above);
+}
+
+// A soft shadow on the hill where the giant marble rests: laid on the island's own grid cells,
+// a little above them, so it follows the ground without cutting into it. It is a second material
+// of the island's mesh, drawn after the ground it darkens.
+MeshData ileMarbleShadow(SceneBuilder& b, std::vector<Material>& materials) {
+    const int cells = 6;
+    const float half = cells * islandHalf / 40.0f; // the island's cells are 1.6 wide
+    const V3 at = marbleRest();
+    std::string black =
+        addTexture(b, paint("ile_shadow.jpg", 64, 64, [](float, float) { return V3{}; }));
+    std::string mask = addTexture(b, paintGrey("ile_shadow_mask.jpg", 64, [](float u, float v) {
+                                      const float r = 2.0f * std::hypot(u - 0.5f, v - 0.5f);
+                                      return 0.75f * (1.0f - smoothstep(0.35f, 1.0f, r));
+                                  }));
+    materials.push_back({black, {}, mask});
+    MeshData ground = heightGrid(
+        half, half, cells, cells,
+        [=](float x, float z) { return islandHeight(x + at.x, z + at.z) + 0.12f; },
+        static_cast<int>(materials.size()) - 1, 1.0f);
+    transform(ground, Quat{}, {at.x, 0.0f, at.z});
+    return ground;
+}
+
 // The sea, the island and the giant marble on its hill.
-void ileLand(SceneBuilder& b, const std::string& sky, float end) {
+void ileLand(SceneBuilder& b, const std::string& sky, float end, const IleClock& clock) {
     std::string sea =
         addTexture(b, paint("ile_sea.jpg", 128, 128, [](float u, float v) {
                        float n = tileFbm(u * 8.0f, v * 8.0f, 8, 4, 112);
@@ -271,11 +421,17 @@ void ileLand(SceneBuilder& b, const std::string& sky, float end) {
                                               {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 4, 114));
     addSkyDome(b, skyDome, sky, 85.0f, b.scene.cameras[0].eye);
     addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
-    addObject(b, "island", true, heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f),
-              {{land, {0.4f, 0.5f, 0.3f}}}, still({}));
-    V3 hill{-4.0f, islandHeight(-4.0f, 3.0f) - 1.2f, 3.0f};
-    addObject(b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
-              still(hill + V3{0.0f, 3.2f, 0.0f}), spinKeys(end, b.step, {0, 1, 0}, 0.25f));
+    ileHaze(b);
+    std::vector<Material> ground = {{land, {0.4f, 0.5f, 0.3f}}};
+    MeshData island = heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f);
+    append(island, ileMarbleShadow(b, ground));
+    addObject(b, "island", true, std::move(island), std::move(ground), still({}));
+    // Keyed every frame: the landings are sharp.
+    const float step = frames(b, 1);
+    addObject(
+        b, "giant_marble", true, sphere(3.2f, 32, 16, 0), {{giant, {0.2f, 0.5f, 0.8f}}},
+        sampleVector(end, step, [&](float t) { return marbleDrop(t, clock.lands, clock.beat); }),
+        spinKeys(end, step, {0, 1, 0}, 0.25f));
 }
 
 // The lighthouse on its cape, marbles on the beach and palms along the shore.
@@ -352,26 +508,49 @@ void ileBoat(SceneBuilder& b, const std::string& wood, float end) {
               }));
 }
 
-void ileEmitters(SceneBuilder& b, V3 cape, float end, Night night) {
+// The lighthouse's beam flashes on the song's bars while the iris is open. It comes before the
+// lamp, whose steady colour the iris takes.
+void ileBeam(SceneBuilder& b, V3 lamp, const std::string& glow, float end, const IleClock& clock) {
+    const float every = static_cast<float>(clock.beatsPerFlash) * clock.beat;
+    // Keyed every frame, so each flash peaks on its beat's own frame.
+    auto flash = [=](float t) {
+        if (t < clock.irisOpen || t > clock.irisClose)
+            return V3{};
+        const float song = t + clock.sceneStart;
+        const float phase = song - every * std::floor(song / every + 1e-4f);
+        return V3{1.0f, 0.9f, 0.6f} * std::exp(-phase * 5.0f);
+    };
+    b.scene.emitters.push_back({.name = "lighthouse_beam",
+                                .particles = 6,
+                                .lifetime = 0.5f,
+                                .particleSpeed = 0.2f,
+                                .spriteSize = 4.0f,
+                                .picture = glow,
+                                .position = still(lamp),
+                                .color = sampleVector(end, frames(b, 1), flash)});
+}
+
+void ileEmitters(SceneBuilder& b, V3 cape, float end, Night night, const IleClock& clock) {
     std::string glow = addSprite(b, glowSprite("ile_glow.jpg", 1.5f));
     std::string star = addSprite(b, starSprite("ile_star.jpg", 8));
     V3 sunDir = normalized({-0.95f, 0.4f, -0.05f});
     addLight(b, "light_sun", sunDir, {1.0f, 0.85f, 0.65f}, glow, 0.01f);
     addLight(b, "light_sky", {0.5f, 0.6f, 0.6f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
-    EmitterPlan lamp;
-    lamp.name = "lighthouse_lamp";
-    lamp.particles = 10;
-    lamp.lifetime = 1.5f;
-    lamp.particleSpeed = 0.4f;
-    lamp.spriteSize = 1.4f;
-    lamp.picture = star;
-    lamp.spin = true;
-    lamp.position = still(cape + V3{0.0f, 8.1f, 0.0f});
+    const V3 lampAt = cape + V3{0.0f, 8.1f, 0.0f};
+    ileBeam(b, lampAt, glow, end, clock);
     // The iris is drawn in the colour of the last sprite: white, until the lamp goes out.
-    lamp.color = sampleVector(end, 0.1f, [=](float t) {
+    auto lit = [=](float t) {
         return V3{1, 1, 1} * (1.0f - smoothstep(night.fall, night.done, t));
-    });
-    b.scene.emitters.push_back(lamp);
+    };
+    b.scene.emitters.push_back({.name = "lighthouse_lamp",
+                                .particles = 10,
+                                .lifetime = 1.5f,
+                                .particleSpeed = 0.4f,
+                                .spriteSize = 1.4f,
+                                .picture = star,
+                                .spin = true,
+                                .position = still(lampAt),
+                                .color = sampleVector(end, 0.1f, lit)});
 }
 
 } // namespace
@@ -399,27 +578,29 @@ ScenePlan buildScene53(const segments::Segment6Cues& cues) {
     cradleLooseMarbles(b, skin, end);
     const float period = swingPeriod(cues);
     cradlePendulums(b, skin, steel, end, period);
+    cradleShadows(b, end, period);
     cradleEmitters(b, end, period);
     return b.scene;
 }
 
 // Segment 7: an island in a wide sea under an evening sky: a lighthouse, a giant marble on the
 // hill, marbles on the beach and a sailing boat. The camera comes in from the sea, circles the
-// island and rises over it while the iris closes.
+// island and holds it while the iris closes and night falls.
 ScenePlan buildIle(const segments::Segment7Cues& cues) {
     SceneBuilder b;
     startScene(b, cues.stage);
     // The scene's clock starts into the segment: it runs to the segment's end, and a second on.
     const float end = cues.stage.threshold - cues.moments.sceneStart + 1.0f;
     const Night night = nightOf(cues);
-    b.scene.cameras.push_back(ileCamera(end, b.step, night));
+    const IleClock clock = ileClock(cues);
+    b.scene.cameras.push_back(ileCamera(cues, end, b.step));
     // Night at the zenith and a warm horizon. The dome rides with the eye inside the sea's disc,
     // so the sea ends where it meets the dome: below the horizon the dome carries the far sea's
-    // colour (as it comes out lit) and its glitter, and the sea seems to go on to the horizon.
+    // colour and its glitter, and the sea, veiled in that colour before it gets there, seems to
+    // go on to the horizon.
     std::string sky = addTexture(
         b, paint("ile_sky.jpg", 512, 512, [](float u, float v) {
             const V3 horizon{0.95f, 0.75f, 0.55f};
-            const V3 farSea{0.08f, 0.2f, 0.34f};
             if (v < 0.5f) {
                 float cloud = tileFbm(u * 8.0f, v * 8.0f, 8, 6, 111);
                 return lerp(V3{}, horizon, std::pow(v * 2.0f, 2.0f)) * (0.85f + 0.3f * cloud);
@@ -433,10 +614,11 @@ ScenePlan buildIle(const segments::Segment7Cues& cues) {
                            2.0f * pi * (v * 6.0f + 1.5f * tileFbm(u * 4.0f, v * 4.0f, 4, 3, 113)));
                        return V3{0.45f, 0.28f, 0.14f} * (0.85f + 0.15f * g);
                    }));
-    ileLand(b, sky, end);
+    ileLand(b, sky, end, clock);
     V3 cape = ileShore(b, wood);
     ileBoat(b, wood, end);
-    ileEmitters(b, cape, end, night);
+    ileEmitters(b, cape, end, night, clock);
+    ileNightfall(b, b.scene.cameras[0].eye, night);
     return b.scene;
 }
 

@@ -118,8 +118,9 @@ bool writeMesh(const std::filesystem::path& path, const ObjectPlan& object) {
     std::fprintf(f.get(), "%zu %zu %zu\n", m.vertices.size(), m.triangles.size(),
                  m.materials.size());
     for (const Material& mat : m.materials)
-        std::fprintf(f.get(), "%s NULL %.3f %.3f %.3f\n", mat.picture.c_str(), mat.color.x,
-                     mat.color.y, mat.color.z);
+        std::fprintf(f.get(), "%s %s %.3f %.3f %.3f\n", mat.picture.c_str(),
+                     mat.mask.empty() ? "NULL" : mat.mask.c_str(), mat.color.x, mat.color.y,
+                     mat.color.z);
     for (V3 v : m.vertices) {
         V3 p = toDemo(v + pivot) * (1.0f / geometryScale);
         std::fprintf(f.get(), "%.2f %.2f %.2f\n", p.x, p.y, p.z);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scenegen {
@@ -63,11 +64,16 @@ Quat quatMul(Quat a, Quat b);
 Quat quatConj(Quat q);
 V3 quatRotate(Quat q, V3 v);
 
-// A mesh material: its picture (path without ".jpg", relative to the working directory) and the
-// colour the demo falls back to when the picture cannot be read.
+// A mesh material: its picture (path without ".jpg", relative to the working directory), the
+// colour the demo falls back to when the picture cannot be read, and optionally a mask picture
+// (same size) whose brightness is the alpha: a masked mesh blends over what is behind it.
 struct Material {
+    Material() = default;
+    Material(std::string picturePath, V3 fallback, std::string maskPath = {})
+        : picture(std::move(picturePath)), color(fallback), mask(std::move(maskPath)) {}
     std::string picture;
     V3 color;
+    std::string mask; // empty: opaque
 };
 
 struct Triangle {

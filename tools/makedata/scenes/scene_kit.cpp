@@ -66,6 +66,88 @@ EmitterPlan& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3
     return b.scene.emitters.back();
 }
 
+Material maskedMaterial(SceneBuilder& b, TexturePlan colour, TexturePlan mask, V3 fallback) {
+    std::string picture = addTexture(b, std::move(colour));
+    return {picture, fallback, addTexture(b, std::move(mask))};
+}
+
+Material shadowMaterial(SceneBuilder& b, const std::string& stem, float darkness, float softness) {
+    return maskedMaterial(b, paint(stem + ".jpg", 64, 64, [](float, float) { return V3{}; }),
+                          shadowMask(stem + "_mask.jpg", darkness, softness), {});
+}
+
+namespace {
+
+MeshData shadowSquare(float halfSide) {
+    return heightGrid(
+        halfSide, halfSide, 1, 1, [](float, float) { return 0.0f; }, 0, 1.0f);
+}
+
+// Where the shadow of a centre lies, and the turn that lays the square on the ground there.
+std::pair<V3, Quat> shadowAt(const ShadowCast& cast, V3 centre) {
+    V3 light = normalized(cast.light);
+    float above = centre.y - cast.ground(centre.x, centre.z);
+    // Past where it has sunk the shadow stops moving off along the light.
+    V3 at = centre - light * (std::clamp(above, 0.0f, 2.0f * cast.reach) / light.y);
+    float h = cast.ground(at.x, at.z);
+    const float d = 0.05f;
+    V3 normal =
+        normalized({(cast.ground(at.x - d, at.z) - cast.ground(at.x + d, at.z)) / (2 * d), 1.0f,
+                    (cast.ground(at.x, at.z - d) - cast.ground(at.x, at.z + d)) / (2 * d)});
+    V3 axis = cross({0, 1, 0}, normal);
+    Quat tilt =
+        length(axis) > 1e-6f ? quatAxisAngle(normalized(axis), std::acos(normal.y)) : Quat{};
+    // A marble that falls through the ground (out of the scene) takes its shadow with it.
+    float gone = std::max(smoothstep(cast.reach, 2.0f * cast.reach, above),
+                          smoothstep(0.0f, -std::min(cast.reach, 1.0f), above));
+    return {{at.x, h - gone * cast.sink, at.z}, tilt};
+}
+
+} // namespace
+
+void addShadow(SceneBuilder& b, const std::string& name, const ShadowCast& cast,
+               const std::vector<VectorKey>& centres) {
+    std::vector<VectorKey> position;
+    std::vector<OrientationKey> turn;
+    bool flat = true;
+    for (const VectorKey& k : centres) {
+        auto [at, tilt] = shadowAt(cast, k.value);
+        position.push_back({k.seconds, at + quatRotate(tilt, {0.0f, cast.lift, 0.0f})});
+        turn.push_back({k.seconds, tilt});
+        flat = flat && tilt.w == 1.0f;
+    }
+    MeshData square = shadowSquare(cast.halfSide);
+    transform(square, turn.front().orientation, {});
+    addObject(b, name, false, std::move(square), {cast.material}, std::move(position),
+              flat ? std::vector<OrientationKey>{} : std::move(turn));
+}
+
+void addContactShade(SceneBuilder& b, const std::string& name, const ShadowCast& cast,
+                     const std::vector<V3>& centres) {
+    MeshData all;
+    for (V3 c : centres) {
+        auto [at, tilt] = shadowAt(cast, c);
+        MeshData square = shadowSquare(cast.halfSide);
+        transform(square, tilt, at + quatRotate(tilt, {0.0f, cast.lift, 0.0f}));
+        append(all, square);
+    }
+    addObject(b, name, false, std::move(all), {cast.material}, still({}));
+}
+
+void addReflection(SceneBuilder& b, const ObjectPlan& object, float floorY) {
+    ObjectPlan mirror = object;
+    mirror.name = object.name + "_mirror";
+    for (V3& v : mirror.mesh.vertices)
+        v.y = -v.y;
+    flip(mirror.mesh);
+    for (VectorKey& k : mirror.position)
+        k.value.y = 2.0f * floorY - k.value.y;
+    // A turn seen in the mirror: the axis mirrored and the sense reversed.
+    for (OrientationKey& k : mirror.rotation)
+        k.orientation = {-k.orientation.x, k.orientation.y, -k.orientation.z, k.orientation.w};
+    b.scene.objects.push_back(std::move(mirror));
+}
+
 void addSkyDome(SceneBuilder& b, const std::string& name, const std::string& picture, float radius,
                 const std::vector<VectorKey>& eye) {
     MeshData dome = sphere(radius, 32, 16, 0);

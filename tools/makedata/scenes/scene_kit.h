@@ -50,6 +50,43 @@ ObjectPlan& addObject(SceneBuilder& b, const std::string& name, bool smooth, Mes
 EmitterPlan& addLight(SceneBuilder& b, const std::string& name, V3 direction, V3 color,
                       const std::string& sprite, float spriteSize);
 
+// A material whose colour picture blends through a mask picture of the same size; both are
+// registered once.
+Material maskedMaterial(SceneBuilder& b, TexturePlan colour, TexturePlan mask, V3 fallback);
+// Black through a soft round mask (textures.h: shadowMask): for shadows and contact shading.
+Material shadowMaterial(SceneBuilder& b, const std::string& stem, float darkness, float softness);
+
+// The ground a shadow lies on: its height under (x, z).
+using Ground = std::function<float(float, float)>;
+
+// How a marble's shadow is cast: a flat square of the shadow material lying on the ground under
+// the marble's centre, seen along the light, tilted with the ground's slope. It is masked, so it
+// is drawn after the opaque objects (the ground among them) and in scene order after a masked
+// ground added before it.
+struct ShadowCast {
+    Material material;
+    Ground ground;
+    V3 light{0.0f, 1.0f, 0.0f}; // towards the light; straight up puts the shadow right under
+    float halfSide = 1.0f;      // of the square
+    float lift = 0.04f;         // above the ground, clear of its depth
+    // Once the marble's centre is more than `reach` above the ground the shadow sinks `sink`
+    // under it, out of sight, as the centre rises to twice that.
+    float reach = 1e9f;
+    float sink = 1.0f;
+};
+// A shadow following a marble whose centre has the keys `centres` (its position track), keyed
+// at the same moments.
+void addShadow(SceneBuilder& b, const std::string& name, const ShadowCast& cast,
+               const std::vector<VectorKey>& centres);
+// A still shadow under each of `centres` (contact shading where pillars or posts meet the
+// ground), all in one object.
+void addContactShade(SceneBuilder& b, const std::string& name, const ShadowCast& cast,
+                     const std::vector<V3>& centres);
+
+// The object's mirror image in the floor y = floorY, for a polished floor that lets it show
+// through: mirrored mesh (faces turned so they still face out), track and turns.
+void addReflection(SceneBuilder& b, const ObjectPlan& object, float floorY);
+
 // A closed inside-out sphere that follows the eye, so the frame is always covered and nothing
 // past it (or past the far plane) is ever seen.
 void addSkyDome(SceneBuilder& b, const std::string& name, const std::string& picture, float radius,

@@ -78,11 +78,12 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
     flip(tubeAll);
     for (int p = 0; p < pieces; ++p) {
         MeshData wall = tubeRings(tubeAll, sides, p * ringsPerPiece, (p + 1) * ringsPerPiece);
-        // Gold hoops every 7.5 units, set across the tube.
+        // Gold hoops every 7.5 units, set across the tube: slender and dull enough that the
+        // greetings added over them still read where a hoop sweeps behind their letters.
         for (float s = p * piece + 3.0f; s < (p + 1) * piece; s += 7.5f) {
             V3 c = tunnelCentre(s);
             V3 dir = normalized(tunnelCentre(s + 0.5f) - tunnelCentre(s - 0.5f));
-            MeshData hoop = torus(radius - 0.2f, 0.22f, 24, 6, 1, 3.0f);
+            MeshData hoop = torus(radius - 0.15f, 0.13f, 24, 6, 1, 3.0f);
             V3 axis = cross({0, 1, 0}, dir);
             float angle = std::acos(std::clamp(dot({0, 1, 0}, dir), -1.0f, 1.0f));
             transform(hoop, quatAxisAngle(axis, angle), c);
@@ -91,7 +92,7 @@ void tunnelWalls(SceneBuilder& b, float length, float end) {
         V3 pivot = tunnelCentre(p * piece);
         transform(wall, Quat{}, V3{} - pivot);
         addObject(b, "wall" + std::to_string(p), true, std::move(wall),
-                  {{panels[(p / 3) % 3], {0.2f, 0.25f, 0.3f}}, {gold, {0.9f, 0.7f, 0.3f}}},
+                  {{panels[(p / 3) % 3], {0.2f, 0.25f, 0.3f}}, {gold, {0.5f, 0.38f, 0.16f}}},
                   still(pivot));
     }
     // A glowing marble closes the far end: wider than the widest ring of the tube (4.25), so
@@ -236,7 +237,7 @@ void arenaCore(SceneBuilder& b, const std::string& brass, float end, float burst
                                 : 2.5f * (t - burstTime) + 0.8f * std::sqrt(t - burstTime);
                   return quatAxisAngle({0.3f, 1.0f, 0.2f}, a);
               }));
-    addObject(b, "obj7_core", true, sphere(1.6f, 32, 16, 0), {{coreSkin, {0.7f, 0.1f, 0.1f}}},
+    addObject(b, "obj7_core", true, sphere(1.6f, 40, 20, 0), {{coreSkin, {0.7f, 0.1f, 0.1f}}},
               still(corePosition), spinKeys(end, b.step, {0.2f, 1.0f, 0.0f}, 0.8f)); // 7
 }
 
@@ -264,10 +265,35 @@ void arenaMarbles(SceneBuilder& b, float end, float burstTime) {
             }
             return p;
         };
-        addObject(b, "obj" + std::to_string(8 + i) + "_marble", true, sphere(r0, 20, 10, 0),
+        addObject(b, "obj" + std::to_string(8 + i) + "_marble", true, sphere(r0, 28, 14, 0),
                   {{skins[i % 4], {0.7f, 0.1f, 0.1f}}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, r0, where));
     }
+}
+
+// Each marble's shadow lies on the felt, tilted with the bowl, until the burst throws the marble
+// out of the bowl; the spindle shades the felt round its foot. After the scene's numbered
+// objects.
+void arenaShadows(SceneBuilder& b) {
+    const Ground felt = [](float x, float z) {
+        return bowlHeight(std::min(14.0f, std::hypot(x, z)));
+    };
+    ShadowCast marble{
+        shadowMaterial(b, "arena_shadow", 0.75f, 0.8f), felt, {-0.4f, 1.0f, 0.6f}, 0.7f * 2.2f};
+    marble.lift = 0.08f; // the felt's facets stand a little above the curve between rings
+    marble.reach = 1.0f;
+    for (int i = 0; i < 8; ++i) {
+        // A marble thrown over the rim leaves its shadow sunk under the felt inside it.
+        std::vector<VectorKey> centres = b.scene.objects[static_cast<size_t>(8 + i)].position;
+        for (VectorKey& k : centres) {
+            float r = std::hypot(k.value.x, k.value.z), inside = std::min(1.0f, 12.0f / r);
+            k.value = {k.value.x * inside, k.value.y, k.value.z * inside};
+        }
+        addShadow(b, "obj" + std::to_string(8 + i) + "_shadow", marble, centres);
+    }
+    ShadowCast foot{shadowMaterial(b, "arena_contact", 0.7f, 0.6f), felt, {0.0f, 1.0f, 0.0f}, 2.8f};
+    foot.lift = 0.08f;
+    addContactShade(b, "spindle_contact", foot, {{}});
 }
 
 void arenaEmitters(SceneBuilder& b, float end, float burstTime) {
@@ -347,6 +373,7 @@ ScenePlan buildScene59(const segments::Segment5Cues& cues) {
     arenaBowl(b, brass, end);
     arenaCore(b, brass, end, burstTime, cues.objects.burst.name);
     arenaMarbles(b, end, burstTime);
+    arenaShadows(b);
     arenaEmitters(b, end, burstTime);
     checkObjects(b, {cues.objects.burst});
     return b.scene;

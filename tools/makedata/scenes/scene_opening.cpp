@@ -14,19 +14,83 @@ V3 hue(float h) {
             0.5f + 0.5f * std::cos(2 * pi * (h - 0.667f))};
 }
 
-MeshData fluted(float radius, float height, int material) {
-    // Base, shaft and capital of a column; faceted, so the flutes read under flat shading.
-    return lathe({{0.0f, 0.0f},
-                  {radius * 1.5f, 0.0f},
-                  {radius * 1.5f, 0.5f},
-                  {radius * 1.1f, 0.7f},
-                  {radius, 1.0f},
-                  {radius * 0.9f, height - 1.0f},
-                  {radius * 1.2f, height - 0.6f},
-                  {radius * 1.6f, height - 0.4f},
-                  {radius * 1.6f, height},
-                  {0.0f, height}},
-                 16, material, 2.0f, 2.0f);
+// A column's profile: base, shaft and capital, bottom to top.
+std::vector<ProfilePoint> columnProfile(float radius, float height) {
+    return {{0.0f, 0.0f},
+            {radius * 1.5f, 0.0f},
+            {radius * 1.5f, 0.5f},
+            {radius * 1.1f, 0.7f},
+            {radius, 1.0f},
+            {radius * 0.9f, height - 1.0f},
+            {radius * 1.2f, height - 0.6f},
+            {radius * 1.6f, height - 0.4f},
+            {radius * 1.6f, height}};
+}
+
+// Faceted, so the flutes read under flat shading; enough facets that the outline looks round.
+// The top is a flat disc mapped straight down, so it shows no seams from the middle.
+MeshData fluted(float radius, float height, int material, int facets = 24) {
+    MeshData column = lathe(columnProfile(radius, height), facets, material, 4.0f, 1.0f);
+    MeshData top = disc(radius * 1.6f, facets, material, 0.3f);
+    transform(top, Quat{}, {0.0f, height, 0.0f});
+    for (Triangle& t : top.triangles) // up among the capital's rows of the stone
+        for (int c = 1; c < 6; c += 2)
+            t.uv[static_cast<size_t>(c)] += 0.68f;
+    append(column, top);
+    return column;
+}
+
+// A column's stone with its light baked in: v follows the profile's length as lathe() lays it, so
+// each row is shaded by the height it lands at: dark where the column meets the floor, brighter
+// towards the top, where the key light falls.
+TexturePlan columnStone(const std::string& file, float radius, float height, uint32_t seed) {
+    std::vector<ProfilePoint> profile = columnProfile(radius, height);
+    std::vector<float> along{0.0f};
+    for (size_t i = 1; i < profile.size(); ++i)
+        along.push_back(along.back() + std::hypot(profile[i].radius - profile[i - 1].radius,
+                                                  profile[i].y - profile[i - 1].y));
+    auto heightAt = [=](float s) {
+        s *= along.back();
+        size_t i = 1;
+        while (i + 1 < along.size() && along[i] < s)
+            ++i;
+        float f =
+            std::clamp((s - along[i - 1]) / std::max(1e-6f, along[i] - along[i - 1]), 0.0f, 1.0f);
+        return profile[i - 1].y + f * (profile[i].y - profile[i - 1].y);
+    };
+    TexturePlan stone = stoneMarble(file, 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, seed);
+    for (int row = 0; row < stone.height; ++row) {
+        // The picture's top row is the profile's end (texture v runs up from its bottom row).
+        float y = heightAt(1.0f - (row + 0.5f) / static_cast<float>(stone.height));
+        float light =
+            0.55f + 0.45f * smoothstep(0.0f, 1.6f, y) + 0.12f * smoothstep(0.3f, 1.0f, y / height);
+        for (int x = 0; x < stone.width * 3; ++x) {
+            uint8_t& p = stone.pixels[static_cast<size_t>(row * stone.width * 3 + x)];
+            p = static_cast<uint8_t>(std::min(255.0f, p * light));
+        }
+    }
+    return stone;
+}
+
+// Where pillar i of the colonnade stands.
+V3 pillarBase(int i) {
+    float a = 2 * pi * (static_cast<float>(i) + 0.5f) / 8.0f;
+    return {24.0f * std::sin(a), 0.0f, 24.0f * std::cos(a)};
+}
+
+constexpr int hallFloorTiles = 4; // a side of the floor's picture
+
+// How much of the floor's own colour covers the reflection under it (the mask of its picture):
+// the dark stone is the better polished and mirrors more; the grout mirrors nothing.
+TexturePlan floorGloss(const std::string& file, int size, int tiles) {
+    return paintGrey(file, size, [=](float u, float v) {
+        float tu = u * tiles, tv = v * tiles;
+        int cx = static_cast<int>(tu), cy = static_cast<int>(tv);
+        float gu = std::min(tu - cx, 1.0f - (tu - cx)), gv = std::min(tv - cy, 1.0f - (tv - cy));
+        if (std::min(gu, gv) < 0.02f)
+            return 1.0f;
+        return ((cx + cy) & 1) != 0 ? 0.66f : 0.84f;
+    });
 }
 
 // Classic toy marbles: blue, red, green cat's eye and amber.
@@ -66,14 +130,18 @@ std::vector<std::string> hallSkins(SceneBuilder& b) {
 void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float end,
                  const segments::Segment1Cues& cues) {
     const auto& m = cues.moments;
+    const float sway =
+        2 * pi / static_cast<float>(cues.beatsPerSway * segments::beatSeconds(cues.stage.tempo));
     for (int i = 0; i < 8; ++i) {
         float phase = 2 * pi * i / 8.0f;
+        // The marbles are widest a quarter sway apart, each on a beat: a sway is a whole
+        // number of beats in four, from the song's first beat.
         auto where = [=](float t) {
             float a = phase + 0.35f * t + 0.25f * std::sin(0.5f * t);
-            float r = 7.0f + 1.5f * std::sin(0.8f * t + phase * 2.0f);
+            float r = 7.0f + 1.5f * std::sin(sway * t + phase * 2.0f);
             return V3{r * std::sin(a), 0.8f, r * std::cos(a)};
         };
-        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 24, 12, 0),
+        addObject(b, "obj" + std::to_string(3 + i) + "_marble", true, sphere(0.8f, 28, 14, 0),
                   {{skins[i % 4], hallGlass[i % 4]}}, sampleVector(end, b.step, where),
                   rollingKeys(end, b.step, 0.8f, where));
     }
@@ -89,21 +157,18 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
                 lift += 10.0f * (t - leave) * (t - leave);
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
         };
-        addObject(b, cues.objects.twins[static_cast<size_t>(i)].name, true, sphere(1.5f, 28, 14, 0),
+        addObject(b, cues.objects.twins[static_cast<size_t>(i)].name, true, sphere(1.5f, 40, 20, 0),
                   {{skins[i * 2 + 1], {0.8f, 0.3f, 0.2f}}}, sampleVector(end, b.step, where),
                   spinKeys(end, b.step, {0.3f, 1.0f, 0.2f}, i ? 2.0f : -2.0f));
     }
 }
 
 // Objects 13 to 20 ring the hall; 21 is the halo and 22 the hero marble on the pedestal.
-void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
-                          const segments::Segment1Cues& cues) {
-    for (int i = 0; i < 8; ++i) {
-        float a = 2 * pi * (i + 0.5f) / 8.0f;
+void hallColonnadeAndHero(SceneBuilder& b, float end, const segments::Segment1Cues& cues) {
+    std::string stone = addTexture(b, columnStone("hall_pillar.jpg", 1.1f, 12.0f, 9));
+    for (int i = 0; i < 8; ++i)
         addObject(b, "obj" + std::to_string(13 + i) + "_pillar", false, fluted(1.1f, 12.0f, 0),
-                  {{stone, {0.9f, 0.9f, 0.85f}}},
-                  still({24.0f * std::sin(a), 0.0f, 24.0f * std::cos(a)}));
-    }
+                  {{stone, {0.9f, 0.9f, 0.85f}}}, still(pillarBase(i)));
     std::string gold = addTexture(
         b, stoneMarble("hall_gold.jpg", 64, {0.95f, 0.75f, 0.3f}, {1.0f, 0.95f, 0.7f}, 4));
     std::string heroSkin = addTexture(
@@ -127,10 +192,50 @@ void hallColonnadeAndHero(SceneBuilder& b, const std::string& stone, float end,
                   return quatMul(quatAxisAngle({0, 1, 0}, 0.7f * t),
                                  quatAxisAngle({1, 0, 0.3f}, 0.5f + 0.3f * std::sin(0.9f * t)));
               }));
-    addObject(b, cues.objects.hero.name, true, sphere(1.3f, 32, 16, 0),
+    addObject(b, cues.objects.hero.name, true, sphere(1.3f, 40, 20, 0),
               {{heroSkin, {0.2f, 0.3f, 0.7f}}},
               sampleVector(end, b.step, liftOff(takeOff(cues.moments.thinkFall - 0.8f), 12.0f)),
               spinKeys(end, b.step, {0.2f, 1.0f, 0.1f}, 0.9f));
+}
+
+// Depth: the polished floor mirrors everything standing on it, each marble on it casts a soft
+// shadow (the hero one on the pedestal, until it takes off), and the pillars and the pedestal
+// shade the floor round their feet. All of it after object 23, so the segment's objects keep
+// their numbers; the floor is masked, so the renderer draws it over the reflections and before
+// the shadows.
+void hallDepth(SceneBuilder& b) {
+    const size_t standing = b.scene.objects.size();
+    for (size_t i = 2; i < standing; ++i) {
+        // Dimmed by the floor over them, the reflections need fewer facets than the hall.
+        ObjectPlan seen = b.scene.objects[i];
+        MeshData coarse;
+        if (i == 2 || (i >= 13 && i <= 20))
+            coarse = i == 2 ? fluted(1.0f, 3.0f, 0, 16) : fluted(1.1f, 12.0f, 0, 16);
+        else if (i >= 3 && i <= 12)
+            coarse = i <= 10 ? sphere(0.8f, 20, 10, 0) : sphere(1.5f, 24, 12, 0);
+        else if (i == 22)
+            coarse = sphere(1.3f, 24, 12, 0);
+        if (!coarse.triangles.empty()) {
+            coarse.materials = seen.mesh.materials;
+            seen.mesh = std::move(coarse);
+        }
+        addReflection(b, seen, 0.0f);
+    }
+    const Ground floor = [](float, float) { return 0.0f; };
+    ShadowCast marble{
+        shadowMaterial(b, "hall_shadow", 0.8f, 0.8f), floor, {-0.5f, 1.0f, 0.65f}, 0.8f * 2.2f};
+    for (int i = 0; i < 8; ++i)
+        addShadow(b, "obj" + std::to_string(3 + i) + "_shadow", marble,
+                  b.scene.objects[static_cast<size_t>(3 + i)].position);
+    ShadowCast hero{marble.material, [](float, float) { return 3.0f; }, {0.0f, 1.0f, 0.0f}, 1.5f};
+    hero.reach = 1.45f; // just off the pedestal (its radius is 1.3) the shadow sinks into the
+    hero.sink = 0.3f;   // capital, which is wider than it
+    addShadow(b, "obj22_shadow", hero, b.scene.objects[22].position);
+    ShadowCast feet{shadowMaterial(b, "hall_contact", 0.7f, 0.6f), floor, {0.0f, 1.0f, 0.0f}, 4.0f};
+    std::vector<V3> columns{{}};
+    for (int i = 0; i < 8; ++i)
+        columns.push_back(pillarBase(i));
+    addContactShade(b, "columns_contact", feet, columns);
 }
 
 void hallEmitters(SceneBuilder& b, float end) {
@@ -162,13 +267,22 @@ void hallEmitters(SceneBuilder& b, float end) {
 CameraPlan planetariumCamera(float end, float step, const std::vector<Control>& path) {
     CameraPlan cam;
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
-    cam.target = still({0.0f, 0.5f, 0.0f});
+    cam.target = still({0.0f, -2.0f, 0.0f});
     cam.fov = {{0.0f, 55.0f}};
     return cam;
 }
 
-// Five marbles on tilted orbits, each orbit drawn as a thin ring.
-void planetariumOrbits(SceneBuilder& b, float end) {
+// The camera's bearing round the core, in radians.
+float bearing(const std::vector<Control>& path, float t) {
+    const V3 eye = orbit(path, t, {});
+    return std::atan2(eye.x, eye.z);
+}
+
+// Five marbles on tilted orbits, each orbit drawn as a thin ring. Each marble turns at a steady
+// rate relative to the camera's bearing, so it passes between the camera and the core exactly
+// on the beats its sheet gives.
+void planetariumOrbits(SceneBuilder& b, float end, const std::vector<Control>& path,
+                       const segments::Segment2Cues& cues) {
     std::string ringTex = addTexture(
         b, stoneMarble("planet_ring.jpg", 64, {0.6f, 0.65f, 0.8f}, {0.95f, 0.95f, 1.0f}, 43));
     std::vector<std::string> skins;
@@ -176,9 +290,13 @@ void planetariumOrbits(SceneBuilder& b, float end) {
         skins.push_back(addTexture(b, catsEye("planet_marble" + std::to_string(i) + ".jpg",
                                               hue(0.2f * i + 0.1f) * 0.8f, hue(0.2f * i + 0.5f),
                                               {0.95f, 0.95f, 1.0f}, 3 + i % 2, 50u + i)));
+    const double beat = segments::beatSeconds(cues.stage.tempo);
     for (int i = 0; i < 5; ++i) {
-        float orbitRadius = 5.5f + 2.3f * i;
-        float speed = 0.9f / std::sqrt(orbitRadius / 5.5f) * (i % 2 ? -1.0f : 1.0f) * 0.6f;
+        const segments::CuePass pass = cues.planetPasses[static_cast<size_t>(i)];
+        const float orbitRadius = 5.5f + 2.3f * i;
+        const float firstPass =
+            static_cast<float>(segments::segment2SecondsAtBeat(cues, pass.firstBeat));
+        const float turn = (i % 2 ? -2.0f : 2.0f) * pi / static_cast<float>(pass.beats * beat);
         float tilt = 0.12f * (i - 2);
         float size = 0.5f + 0.25f * ((i * 3) % 5);
         Quat plane = quatAxisAngle({1, 0, 0.4f}, tilt);
@@ -186,9 +304,13 @@ void planetariumOrbits(SceneBuilder& b, float end) {
         transform(track, plane, {});
         addObject(b, "orbit" + std::to_string(i), false, track, {{ringTex, {0.6f, 0.7f, 0.9f}}},
                   still({}));
-        auto where = [=](float t) {
-            float a = 1.3f * i + speed * t;
-            return quatRotate(plane, {orbitRadius * std::sin(a), 0.0f, orbitRadius * std::cos(a)});
+        // The point of the orbit at a bearing: where the plane meets that vertical half-plane.
+        const V3 normal = quatRotate(plane, {0.0f, 1.0f, 0.0f});
+        auto where = [=, &path](float t) {
+            const float a = bearing(path, t) + turn * (t - firstPass);
+            const V3 flat{std::sin(a), 0.0f, std::cos(a)};
+            const V3 p = flat + V3{0.0f, -dot(flat, normal) / normal.y, 0.0f};
+            return p * (orbitRadius / length(p));
         };
         addObject(b, "planet" + std::to_string(i), true, sphere(size, 24, 12, 0),
                   {{skins[i], hue(0.2f * i)}}, sampleVector(end, b.step, where),
@@ -196,7 +318,8 @@ void planetariumOrbits(SceneBuilder& b, float end) {
     }
 }
 
-void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>& path) {
+void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>& path,
+                         float cardIn) {
     std::string glow = addSprite(b, glowSprite("planet_glow.jpg", 1.6f));
     addLight(b, "light_core", {0.0f, 0.0f, 0.0f}, {1.0f, 0.75f, 0.45f}, glow, 0.01f);
     // Light from the camera's side lights the faces the camera sees.
@@ -204,8 +327,9 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
         return orbit(path, t, {}) * 0.2f + V3{0.0f, 4.0f, 0.0f};
     });
     addLight(b, rimLight, {-10.0f, -3.0f, -20.0f}, {0.3f, 0.35f, 0.8f}, glow, 0.01f);
-    // Sprites round the core's centre: the core hides their middle, leaving a corona. White,
-    // since the credits are drawn in the last sprite's colour.
+    // Sprites round the core's centre: the core hides their middle, leaving a corona. The
+    // credits and the closing card are drawn in the last sprite's colour: white while the
+    // credits show; the card, in full on the hit, then sinks towards the tunnel's black.
     EmitterPlan halo;
     halo.name = coreGlow;
     halo.particles = 16;
@@ -214,7 +338,11 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
     halo.spriteSize = 4.5f;
     halo.picture = glow;
     halo.position = still({});
-    halo.color = still({1.0f, 1.0f, 1.0f});
+    halo.color = sampleVector(end, b.step, [=](float t) {
+        const float since = std::clamp(t - cardIn, 0.0f, 1.0f);
+        const float k = 1.0f - 0.75f * since * since;
+        return V3{k, k, k};
+    });
     b.scene.emitters.push_back(halo);
 }
 
@@ -229,41 +357,50 @@ ScenePlan buildScene09(const segments::Segment1Cues& cues) {
     startScene(b, cues.stage);
     const float end = cues.stage.threshold + 1.0f;
     b.scene.cameras.push_back(hallCamera(end, b.step));
+    // The floor mirrors the sky too: below the horizon the dome is the sky again.
     std::string sky =
         addTexture(b, skyGradient("hall_sky.jpg", {0.05f, 0.04f, 0.12f}, {0.35f, 0.25f, 0.45f},
-                                  {0.1f, 0.08f, 0.1f}, 1.0f, 3));
-    std::string floor = addTexture(
-        b, marbleTiles("hall_floor.jpg", 256, 4, {0.92f, 0.9f, 0.86f}, {0.22f, 0.2f, 0.26f}, 5));
+                                  {0.07f, 0.05f, 0.14f}, 1.0f, 3));
+    Material floor =
+        maskedMaterial(b,
+                       marbleTiles("hall_floor.jpg", 256, hallFloorTiles, {0.92f, 0.9f, 0.86f},
+                                   {0.22f, 0.2f, 0.26f}, 5),
+                       floorGloss("hall_floor_gloss.jpg", 256, hallFloorTiles), {0.8f, 0.8f, 0.8f});
     std::string stone = addTexture(
         b, stoneMarble("hall_stone.jpg", 128, {0.9f, 0.87f, 0.8f}, {0.45f, 0.4f, 0.35f}, 9));
     addSkyDome(b, "obj00_sky", sky, 85.0f, b.scene.cameras[0].eye);
-    addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {{floor, {0.8f, 0.8f, 0.8f}}},
-              still({}));
-    addObject(b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0), {{stone, {0.9f, 0.9f, 0.85f}}},
-              still({}));
+    addObject(b, "obj01_floor", false, disc(45.0f, 48, 0, 11.25f), {floor}, still({}));
+    addObject(
+        b, "obj02_pedestal", false, fluted(1.0f, 3.0f, 0),
+        {{addTexture(b, columnStone("hall_pedestal.jpg", 1.0f, 3.0f, 9)), {0.9f, 0.9f, 0.85f}}},
+        still({}));
     hallMarbles(b, hallSkins(b), end, cues);
-    hallColonnadeAndHero(b, stone, end, cues);
+    hallColonnadeAndHero(b, end, cues);
     // 23: the hall's wall, standing on the floor inside its rim, so the floor's edge is never seen.
     MeshData wall =
         lathe({{38.0f, -0.1f}, {38.0f, 8.5f}, {37.4f, 8.9f}, {37.4f, 9.4f}, {39.0f, 9.4f}}, 64, 0,
               24.0f, 2.0f);
     flip(wall);
     addObject(b, "obj23_wall", false, std::move(wall), {{stone, {0.9f, 0.9f, 0.85f}}}, still({}));
+    hallDepth(b);
     hallEmitters(b, end);
     const auto& o = cues.objects;
     checkObjects(b, {o.twins[0], o.twins[1], o.halo, o.hero});
     return b.scene;
 }
 
-// Segment 2: a slow drift round a planetarium of marbles while the credits slide past.
+// Segment 2: a drift round a planetarium of marbles while the credits slide past; the marbles
+// pass in front of the core on the song's beats.
 ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     SceneBuilder b;
     startScene(b, cues.stage);
     const float end = cues.stage.threshold + 1.0f;
-    const std::vector<Control> path = {{0.0f, {20.0f, 19.0f, 7.0f}},
-                                       {7.0f, {60.0f, 16.0f, 8.0f}},
-                                       {14.0f, {105.0f, 18.0f, 6.0f}},
-                                       {22.0f, {150.0f, 15.0f, 6.0f}}};
+    // Low and wide of the outer orbit, looking a little below the core: the outer marbles sweep
+    // past in front of the camera in view.
+    const std::vector<Control> path = {{0.0f, {0.0f, 23.0f, 6.0f}},
+                                       {7.0f, {70.0f, 21.0f, 5.0f}},
+                                       {14.0f, {140.0f, 23.0f, 5.5f}},
+                                       {22.0f, {215.0f, 21.0f, 5.0f}}};
     b.scene.cameras.push_back(planetariumCamera(end, b.step, path));
     std::string sky =
         addTexture(b, skyGradient("planet_sky.jpg", {0.0f, 0.0f, 0.05f}, {0.05f, 0.1f, 0.25f},
@@ -273,8 +410,8 @@ ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     addSkyDome(b, skyDome, sky, 80.0f, b.scene.cameras[0].eye);
     addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
               spinKeys(end, b.step, {0.1f, 1.0f, 0.0f}, 0.4f));
-    planetariumOrbits(b, end);
-    planetariumEmitters(b, end, path);
+    planetariumOrbits(b, end, path, cues);
+    planetariumEmitters(b, end, path, cues.moments.transition);
     return b.scene;
 }
 

@@ -162,6 +162,14 @@ TexturePlan skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir
     });
 }
 
+TexturePlan shadowMask(const std::string& file, float darkness, float softness) {
+    return paintGrey(file, 64, [=](float u, float v) {
+        float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+        float fade = std::clamp((0.97f - d) / (0.97f * softness), 0.0f, 1.0f);
+        return darkness * smooth(fade);
+    });
+}
+
 TexturePlan glowSprite(const std::string& file, float sharpness) {
     return paintGrey(file, 64, [=](float u, float v) {
         float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;

@@ -32,6 +32,10 @@ TexturePlan solid(const std::string& file, V3 color);
 TexturePlan skyGradient(const std::string& file, V3 zenith, V3 horizon, V3 nadir, float stars,
                         uint32_t seed);
 
+// A soft round shadow's mask: `darkness` in the middle, fading to nothing at the picture's
+// inscribed circle over the outer `softness` of the radius (0..1).
+TexturePlan shadowMask(const std::string& file, float darkness, float softness);
+
 // Sprite pictures: grey, black borders, their own masks.
 TexturePlan glowSprite(const std::string& file, float sharpness);
 TexturePlan starSprite(const std::string& file, int rays);

@@ -35,9 +35,6 @@ struct Credits {
     int introRows = 0;
 };
 
-// The intro's rows are slower: a whole number of them fills the time before the first window.
-constexpr int introSpeed = 8;
-
 // Plucked broken chords, eighth notes over `rows` rows.
 void arp(Credits& o, xm::Pattern& p, int row, int rows, int d) {
     const std::vector<int> c = chord(o.s, d, 3);
@@ -124,20 +121,23 @@ void leadWindows(Credits& o) {
     play(p, bell, 16, transpose(o.tune, 4), o.s, o.leadIns, 1, o.b.hand);
     effect(p, 8, bell, music::XmEffect::vibratoVolumeSlide, 0x01);
     effect(p, 24, bell, music::XmEffect::vibrato, 0x35);
-    for (int r = 24; r < 32; ++r) // fill: the snare rolls and rises
+    for (int r = 24; r < 30; ++r) // fill: the snare rolls and rises
         put(p, r, snare, bank::snareKey + (r - 24) / 2, o.kit, vSet(22 + (r - 24) * 3));
     effect(p, 28, snare, music::XmEffect::multiRetrigger, 0x92);
-    effect(p, 30, snare, music::XmEffect::multiRetrigger, 0x91);
-    effect(p, 31, snare, music::XmEffect::multiRetrigger, 0x91);
+    // Then the drums, plucks and bell stop for the last two rows: the hit, with the closing
+    // card, lands on the strings alone.
+    for (int ch : {kick, snare, hats, pluck, bell, fx})
+        effect(p, 30, ch, music::XmEffect::extended,
+               music::xmExtendedParameter(music::XmExtended::noteCut, 1));
 }
 
 // The hit at 20 s, then the tune's last phrase resolving home.
 void hit(Credits& o) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
-    // Kept under the strings' full chord: the hit must not set the song's peak.
-    put(p, 0, fx, note("A#2"), o.boomIns, vSet(20));
-    put(p, 0, hats, bank::crashKey, o.kit, vSet(20));
-    put(p, 0, kick, bank::kickKey, o.kit, vSet(30)); // the boom carries the hit
+    // Out of the break, the boom and the crash carry the hit.
+    put(p, 0, fx, note("A#2"), o.boomIns, vSet(34));
+    put(p, 0, hats, bank::crashKey, o.kit, vSet(34));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(40));
     put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(20));
     for (int half = 0; half < 4; ++half) {
         const int d = half < 2 ? o.prog[half] : (half == 2 ? 3 : 4);
@@ -156,13 +156,13 @@ Piece song2(const segments::Segment2Cues& cues) {
     Credits o;
     Build& b = o.b;
     o.tempo = cues.stage.tempo;
-    const segments::Tempo introTempo{introSpeed, o.tempo.bpm, o.tempo.rowsPerBeat};
+    const segments::Tempo introTempo = segments::segment2IntroTempo(cues);
     const auto& w = cues.moments.creditWindows;
-    o.introRows = segments::rowAtSeconds(w[0], introTempo);
+    o.introRows = segments::segment2IntroRows(cues);
     b.song.name = "marbloz credits";
     b.song.channels = 10;
     b.song.bpm = o.tempo.bpm;
-    b.song.speed = introSpeed;
+    b.song.speed = introTempo.speed;
     b.hand.rng.state = 0x2B2Bu;
     b.hand.cutTick = 5;
     o.kit = b.add(bank::kit());

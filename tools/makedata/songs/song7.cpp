@@ -1,6 +1,6 @@
 // Song 7, the finale: F major, rows of 0.125 s, bars of 2 s. Ten calm seconds for the greetings
-// scroll, the full band enters at 10 s, and the cadence (IV, V with its suspension, I) lands on
-// 40 s, after which the music slows and fades.
+// scroll, the full band enters with the island, and the last phrase (IV, V with its suspension)
+// lands its chord on the closing iris, which dies away, slowing, before the show's last frame.
 #include "compose.h"
 #include "songs.h"
 
@@ -27,6 +27,8 @@ struct Finale {
                    {20, 2, 4, 40}, {24, 4, 8, 46}, {32, 5, 6, 46}, {38, 4, 2, 40},
                    {40, 3, 8, 44}, {48, 2, 4, 42}, {52, 1, 4, 40}, {56, 0, 8, 46}};
     int entrance = 0;
+    segments::Tempo tempo;
+    int landingRow = -1; // the giant marble lands: row of the band's first pass, from its start
 };
 
 // Bars of the accompaniment from chord `first` of the progression; with the band or without.
@@ -74,7 +76,8 @@ void band(Finale& o, int i) {
     if (i == 0) {
         // A new stroke at full strength: the envelope skips its swell.
         padChord(p, pad, 0, o.v, chord(o.s, o.prog[5] - 7), o.strIns, 44, 0x30, true);
-        effect(p, 0, fx, music::XmEffect::speedTempo, 100);
+        // The ending slows the song; the band's tempo is set again for its return.
+        effect(p, 0, fx, music::XmEffect::speedTempo, static_cast<uint8_t>(o.tempo.bpm));
         // The entrance is carried by the whole band: boom and crash stay under it, and the
         // counter's swell gives way, so the hit does not set the song's peak.
         put(p, 0, fx, note("F-2"), o.boomIns, vSet(20));
@@ -84,6 +87,11 @@ void band(Finale& o, int i) {
         put(p, 0, kick, bank::kickKey, o.kit, vSet(30));
         for (int c = 0; c < 3; ++c)
             effect(p, 0, pad + c, music::XmEffect::setEnvelopePosition, 0x1E);
+    }
+    // The marble lands on the hill: a crash and the boom under the band's kick.
+    if (o.landingRow / 64 == i) {
+        put(p, o.landingRow % 64, hats, bank::crashKey, o.kit, vSet(34));
+        put(p, o.landingRow % 64, fx, note("F-2"), o.boomIns, vSet(24));
     }
     const Motif theme = louder(o.theme, 8); // the lead sings over the band
     const Motif m = i == 1 ? transpose(theme, 2) : theme;
@@ -99,57 +107,65 @@ void band(Finale& o, int i) {
          o.padIns, 1, o.b.hand);
 }
 
-// 34 s: the approach: IV for a bar, V with its suspension, a fill.
-void approach(Finale& o) {
-    xm::Pattern& p = o.b.at(o.b.pattern(48));
-    bars(o, p, 6, 3, true);
+// The band's last phrase, from the finale's moment to the iris: IV, V with its suspension, V
+// under a snare fill, a bar and a half that leads to the last chord.
+void approach(Finale& o, int rows) {
+    xm::Pattern& p = o.b.at(o.b.pattern(rows));
+    bars(o, p, 6, 1, true);
+    padChord(p, pad, 8, o.v, {degree(o.s, -3), degree(o.s, -1) + 1, degree(o.s, 1)}, o.strIns, 36);
     padChord(p, pad, 16, o.v, chord(o.s, 4 - 7), o.strIns, 36);
-    padChord(p, pad, 24, o.v, {degree(o.s, -3), degree(o.s, -1) + 1, degree(o.s, 1)}, o.strIns, 36);
-    padChord(p, pad, 32, o.v, chord(o.s, 4 - 7), o.strIns, 36);
-    play(p, lead, 0, {{0, 5, 8, 46}, {8, 6, 8, 46}, {16, 7, 16, 50}, {32, 6, 16, 48}}, o.s,
-         o.leadIns, 0, o.b.hand);
-    effect(p, 20, lead, music::XmEffect::vibrato, 0x46);
-    for (int r = 40; r < 48; ++r)
-        put(p, r, snare, bank::snareKey - (r - 40) / 2, o.kit, vSet(30 + (r - 40) * 3));
+    drums(p, kick, 16, "x.......", bank::kickKey, o.kit, 50, o.b.hand);
+    drums(p, hats, 16, "x.oox.o.", bank::hatKey, o.kit, 28, o.b.hand);
+    bassBar(p, bassCh, 16, "r.....o.", degree(o.s, 4) - 24, o.bassIns, 42, 5, o.b.hand);
+    for (int r = 16; r < rows; r += 2)
+        put(p, r, pluckCh, chord(o.s, 4, 3)[static_cast<size_t>((r / 2) % 3)] + 12, o.pluckIns,
+            vSet(o.b.hand.vary(26, 4)));
+    play(p, lead, 0, {{0, 5, 8, 46}, {8, 6, 8, 46}, {16, 4, 4, 48}, {20, 6, 4, 50}}, o.s, o.leadIns,
+         0, o.b.hand);
+    effect(p, 8, lead, music::XmEffect::vibrato, 0x46);
+    for (int r = 16; r < rows; ++r)
+        put(p, r, snare, bank::snareKey - (r - 16) / 2, o.kit, vSet(26 + (r - 16) * 2));
 }
 
-// The show ends at 40 s: the whole song fades out over its last second (a global volume slide on
-// a free effect column of each row), so the soundtrack ends in silence.
-void fadeOut(xm::Pattern& p, int fromRow) {
-    for (int r = fromRow; r < p.rows; ++r) {
-        for (int c = 0; c < p.channels; ++c) {
-            const xm::Cell& cell = xm::at(p, r, c);
-            if (cell.effect == 0 && cell.param == 0) {
-                effect(p, r, c, music::XmEffect::globalVolumeSlide, 0x02);
-                break;
-            }
-        }
-    }
-}
-
-// 40 s: home. The last chord rings while the music slows down and fades.
-void home(Finale& o) {
+// The iris closes: home. The last chord is struck on the close and rings while the music slows,
+// every part dying away; what still sounds is cut `tail` seconds after the chord, so the show's
+// last frames are silent.
+void home(Finale& o, double tail) {
     xm::Pattern& p = o.b.at(o.b.pattern(32));
-    put(p, 0, fx, note("F-2"), o.boomIns, vSet(60));
-    put(p, 0, hats, bank::crashKey, o.kit, vSet(56));
-    put(p, 0, kick, bank::kickKey, o.kit, vSet(44)); // the boom carries the hit
-    put(p, 0, bassCh, degree(o.s, 0) - 24, o.bassIns, vSet(54));
-    padChord(p, pad, 0, o.v, chord(o.s, -7), o.strIns, 40);
-    put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(48), music::XmEffect::vibrato, 0x34);
-    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(50));
-    put(p, 4, bell, degree(o.s, 9), o.bellIns, vSet(40));
-    put(p, 8, bell, degree(o.s, 11), o.bellIns, vSet(36));
-    put(p, 12, bell, degree(o.s, 14), o.bellIns, vSet(34));
-    for (int r = 4; r < 32; r += 4)
-        effect(p, r, fx, music::XmEffect::speedTempo, static_cast<uint8_t>(100 - r * 2));
-    for (int r = 16; r < 32; ++r) {
-        effect(p, r, lead, music::XmEffect::volumeSlide, 0x02);
-        effect(p, r, pad, music::XmEffect::volumeSlide, 0x01);
-        effect(p, r, pad + 1, music::XmEffect::volumeSlide, 0x01);
-        effect(p, r, pad + 2, music::XmEffect::volumeSlide, 0x01);
+    put(p, 0, fx, note("F-2"), o.boomIns, vSet(26));
+    put(p, 0, hats, bank::crashKey, o.kit, vSet(30));
+    put(p, 0, kick, bank::kickKey, o.kit, vSet(30)); // the boom carries the hit
+    put(p, 0, bassCh, degree(o.s, 0) - 24, o.bassIns, vSet(38));
+    padChord(p, pad, 0, o.v, chord(o.s, -7), o.strIns, 36);
+    put(p, 0, lead, degree(o.s, 7), o.leadIns, vSet(40), music::XmEffect::vibrato, 0x34);
+    put(p, 0, bell, degree(o.s, 7), o.bellIns, vSet(40));
+    put(p, 4, bell, degree(o.s, 9), o.bellIns, vSet(32));
+    put(p, 8, bell, degree(o.s, 11), o.bellIns, vSet(24));
+    put(p, 12, bell, degree(o.s, 14), o.bellIns, vSet(16));
+    // The rows slow down from the sheet's tempo; the cut falls on the last row that starts
+    // within the tail.
+    int cut = 0;
+    double at = 0;
+    for (int r = 0; r < p.rows; ++r) {
+        const int bpm = o.tempo.bpm - (r >= 4 ? r * 2 : 0);
+        if (r >= 4)
+            effect(p, r, fx, music::XmEffect::speedTempo, static_cast<uint8_t>(bpm));
+        if (at <= tail)
+            cut = r;
+        at += segments::rowSeconds({o.tempo.speed, bpm, o.tempo.rowsPerBeat});
     }
-    off(p, 28, lead);
-    off(p, 28, bassCh);
+    // Every part dies away before the cut, so the cut makes no click.
+    for (int r = 2; r < cut; ++r) {
+        if (r % 3 == 0)
+            continue; // about 2.7 a row: from 40 to nothing as the cut comes
+        for (int c :
+             {int(kick), int(hats), int(bassCh), int(pad), pad + 1, pad + 2, int(lead), int(bell)})
+            if (xm::at(p, r, c).effect == 0 && xm::at(p, r, c).param == 0)
+                effect(p, r, c, music::XmEffect::volumeSlide, 0x01);
+        volume(p, r, fx, music::xmVolumeByte(music::XmVolume::slideDown, 1));
+    }
+    for (int c = 0; c < p.channels; ++c)
+        volume(p, cut, c, vSet(0));
     effect(p, 31, kick, music::XmEffect::positionJump, static_cast<uint8_t>(o.entrance));
 }
 
@@ -161,6 +177,9 @@ Piece song7(const segments::Segment7Cues& cues) {
     const segments::Tempo tempo = cues.stage.tempo;
     // Calm until the scene starts, where the band enters.
     o.calmRows = segments::rowAtSeconds(cues.moments.sceneStart, tempo);
+    o.tempo = tempo;
+    o.landingRow =
+        segments::rowAtSeconds(cues.moments.marbleLands - cues.moments.sceneStart, tempo);
     b.song.name = "marbloz finale";
     b.song.channels = 12;
     b.song.bpm = tempo.bpm;
@@ -179,19 +198,23 @@ Piece song7(const segments::Segment7Cues& cues) {
 
     calm(o);
     o.entrance = b.order() + 1;
-    for (int i = 0; i < 3; ++i)
+    const int bands =
+        segments::rowAtSeconds(cues.moments.finale - cues.moments.sceneStart, tempo) / 64;
+    for (int i = 0; i < bands; ++i)
         band(o, i);
-    approach(o);
-    // Rows of 0.125 s, four slides of 2 a row: from 64 to silence over rows 39..46.
-    fadeOut(b.at(b.song.orders[static_cast<size_t>(b.order())]), 39);
-    home(o);
+    approach(o, segments::rowAtSeconds(cues.moments.irisClose - cues.moments.finale, tempo));
+    // Silent from a quarter second before the show's end.
+    home(o, cues.stage.threshold - cues.moments.irisClose - 0.25);
     b.song.restart = o.entrance;
 
     Piece piece = pieceFor(cues.stage);
-    // The band enters as the scene starts; the cadence lands on the segment's end.
-    for (float moment : {cues.moments.sceneStart, cues.stage.threshold})
+    // The band enters as the scene starts, the marble's landing is struck, the last phrase
+    // starts on its moment and the last chord on the iris's close.
+    for (float moment : {cues.moments.sceneStart, cues.moments.marbleLands, cues.moments.finale,
+                         cues.moments.irisClose})
         piece.cues.push_back(cueAt(b.song, tempo, moment));
-    piece.quietFrom = piece.segmentSeconds - 1.0;
+    // The last chord dies away under the closing iris.
+    piece.quietFrom = cues.moments.irisClose + 1.0;
     // Drums keep the kit's places; the bass sits in the middle, the parts around it.
     spread(b.song, {-1, -1, -1, 128, 56, 200, 128, 140, 84, -1, 176, 92});
     balance(b.song, 0.93);
