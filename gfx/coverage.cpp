@@ -222,9 +222,11 @@ PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_
     c.alphaLast.assign(rows, -1);
     if (width <= 0 || height <= 0)
         return c;
+    c.opaque = true;
     for (int32_t r = 0; r < height; ++r) {
         for (int32_t col = 0; col < width; ++col) {
             const unsigned char* t = &bgra[(size_t(r) * width + col) * 4];
+            c.opaque = c.opaque && t[3] == 255;
             if (t[3] == 0)
                 continue;
             c.alphaFirst[r] = std::min(c.alphaFirst[r], col);

@@ -24,6 +24,7 @@ struct PictureCoverage {
     int32_t height = 0;
     std::vector<int32_t> additiveFirst, additiveLast, alphaFirst, alphaLast;
     TexelRect clearCentre;
+    bool opaque = false; // every texel's alpha is 255
 };
 // bgra: width * height texels, blue, green, red, alpha.
 PictureCoverage pictureCoverage(const unsigned char* bgra, int32_t width, int32_t height);

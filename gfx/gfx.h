@@ -27,6 +27,9 @@ uint32_t loadMaskedTexture(const char* colorFile, const char* maskFile);
 // Releases one reference; the last one deletes the texture and its row.
 void freeTexture(uint32_t glName);
 
+// Whether every texel of a texture of the table has alpha 255; false for a name not in it.
+bool textureOpaque(uint32_t glName);
+
 // One reference to a texture of the table, released when the handle goes or takes another. A
 // handle made from a load's result holds that reference even when the load failed (0): the table
 // counts failed loads too. A default handle holds nothing.

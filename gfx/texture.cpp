@@ -189,6 +189,11 @@ const PictureCoverage* textureCoverage(uint32_t glName) {
     return found == coverages.end() ? nullptr : &found->second;
 }
 
+bool textureOpaque(uint32_t glName) {
+    const PictureCoverage* coverage = textureCoverage(glName);
+    return coverage != nullptr && coverage->opaque;
+}
+
 std::vector<TextureRow> textureRows() {
     std::vector<TextureRow> rows;
     for (int32_t i = 0; i < textureTable.count; ++i) {

@@ -13,6 +13,8 @@ namespace scene {
 
 namespace {
 
+void drawRuns(const Mesh& mesh, bool unblendOpaque);
+
 void setMaterial(const Mesh& mesh, int32_t material) {
     const float textured[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     const float white[4] = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -130,6 +132,7 @@ Vector3 fromEye(Vector3 w, Vector3 eye, float roll) {
 // objects (a translucent floor, shadows on it) blend over what is behind them: they come after
 // all of those, in the scene's own order, and write no depth.
 void drawObjects(Scene& scene, Vector3 eye, float roll, float t) {
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
     placedObjects.clear();
     for (int32_t i = 0; i < sceneObjectCount(scene); ++i) {
         if (!scene.objectVisible[i])
@@ -168,10 +171,12 @@ void drawObjects(Scene& scene, Vector3 eye, float roll, float t) {
         glPushMatrix();
         glTranslatef(placed.position.x, placed.position.y, placed.position.z);
         glMultMatrixf(placed.rotation.m.data());
-        drawMesh(mesh);
+        drawRuns(mesh, blending);
         glPopMatrix();
     }
     glDepthMask(GL_TRUE);
+    if (blending)
+        glEnable(GL_BLEND);
     leaveTexturingAsInIndexOrder(scene);
 }
 
@@ -186,9 +191,11 @@ void drawEmitters(Scene& scene, const Matrix4& billboard, float t) {
     }
 }
 
-} // namespace
-
-void drawMesh(const Mesh& mesh) {
+// Lit by the objects' pass, a run's fragments take the material's alpha, 1, times its texture's:
+// with an opaque texture or none, alpha blending leaves them as they are. unblendOpaque draws
+// such runs with blending off, so the software renderer need not read the frame beneath them;
+// blending may be left off.
+void drawRuns(const Mesh& mesh, bool unblendOpaque) {
     if (!mesh.texCoords.empty()) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords.data());
@@ -206,8 +213,21 @@ void drawMesh(const Mesh& mesh) {
     glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
     forEachDrawnRun(mesh, [&](int64_t first, int64_t length, int32_t material) {
         setMaterial(mesh, material);
+        if (unblendOpaque) {
+            const uint32_t texture = mesh.materialTextures[material].glName();
+            if (texture == 0 || gfx::textureOpaque(texture))
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 3), static_cast<GLsizei>(length * 3));
     });
+}
+
+} // namespace
+
+void drawMesh(const Mesh& mesh) {
+    drawRuns(mesh, false);
 }
 
 void renderScene(Scene& scene, float seconds) {

@@ -7,5 +7,8 @@ uint32_t loadMaskedTexture(const char*, const char*) {
     return 0;
 }
 void freeTexture(uint32_t) {}
+bool textureOpaque(uint32_t) {
+    return false;
+}
 
 } // namespace gfx

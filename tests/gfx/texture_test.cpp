@@ -284,4 +284,32 @@ TEST_F(TextureTableTest, GreyPictureExpandsToThreeEqualBytes) {
     EXPECT_NEAR(bytes[0], 40, 3);
 }
 
+// Opaque pictures are drawn without blending: a texture called opaque must hold no alpha below 255.
+TEST_F(TextureTableTest, OpaqueOnlyWhenEveryAlphaIs255) {
+    const std::string colour = picture("colour.jpg", 90, 150, 210);
+    struct Case {
+        const char* name;
+        std::string mask;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"no mask", "NULL", true},
+        {"white mask", picture("white.jpg", 255, 255, 255), true},
+        {"mask with one dark band", [&] {
+             uint8_t white[3] = {255, 255, 255}, dark[3] = {40, 40, 40};
+             const std::string path = dir / "band.jpg";
+             writeJpeg(path, 16, 16, twoBandPicture(16, 16, white, dark));
+             return path;
+         }(),
+         false},
+    };
+    for (const Case& c : cases) {
+        const uint32_t name = loadMaskedTexture(colour.c_str(), c.mask.c_str());
+        ASSERT_NE(name, 0u) << c.name;
+        EXPECT_EQ(textureOpaque(name), c.opaque) << c.name;
+        freeTexture(name);
+    }
+    EXPECT_FALSE(textureOpaque(12345)) << "a name the table does not hold";
+}
+
 } // namespace

@@ -22,4 +22,8 @@ void freeTexture(uint32_t glName) {
         --found->second;
 }
 
+bool textureOpaque(uint32_t) {
+    return false;
+}
+
 } // namespace gfx
