@@ -92,7 +92,8 @@ bool startEncoder(CaptureSink& sink) {
     }
     const std::string size = std::to_string(sink.width) + "x" + std::to_string(sink.height);
     // Constant quality; or a steady rate with a key frame every half second and two B-frames,
-    // as video sites ask.
+    // as video sites ask. superfast: on two cores the encoder shares them with the renderer, and
+    // it takes half of veryfast's time for a picture hardly less sharp at these rates.
     std::string rateOption = "-crf", rateValue = "18";
     if (sink.videoKbps > 0) {
         const std::string rate = std::to_string(sink.videoKbps);
@@ -121,7 +122,7 @@ bool startEncoder(CaptureSink& sink) {
                                "-c:v",
                                "libx264",
                                "-preset",
-                               "veryfast",
+                               "superfast",
                                rateOption,
                                rateValue,
                                "-pix_fmt",
