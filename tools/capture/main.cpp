@@ -162,7 +162,7 @@ double dependenciesFrom(const CaptureOptions& options) {
 }
 
 // Frames that neither are written nor lead to one are run (the show's state, its random numbers
-// and its sound go on as ever) but neither rasterised nor swapped.
+// and its sound go on as ever) but not rasterised.
 bool frameKept() {
     return shell::demoTime >= capture.drawFrom;
 }
@@ -181,7 +181,7 @@ void drawFrame() {
     const bool skipped = !frameKept();
     if (skipped)
         glEnable(rasterizerDiscard);
-    glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
+    glutMainLoopEvent(); // the redisplay the idle posted: draws, and frameDrawn reads it
     if (skipped)
         glDisable(rasterizerDiscard);
 }
