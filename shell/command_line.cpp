@@ -40,6 +40,7 @@ void demoPrintUsage(FILE* out) {
         "       demo DIR        play the scene directory DIR alone (for instance data/ile.3ds)\n"
         "                       for up to 20 minutes, without music\n"
         "       demo --help     show this text\n"
+        "       demo --version  print the version\n"
         "Escape ends the show or the viewer at any moment. demo reads data/ in the current\n"
         "directory (./run makes it and starts demo from the project root).\n"
         "GLUT's own options (-display, -geometry, -sync, ...) may come first.\n"

@@ -37,13 +37,10 @@ for run in $(seq "$repeat"); do
 done
 echo "window $window"
 # Columns of all.txt: run, program, segment, frames, seconds, fps, processor ms per frame.
-awk -F '\t' -v programs=$# '
+awk -F '\t' -v programs=$# "$(cat "$(dirname "$0")/../median.awk")"'
   { if (!($3 in order)) { order[$3] = ++count; names[count] = $3 }
     m = ++n[$3, $2]; fps[$3, $2, m] = $6; cpu[$3, $2, m] = $7 }
-  function median(values, s, p,   m, a, i, j, t) {
-    m = n[s, p]; for (i = 1; i <= m; i++) a[i] = values[s, p, i]
-    for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2 }
+  function med(values, s, p) { return median(values, s SUBSEP p, n[s, p]) }
   END {
     printf "%-10s", "median"; for (p = 1; p <= programs; p++) printf " %16s", "program " p
     for (p = 2; p <= programs; p++) printf " %14s", p " / 1"
@@ -51,7 +48,7 @@ awk -F '\t' -v programs=$# '
     for (p = 2; p <= programs; p++) printf " %6s %7s", "fps", "cpu"
     printf "\n"
     for (i = 1; i <= count; i++) { s = names[i]; printf "%-10s", s
-      for (p = 1; p <= programs; p++) printf " %6.1f %9.2f", median(fps, s, p), median(cpu, s, p)
+      for (p = 1; p <= programs; p++) printf " %6.1f %9.2f", med(fps, s, p), med(cpu, s, p)
       for (p = 2; p <= programs; p++)
-        printf " %6.2f %7.2f", median(fps, s, p) / median(fps, s, 1), median(cpu, s, p) / median(cpu, s, 1)
+        printf " %6.2f %7.2f", med(fps, s, p) / med(fps, s, 1), med(cpu, s, p) / med(cpu, s, 1)
       printf "\n" } }' "$work/all.txt"

@@ -162,9 +162,18 @@ double dependenciesFrom(const CaptureOptions& options) {
 }
 
 // Frames that neither are written nor lead to one are run (the show's state, its random numbers
-// and its sound go on as ever) but neither rasterised nor swapped.
+// and its sound go on as ever) but not rasterised.
 bool frameKept() {
     return shell::demoTime >= capture.drawFrom;
+}
+
+// Every frame is read from the back buffer before its swap; swapped, it would only be copied
+// into the Xvfb's window, which nobody sees, its samples resolved once more on the way: a
+// fifth of the time of a Full HD frame. Unswapped, the back buffer keeps the frame for a
+// segment that draws over it, as a swap's copy leaves it. (One swap once the window is mapped
+// gives the GL the window's size: Mesa's software renderer learns it at a swap.)
+bool frameSwapped() {
+    return false;
 }
 
 void drawFrame() {
@@ -172,7 +181,7 @@ void drawFrame() {
     const bool skipped = !frameKept();
     if (skipped)
         glEnable(rasterizerDiscard);
-    glutMainLoopEvent(); // the redisplay the idle posted: draws and swaps
+    glutMainLoopEvent(); // the redisplay the idle posted: draws, and frameDrawn reads it
     if (skipped)
         glDisable(rasterizerDiscard);
 }
@@ -405,7 +414,7 @@ int main(int argc, char** argv) {
         .soundThread = false,
         .clock = &platform::manualClock,
         .window = {.samples = options.supersample == 0 ? captureMultisamples : 0},
-        .observer = {segmentInstalled, frameDrawn, frameKept}};
+        .observer = {segmentInstalled, frameDrawn, frameSwapped}};
     if (!shell::demoStart(demoArgc, demoArgs.data(), segments::demoShow, offline))
         return 1;
     // One block read first sets the most the device reads at once (a block: playAudio stops at
@@ -416,6 +425,7 @@ int main(int argc, char** argv) {
 
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent(); // map the window: reshape and visibility arrive
+    glutSwapBuffers();
     settleDrawFactor();
     capture.drawFrom = dependenciesFrom(options);
     const double showSeconds = runLength(options); // for the progress bar

@@ -35,6 +35,7 @@ void usage(FILE* out) {
              "               (video sites ask for 12000,384 at 1080p60) instead of at a\n"
              "               constant quality\n"
              "  --help       show this text\n"
+             "  --version    print the version\n"
              "The timeline (one line per segment) goes to standard output, progress to\n"
              "standard error. Runs on an Xvfb of its own (Debian's xvfb), so no display is\n"
              "needed. TERM, INT or HUP stop it, leaving nothing written; a capture that fails\n"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -91,7 +92,8 @@ bool startEncoder(CaptureSink& sink) {
     }
     const std::string size = std::to_string(sink.width) + "x" + std::to_string(sink.height);
     // Constant quality; or a steady rate with a key frame every half second and two B-frames,
-    // as video sites ask.
+    // as video sites ask. superfast: on two cores the encoder shares them with the renderer, and
+    // it takes half of veryfast's time for a picture hardly less sharp at these rates.
     std::string rateOption = "-crf", rateValue = "18";
     if (sink.videoKbps > 0) {
         const std::string rate = std::to_string(sink.videoKbps);
@@ -120,7 +122,7 @@ bool startEncoder(CaptureSink& sink) {
                                "-c:v",
                                "libx264",
                                "-preset",
-                               "veryfast",
+                               "superfast",
                                rateOption,
                                rateValue,
                                "-pix_fmt",
@@ -185,6 +187,74 @@ bool joinPictureAndSound(CaptureSink& sink) {
     return false;
 }
 
+// Frames read back, queued and being written: the show draws on while the writer works.
+constexpr int frameBuffers = 3;
+
+// One frame down the pipe to ffmpeg, or into the next PNG; false with the reason in failure.
+bool writeOne(CaptureSink& sink, const std::vector<uint8_t>& pixels) {
+    if (!sink.ffmpegPath.empty()) {
+        for (size_t done = 0; done < pixels.size();) {
+            const ssize_t n = write(sink.videoFd, pixels.data() + done, pixels.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                sink.failure = "ffmpeg stopped taking frames for " + sink.videoPart;
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    const size_t count = pixels.size() / 4;
+    sink.rgb.resize(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        sink.rgb[3 * i] = pixels[4 * i + 2];
+        sink.rgb[3 * i + 1] = pixels[4 * i + 1];
+        sink.rgb[3 * i + 2] = pixels[4 * i];
+    }
+    // Speed over size: a show is thousands of frames.
+    if (!tools::pngWriteRgb(frameName(sink, sink.frames), sink.width, sink.height, sink.rgb.data(),
+                            true, 1, &sink.failure))
+        return false;
+    ++sink.frames;
+    return true;
+}
+
+// The writer's thread: frames in the order queued until the sink ends. After a failure it only
+// hands the buffers back, so the capture never waits for it in vain.
+void writeFrames(CaptureSink& sink) {
+    processLeaveStopsToMain();
+    std::unique_lock hold(sink.lock);
+    for (;;) {
+        sink.changed.wait(hold, [&] { return !sink.queued.empty() || sink.ending; });
+        if (sink.queued.empty())
+            return;
+        std::vector<uint8_t> frame = std::move(sink.queued.front());
+        sink.queued.pop_front();
+        const bool failed = sink.writeFailed;
+        hold.unlock();
+        const bool ok = failed || writeOne(sink, frame);
+        hold.lock();
+        sink.writeFailed = !ok || failed;
+        sink.spare.push_back(std::move(frame));
+        sink.changed.notify_all();
+    }
+}
+
+// Ends the writer once it has written what is queued (or at once, the queue dropped).
+void endWriter(CaptureSink& sink, bool dropQueued) {
+    if (!sink.writer.joinable())
+        return;
+    {
+        std::lock_guard hold(sink.lock);
+        sink.ending = true;
+        if (dropQueued)
+            sink.queued.clear();
+    }
+    sink.changed.notify_all();
+    sink.writer.join();
+}
+
 } // namespace
 
 bool sinkTargetFree(const CaptureOptions& options) {
@@ -209,7 +279,10 @@ bool sinkOpen(CaptureSink& sink, const CaptureOptions& options) {
         sink.videoPart = sink.out + ".part-video.mp4";
         sink.joinPart = sink.out + ".part-joined.mp4";
         sink.wavDone = sink.out + ".part-sound.wav";
-        return startEncoder(sink) && openWav(sink, sink.wavDone);
+        if (!startEncoder(sink) || !openWav(sink, sink.wavDone))
+            return false;
+        sink.writer = std::thread(writeFrames, std::ref(sink));
+        return true;
     }
     std::error_code error;
     sink.madeFolder = !fs::exists(sink.out, error);
@@ -220,41 +293,35 @@ bool sinkOpen(CaptureSink& sink, const CaptureOptions& options) {
         sink.madeFolder = false;
         return false;
     }
-    return openWav(sink, (fs::path(sink.out) / "soundtrack.wav").string());
+    if (!openWav(sink, (fs::path(sink.out) / "soundtrack.wav").string()))
+        return false;
+    sink.writer = std::thread(writeFrames, std::ref(sink));
+    return true;
 }
 
 bool sinkWriteFrame(CaptureSink& sink, const uint8_t* pixels) {
-    const size_t count = static_cast<size_t>(sink.width) * sink.height;
-    const size_t bytes = count * 4;
-    if (sink.ffmpeg > 0) {
-        for (size_t done = 0; done < bytes;) {
-            const ssize_t n = write(sink.videoFd, pixels + done, bytes - done);
-            processStopIfAsked();
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                std::fprintf(stderr, "capture: ffmpeg stopped taking frames for %s\n",
-                             sink.videoPart.c_str());
-                return false;
-            }
-            done += static_cast<size_t>(n);
-        }
-        return true;
+    const size_t bytes = static_cast<size_t>(sink.width) * sink.height * 4;
+    std::unique_lock hold(sink.lock);
+    if (sink.spare.empty() && sink.buffers < frameBuffers) {
+        ++sink.buffers;
+        sink.spare.emplace_back(bytes);
     }
-    sink.rgb.resize(count * 3);
-    for (size_t i = 0; i < count; ++i) {
-        sink.rgb[3 * i] = pixels[4 * i + 2];
-        sink.rgb[3 * i + 1] = pixels[4 * i + 1];
-        sink.rgb[3 * i + 2] = pixels[4 * i];
+    // The stop signals come to this thread: a stop is taken while waiting for the writer.
+    while (!sink.changed.wait_for(hold, std::chrono::milliseconds(50),
+                                  [&] { return !sink.spare.empty() || sink.writeFailed; })) {
+        hold.unlock();
+        processStopIfAsked();
+        hold.lock();
     }
-    // Speed over size: a show is thousands of frames.
-    std::string failure;
-    if (!tools::pngWriteRgb(frameName(sink, sink.frames), sink.width, sink.height, sink.rgb.data(),
-                            true, 1, &failure)) {
-        std::fprintf(stderr, "capture: %s\n", failure.c_str());
+    if (sink.writeFailed) {
+        std::fprintf(stderr, "capture: %s\n", sink.failure.c_str());
         return false;
     }
-    ++sink.frames;
+    std::vector<uint8_t> frame = std::move(sink.spare.back());
+    sink.spare.pop_back();
+    std::memcpy(frame.data(), pixels, bytes);
+    sink.queued.push_back(std::move(frame));
+    sink.changed.notify_all();
     return true;
 }
 
@@ -267,7 +334,11 @@ bool sinkWriteAudio(CaptureSink& sink, const int16_t* frames, uint32_t count) {
 }
 
 bool sinkClose(CaptureSink& sink) {
-    bool ok = closeWav(sink);
+    endWriter(sink, false);
+    bool ok = !sink.writeFailed;
+    if (!ok)
+        std::fprintf(stderr, "capture: %s\n", sink.failure.c_str());
+    ok = closeWav(sink) && ok;
     if (sink.ffmpeg > 0) {
         close(sink.videoFd);
         sink.videoFd = -1;
@@ -290,10 +361,12 @@ bool sinkClose(CaptureSink& sink) {
 }
 
 void sinkAbandon(CaptureSink& sink) {
+    // The encoder first: a write to it that blocks the writer then fails at once.
+    processEnd(sink.ffmpeg, SIGKILL);
+    endWriter(sink, true);
     if (sink.videoFd >= 0)
         close(sink.videoFd);
     sink.videoFd = -1;
-    processEnd(sink.ffmpeg, SIGKILL);
     tools::outputAbandon(sink.wav);
     for (const std::string& part : {sink.videoPart, sink.joinPart, sink.wavDone})
         if (!part.empty())

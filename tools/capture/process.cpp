@@ -70,6 +70,14 @@ void processStopIfAsked() {
         processStop();
 }
 
+void processLeaveStopsToMain() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : stopSignals)
+        sigaddset(&set, signal);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 std::string processFindOnPath(const char* name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";

@@ -18,6 +18,9 @@ int processStopSignal();
 [[noreturn]] void processStop();
 // Stops now if a stop has been asked for.
 void processStopIfAsked();
+// Called by a thread of the capture's own as it starts: the stop signals are never delivered to
+// it, so none breaks into what it does; the main thread takes them.
+void processLeaveStopsToMain();
 
 // The program's full path on PATH, empty when there is none.
 std::string processFindOnPath(const char* name);

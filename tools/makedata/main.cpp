@@ -18,7 +18,8 @@ void usage(FILE* out) {
              "  --only PART   write only that part\n"
              "  --contact-sheet FILE.png\n"
              "                afterwards, draw every picture under DIR on one sheet for review\n"
-             "  --help        show this text\n");
+             "  --help        show this text\n"
+             "  --version     print the version\n");
 }
 
 } // namespace

@@ -15,7 +15,8 @@ constexpr const char* usage =
     "  name, nominal start and length in seconds of show time (the thresholds; each hand-over\n"
     "  comes up to one frame later), the song it plays and its scene directory (\"-\": none).\n"
     "The last line is the closing segment, which ends the show.\n"
-    "  --help       show this text\n";
+    "  --help       show this text\n"
+    "  --version    print the version\n";
 
 const char* orNone(const char* text) {
     return text ? text : "-";

@@ -33,7 +33,8 @@ void usage(FILE* out) {
              "does: each frame is the picture with that call's effect on it, and nothing of\n"
              "the frame before stays.\n"
              "  --frames N   number of frames (default 95, one cycle of the effect)\n"
-             "  --help       show this text\n");
+             "  --help       show this text\n"
+             "  --version    print the version\n");
 }
 
 bool parseArguments(int argc, char** argv, Options& options, int& status) {

@@ -33,7 +33,8 @@ constexpr const char* usage =
     "  --mute LIST      silence these pattern channels\n"
     "  --trace FROM:TO  print each row heard between FROM and TO seconds of the WAV, as\n"
     "                   'time order pattern row speed bpm' (times to the 20 ms block)\n"
-    "  --help           show this text\n";
+    "  --help           show this text\n"
+    "  --version        print the version\n";
 
 bool parseNumber(const char* text, double low, double high, double& value) {
     char* end = nullptr;
