@@ -358,26 +358,92 @@ void ileNightfall(SceneBuilder& b, const std::vector<VectorKey>& eye, Night nigh
 // The colour the sea takes far out, where it meets the sky dome.
 constexpr V3 farSea{0.08f, 0.2f, 0.34f};
 
-// The far sea: a flat veil over the sea that rides with the eye, clear near it and opaque where
-// the sky dome cuts the sea off, so the near sea's waves fade into the far sea's colour instead
-// of ending in a hard line. The renderer draws what holds the eye smaller first: the veil is
-// wider than the sea, so it comes after it and blends over it.
+// The far sea: a veil over the sea that rides with the eye, clear near it and opaque before the
+// sky dome cuts the sea off, so the near sea's waves fade into the far sea's colour instead of
+// ending in a hard line. The renderer draws what holds the eye smaller first: the veil is wider
+// than the sea, so it comes after it and blends over it.
+//
+// Where the veil would meet the dome, a flat veil (lit face up) and the dome (lit as its inside
+// faces, darker or lighter across the view as it turns from the sun) cannot meet in one colour
+// all round. So short of the dome the veil curves up into a low rim, its normals turning from up
+// to facing the eye as the dome's do there, and the rim fades out as it rises: the veil's colour
+// turns into the dome's over a band, with no line anywhere. The rim stands inside the dome's cut
+// through the sea at every height the eye takes (at least 80 units out) and is lower than the eye.
 void ileHaze(SceneBuilder& b) {
-    const float radius = 150.0f, clearTo = 50.0f, opaqueFrom = 80.0f;
-    // A picture and its mask are the same size.
-    // Lit face up, the veil comes out darker than the dome's side facing the eye: it is painted
-    // lighter so the two meet in one colour.
-    std::string colour =
-        addTexture(b, paint("ile_haze.jpg", 256, 256, [](float, float) { return farSea * 1.45f; }));
-    std::string mask = addTexture(b, paintGrey("ile_haze_mask.jpg", 256, [=](float u, float v) {
-                                      const float r =
-                                          2.0f * radius * std::hypot(u - 0.5f, v - 0.5f);
-                                      return smoothstep(clearTo, opaqueFrom, r);
+    const float clearTo = 45.0f, opaqueFrom = 72.0f;   // the flat veil, from the eye's foot
+    const float bendFrom = 74.0f, rimAt = 79.5f;       // the curve up into the rim
+    const float rimOpaqueTo = 2.5f, rimTop = 5.0f;     // the rim fades out over these heights
+    const float floorY = 0.15f;
+    std::vector<ProfilePoint> profile;
+    for (float r = 0.0f; r < bendFrom; r += 4.0f)
+        profile.push_back({r, floorY});
+    // A quarter ellipse: level at its foot, upright at the rim.
+    const int bendSteps = 12;
+    for (int i = 0; i <= bendSteps; ++i) {
+        const float a = 0.5f * pi * static_cast<float>(i) / bendSteps;
+        profile.push_back({bendFrom + (rimAt - bendFrom) * std::sin(a),
+                           floorY + rimOpaqueTo * (1.0f - std::cos(a))});
+    }
+    for (int i = 1; i <= 4; ++i)
+        profile.push_back({rimAt, floorY + rimOpaqueTo + (rimTop - rimOpaqueTo) * i / 4.0f});
+    // Where along the profile (texture v, from 0 at the eye's foot to 1 at the rim's top) each
+    // point lies, as lathe() lays v out: by length along the profile.
+    std::vector<float> along{0.0f};
+    for (size_t i = 1; i < profile.size(); ++i)
+        along.push_back(along.back() + std::hypot(profile[i].radius - profile[i - 1].radius,
+                                                  profile[i].y - profile[i - 1].y));
+    const float total = along.back();
+    auto pointAt = [=](float v) {
+        const float s = v * total;
+        size_t i = 1;
+        while (i + 1 < along.size() && along[i] < s)
+            ++i;
+        const float f = std::clamp((s - along[i - 1]) / std::max(1e-6f, along[i] - along[i - 1]),
+                                   0.0f, 1.0f);
+        return ProfilePoint{profile[i - 1].radius + f * (profile[i].radius - profile[i - 1].radius),
+                            profile[i - 1].y + f * (profile[i].y - profile[i - 1].y)};
+    };
+    // The picture's top row is the profile's end (texture v runs up from its bottom row).
+    auto alongRow = [=](float row) { return pointAt(1.0f - row); };
+    // Lit face up, the veil takes the sun (behind the camera, about 23 degrees up) at a slant, the
+    // sky's light in full and little of the sun's broad highlight; the rim's top and the dome's
+    // far sea past it face the eye and the sun, and their light is full. Each point of the veil
+    // is painted so that, lit as it lies, it comes out in the colour the dome's far sea has.
+    auto tiltAt = [=](float v) { // the normal's turn from straight up, in radians
+        const ProfilePoint a = pointAt(std::max(0.0f, v - 0.002f));
+        const ProfilePoint c = pointAt(std::min(1.0f, v + 0.002f));
+        return std::atan2(c.y - a.y, std::max(1e-6f, c.radius - a.radius));
+    };
+    auto lit = [](float tilt) {
+        // In the plane of the eye and the normal: towards the eye, and up.
+        const float s = std::sin(tilt), c = std::cos(tilt);
+        const float sunOn = std::max(0.0f, 0.87f * s + 0.39f * c);
+        const float highlight = sunOn > 0.0f ? std::pow(std::max(0.0f, 0.95f * s + 0.3f * c), 2.5f)
+                                             : 0.0f;
+        const V3 sunColour{1.0f, 0.85f, 0.65f}, skyColour{0.25f, 0.35f, 0.55f};
+        const V3 l = V3{0.3f, 0.3f, 0.3f} + (sunColour * sunOn + skyColour * c) * 0.5f +
+                     V3{highlight, highlight, highlight};
+        return V3{std::min(1.0f, l.x), std::min(1.0f, l.y), std::min(1.0f, l.z)};
+    };
+    const V3 facing = lit(0.5f * pi);
+    std::string colour = addTexture(b, paint("ile_haze.jpg", 256, 256, [=](float, float row) {
+                                        const V3 here = lit(tiltAt(1.0f - row));
+                                        return V3{farSea.x * facing.x / here.x,
+                                                  farSea.y * facing.y / here.y,
+                                                  farSea.z * facing.z / here.z};
+                                    }));
+    std::string mask = addTexture(b, paintGrey("ile_haze_mask.jpg", 256, [=](float, float row) {
+                                      const ProfilePoint p = alongRow(row);
+                                      const float rise = p.y - floorY;
+                                      return smoothstep(clearTo, opaqueFrom, p.radius) *
+                                             (1.0f - smoothstep(rimOpaqueTo, rimTop - floorY, rise));
                                   }));
+    MeshData veil = lathe(profile, 64, 0, 1.0f, 1.0f);
+    flip(veil); // seen from above and from inside the rim
     std::vector<VectorKey> above;
     for (const VectorKey& k : b.scene.cameras[0].eye)
-        above.push_back({k.seconds, {k.value.x, 0.15f, k.value.z}});
-    addObject(b, "far_sea", false, disc(radius, 48, 0, 1.0f), {{colour, farSea, mask}}, above);
+        above.push_back({k.seconds, {k.value.x, 0.0f, k.value.z}});
+    addObject(b, "far_sea", true, std::move(veil), {{colour, farSea, mask}}, above);
 }
 
 // A soft shadow on the hill where the giant marble rests: laid on the island's own grid cells,
@@ -417,7 +483,7 @@ void ileLand(SceneBuilder& b, const std::string& sky, float end, const IleClock&
                    }));
     std::string giant = addTexture(b, catsEye("ile_giant.jpg", {0.2f, 0.5f, 0.8f},
                                               {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f}, 4, 114));
-    addSkyDome(b, skyDome, sky, 85.0f, b.scene.cameras[0].eye);
+    addSkyDome(b, skyDome, sky, 85.0f, b.scene.cameras[0].eye, 64);
     addObject(b, "sea", false, disc(140.0f, 48, 0, 48.0f), {{sea, {0.1f, 0.3f, 0.5f}}}, still({}));
     ileHaze(b);
     addObject(b, "island", true, heightGrid(islandHalf, islandHalf, 40, 40, islandHeight, 0, 1.0f),
@@ -530,9 +596,20 @@ void ileBeam(SceneBuilder& b, V3 lamp, const std::string& glow, float end, const
 void ileEmitters(SceneBuilder& b, V3 cape, float end, Night night, const IleClock& clock) {
     std::string glow = addSprite(b, glowSprite("ile_glow.jpg", 1.5f));
     std::string star = addSprite(b, starSprite("ile_star.jpg", 8));
-    V3 sunDir = normalized({-0.95f, 0.4f, -0.05f});
-    addLight(b, "light_sun", sunDir, {1.0f, 0.85f, 0.65f}, glow, 0.01f);
-    addLight(b, "light_sky", {0.5f, 0.6f, 0.6f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
+    // The sun follows the camera round, a little to its side: the sky dome, lit as the inside
+    // of a ball, is dark on the half that faces the sun, and every part of it the camera sees
+    // stays on the lit half, so no edge of that shading crosses the sky or the far sea. The sky's
+    // light comes from straight above: on the dome it stops at the horizon, where the colours
+    // change anyway.
+    EmitterPlan& sun = addLight(b, "light_sun", {-0.95f, 0.4f, -0.05f}, {1.0f, 0.85f, 0.65f},
+                                glow, 0.01f);
+    sun.position.clear();
+    for (const VectorKey& k : b.scene.cameras[0].eye) {
+        const float bearing = std::atan2(k.value.x, k.value.z) - 20.0f * pi / 180.0f;
+        sun.position.push_back(
+            {k.seconds, normalized({0.95f * std::sin(bearing), 0.4f, 0.95f * std::cos(bearing)})});
+    }
+    addLight(b, "light_sky", {0.0f, 1.0f, 0.0f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
     const V3 lampAt = cape + V3{0.0f, 8.1f, 0.0f};
     ileBeam(b, lampAt, glow, end, clock);
     // The iris is drawn in the colour of the last sprite: white, until the lamp goes out.

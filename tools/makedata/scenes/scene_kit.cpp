@@ -149,8 +149,8 @@ void addReflection(SceneBuilder& b, const ObjectPlan& object, float floorY) {
 }
 
 void addSkyDome(SceneBuilder& b, const std::string& name, const std::string& picture, float radius,
-                const std::vector<VectorKey>& eye) {
-    MeshData dome = sphere(radius, 32, 16, 0);
+                const std::vector<VectorKey>& eye, int segments) {
+    MeshData dome = sphere(radius, segments, segments / 2, 0);
     flip(dome);
     addObject(b, name, true, std::move(dome), {{picture, {0.3f, 0.3f, 0.4f}}}, eye);
 }

@@ -90,7 +90,7 @@ void addReflection(SceneBuilder& b, const ObjectPlan& object, float floorY);
 // A closed inside-out sphere that follows the eye, so the frame is always covered and nothing
 // past it (or past the far plane) is ever seen.
 void addSkyDome(SceneBuilder& b, const std::string& name, const std::string& picture, float radius,
-                const std::vector<VectorKey>& eye);
+                const std::vector<VectorKey>& eye, int segments = 32);
 
 // A timed control point for the motion curves.
 struct Control {
