@@ -164,7 +164,7 @@ struct Segment2Cues {
         std::array<float, 6> creditWindows; // two seconds each
         float transition;                   // the transition picture covers the frame
     } moments;
-    // The planets, from the innermost out.
+    // The planets' passes, one a planet.
     std::array<CuePass, 5> planetPasses;
 };
 inline constexpr Segment2Cues segment2Cues{

@@ -34,11 +34,17 @@ float firstTurn(const std::vector<sg::OrientationKey>& keys) {
 }
 
 // The first key of the twins' flight that is back above the frame (well over their circling
-// height) after they came down.
+// height) after they came down, at `after` or later.
 float firstLiftAfter(const std::vector<sg::VectorKey>& keys, float after) {
-    for (const sg::VectorKey& k : keys)
-        if (k.seconds > after && k.value.y > 12.0f)
+    bool down = false;
+    for (const sg::VectorKey& k : keys) {
+        if (k.seconds <= after)
+            continue;
+        if (k.value.y <= 12.0f)
+            down = true;
+        else if (down)
             return k.seconds;
+    }
     return -1.0f;
 }
 

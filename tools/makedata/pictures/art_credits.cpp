@@ -16,6 +16,20 @@ namespace {
 // Distance kept from the screen's edges, in screen units.
 constexpr float edgeMargin = 0.15f;
 
+// The planetarium's marbles stay in a band across the middle of the frame (the scene keeps them
+// within 0.3 of its centre line): a card above it letters only from here up, one below it only
+// from minus this down, so no lettering at rest crosses a marble (the scene also keeps the
+// marbles clear of the cards that slide across the band).
+constexpr float marbleBand = 0.45f;
+// What a card whose quad rests at y (bottom) to y + h keeps clear so that its lettering stays out
+// of the marbles' band: above it for a card on the top half, below it for one on the bottom half.
+constexpr float clearBelow(float y) {
+    return marbleBand - y;
+}
+constexpr float clearAbove(float y, float h) {
+    return y + h + marbleBand;
+}
+
 // What of a card's quad its lettering keeps clear of, in screen units from each side: the part
 // that lies off screen at rest (the slide rests a little past zero) plus the margin.
 struct Clear {
@@ -114,18 +128,25 @@ void makeTextCards(Studio& st) {
     {
         Image tex = imageMake(512, 512);
         // (-0.9, -1, 0.8, 0.8) and (-1, -0.9, 0.8, 0.8)
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "CODE"}, {0, 0, 0, m}), 0, 0.6f);
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "MUSIC"}, {m, 0, 0, 0}), 0.6f, 1);
+        bandPlace(tex,
+                  roleCard(st, 0.8f, 0.8f, {"the show's", "CODE"}, {0, 0, clearAbove(-1, 0.8f), m}),
+                  0, 0.6f);
+        bandPlace(tex,
+                  roleCard(st, 0.8f, 0.8f, {"the show's", "MUSIC"},
+                           {m, 0, clearAbove(-0.9f, 0.8f), 0}),
+                  0.6f, 1);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.text1, tex);
     }
     {
         Image tex = imageMake(512, 512);
         // (0.3, 0.1, 0.8, 0.8) and (0.3, 0.3, 0.8, 0.8)
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"}, {0, 0.1f + m, 0, 0}), 0,
+        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"},
+                           {0, 0.1f + m, 0, clearBelow(0.1f)}), 0,
                   0.6f);
         bandPlace(tex,
-                  roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"}, {0, 0.1f + m, 0.1f + m, 0}),
+                  roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"},
+                           {0, 0.1f + m, 0.1f + m, clearBelow(0.3f)}),
                   0.6f, 1);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.text2, tex);
@@ -133,8 +154,9 @@ void makeTextCards(Studio& st) {
     {
         Image tex = imageMake(512, 512);
         // (-0.9, -0.1, 1, 1) and (-1, -1, 1, 1)
-        bandPlace(tex, roleCard(st, 1, 1, {"and its", "TOOLS"}), 0, 0.45f);
-        bandPlace(tex, roleCard(st, 1, 1, {"all of it", "BUILT ON"}, {m, 0, 0, m}), 0.45f, 1);
+        bandPlace(tex, roleCard(st, 1, 1, {"and its", "TOOLS"}, {0, 0, 0, clearBelow(-0.1f)}), 0,
+                  0.45f);
+        bandPlace(tex, roleCard(st, 1, 1, {"all of it", "BUILT ON"}, {m, 0, clearAbove(-1, 1), m}), 0.45f, 1);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.text3, tex);
     }
@@ -149,7 +171,7 @@ void makeNameCards(Studio& st) {
                   madeOf(st, 1, 1.2f, "C++20",
                          {"OpenGL 1.1 and freeglut", "its own scene engine",
                           "its own XM music engine", "SDL2 for the sound card"},
-                         {0, 0.1f + m, 0.14f, 0.14f}),
+                         {0, 0.1f + m, 0.14f, clearBelow(-0.2f)}),
                   0, 1);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.name1, tex);
@@ -163,13 +185,13 @@ void makeNameCards(Studio& st) {
         bandPlace(tex,
                   madeOf(st, 0.8f, upperH, "7 XM SONGS",
                          {"composed by makedata", "played by our own", "256-voice mixer"},
-                         {0, 0.1f + m, 0.3f + upperH - 1 + m, 0}),
+                         {0, 0.1f + m, 0.3f + upperH - 1 + m, clearBelow(0.3f)}),
                   0.45f, 1);
         // (-1, -0.9, 0.8, 0.8)
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.8f, "6 SCENES",
                          {"lathes, tubes, terrain", "sprites and particles", "grown by makedata"},
-                         {m, 0, 0, 0.12f}),
+                         {m, 0, clearAbove(-0.9f, 0.8f), 0.12f}),
                   0, 0.45f);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.name2, tex);
@@ -181,13 +203,13 @@ void makeNameCards(Studio& st) {
                   madeOf(st, 0.9f, 0.8f, "MAKEDATA",
                          {"songs, pictures and scenes", "an XM renderer, a show capture",
                           "the twirlo plug-in and its host"},
-                         {0, 0.1f + m, 0, m}),
+                         {0, 0.1f + m, clearAbove(-1, 0.8f), m}),
                   0.35f, 0.95f);
         // (0.2, 0.1, 0.8, 0.7)
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.7f, "DEBIAN",
                          {"GCC, CMake, Mesa", "SDL2, FreeType", "libjpeg-turbo, GoogleTest"},
-                         {0, m, 0, 0}),
+                         {0, m, 0, clearBelow(0.1f)}),
                   0, 0.35f);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.name3, tex);
@@ -198,7 +220,8 @@ void makeNameCards(Studio& st) {
         bandPlace(tex,
                   madeOf(st, 0.8f, 0.8f * 0.9f, "PAINTED IN CODE",
                          {"letters set by FreeType", "URW and DejaVu fonts", "packed by TurboJPEG"},
-                         {0, 0, 0, m}),
+                         // drawn 0.8 high on screen: the card's units are 0.9 of the screen's
+                         {0, 0, 0.9f * clearAbove(-1, 0.8f), m}),
                   0.1f, 1);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.name4, tex);
@@ -207,10 +230,12 @@ void makeNameCards(Studio& st) {
 
 // The painter: a penguin in a beret, in a gold medallion.
 void makePortrait(Studio& st) {
-    // (0, -1, 0.8, 0.8), showing v 0.1 to 1: the label keeps clear of the screen's bottom.
+    // (0, -1, 0.8, 0.8), showing v 0.1 to 1: the label keeps clear of the screen's bottom, and
+    // the medallion of the marbles' band above.
     Image d = designCanvas(0.8f, 0.8f * 0.9f);
     float w = float(d.w), h = float(d.h) * (1 - edgeMargin / (0.8f * 0.9f));
-    float cx = w * 0.5f, cy = h * 0.47f, r = h * 0.4f, u = r / 100;
+    const float above = float(d.h) * clearAbove(-1, 0.8f) / 0.8f;
+    float cy = above + (h - above) * 0.47f, r = (h - above) * 0.4f, cx = w * 0.5f, u = r / 100;
     auto shape = [&](const std::function<float(float, float)>& sd, Rgb top, Rgb bottom, float y0,
                      float y1) { paintShape(d, sd, top, bottom, y0, y1); };
     Mask disc =
@@ -251,7 +276,7 @@ void makePortrait(Studio& st) {
     label.outlineColour = {0.2f, 0.05f, 0};
     textDrawBox(d, st.fonts, label, "the painter",
                 {w * 0.25f, cy + r * 0.9f, w * 0.5f, h - (cy + r * 0.9f)});
-    shadowUnder(d, {0, 0, w, h});
+    shadowUnder(d, {0, above, w, h - above});
     imageClamp(d);
     Image tex = imageMake(512, 512);
     bandPlace(tex, d, 0.1f, 1);

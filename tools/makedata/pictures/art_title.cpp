@@ -103,7 +103,10 @@ void makeTitleBands(Studio& st) {
         s.shadowOpacity = 0.6f;
         s.shadowX = s.shadowY = 0.03f;
         s.shadowBlur = 0.03f;
-        textDrawBox(d, st.fonts, s, "presents", {0, 0, float(d.w), float(d.h)});
+        // On the right of its band (x 0.35 to 0.88 on screen at rest), clear of the hero's halo
+        // on the pedestal in the middle of the frame, which it would cross as it slides.
+        textDrawBox(d, st.fonts, s, "presents",
+                    {float(d.w) * 0.45f, 0, float(d.w) * 0.53f, float(d.h)});
         bandPlace(tex, d, 0.71f, 0.81f);
     }
     {

@@ -1,6 +1,7 @@
 // The opening hall (segment 1) and the credits planetarium (segment 2).
 #include "scenes.h"
 
+#include <array>
 #include <numbers>
 
 namespace scenegen {
@@ -103,7 +104,9 @@ CameraPlan hallCamera(float end, float step) {
                                  {21.0f, {110.0f, 12.0f, 3.5f}}, {26.0f, {170.0f, 12.0f, 8.0f}},
                                  {31.0f, {220.0f, 11.0f, 7.0f}}, {36.0f, {250.0f, 7.0f, 5.5f}},
                                  {40.0f, {262.0f, 4.2f, 4.8f}},  {42.0f, {265.0f, 3.8f, 4.6f}}};
-    std::vector<Control> aim = {{0.0f, {0.0f, 2.0f, 0.0f}},  {11.0f, {0.0f, 3.0f, 0.0f}},
+    // While the title bands show (to 11 s) the camera looks high over the pedestal, so the hero
+    // and its halo sit below the bands' lettering instead of under it.
+    std::vector<Control> aim = {{0.0f, {0.0f, 7.0f, 0.0f}},  {11.0f, {0.0f, 6.5f, 0.0f}},
                                 {20.0f, {0.0f, 4.0f, 0.0f}}, {30.0f, {0.0f, 3.5f, 0.0f}},
                                 {36.0f, {0.0f, 4.2f, 0.0f}}, {42.0f, {0.0f, 4.3f, 0.0f}}};
     CameraPlan cam;
@@ -147,12 +150,15 @@ void hallMarbles(SceneBuilder& b, const std::vector<std::string>& skins, float e
     }
     for (int i = 0; i < 2; ++i) {
         // The segment shows the twins from twinsIn to sceneChange: they come down from high
-        // above the frame and fly up out of it again, so neither moment is seen.
-        const float landed = m.twinsIn + 2.5f, leave = m.sceneChange - 1.2f;
+        // above the frame and fly up out of it again, so neither moment is seen. They circle
+        // where the title bands are: they wait above the frame until the last band starts
+        // shrinking away, and come into view only once it has gone.
+        const float descend = std::max(m.twinsIn, m.bandStarts[2] + 2.0f);
+        const float landed = descend + 2.5f, leave = m.sceneChange - 1.2f;
         auto where = [=](float t) {
             float a = pi * i + 0.6f * t;
             float lift = 6.5f + 1.2f * std::sin(1.3f * t + pi * i);
-            lift += 40.0f * (1.0f - smoothstep(m.twinsIn, landed, t));
+            lift += 40.0f * (1.0f - smoothstep(descend, landed, t));
             if (t > leave)
                 lift += 10.0f * (t - leave) * (t - leave);
             return V3{4.8f * std::sin(a), lift, 4.8f * std::cos(a)};
@@ -267,7 +273,7 @@ void hallEmitters(SceneBuilder& b, float end) {
 CameraPlan planetariumCamera(float end, float step, const std::vector<Control>& path) {
     CameraPlan cam;
     cam.eye = sampleVector(end, step, [&](float t) { return orbit(path, t, {}); });
-    cam.target = still({0.0f, -2.0f, 0.0f});
+    cam.target = still({0.0f, -1.0f, 0.0f});
     cam.fov = {{0.0f, 55.0f}};
     return cam;
 }
@@ -291,14 +297,22 @@ void planetariumOrbits(SceneBuilder& b, float end, const std::vector<Control>& p
                                               hue(0.2f * i + 0.1f) * 0.8f, hue(0.2f * i + 0.5f),
                                               {0.95f, 0.95f, 1.0f}, 3 + i % 2, 50u + i)));
     const double beat = segments::beatSeconds(cues.stage.tempo);
+    // Where each marble's turn puts it is fixed by its beats; its orbit's size and tilt are chosen
+    // so that no marble meets another, all stay in a band across the middle of the frame, and
+    // none is under a credit that slides across that band (the credits' slides cross it in their
+    // first and last half second). The first marble, which crosses the core on every window's
+    // downbeat, circles outside the others.
+    const std::array<float, 5> radii{7.5f, 3.1f, 4.75f, 3.0f, 4.8f};
+    const std::array<float, 5> tilts{-0.05f, 0.0f, 0.05f, -0.1f, 0.1f};
+    const std::array<float, 5> sizes{0.5f, 0.7f, 0.5f, 0.8f, 0.6f};
     for (int i = 0; i < 5; ++i) {
         const segments::CuePass pass = cues.planetPasses[static_cast<size_t>(i)];
-        const float orbitRadius = 5.5f + 2.3f * i;
+        const float orbitRadius = radii[static_cast<size_t>(i)];
         const float firstPass =
             static_cast<float>(segments::segment2SecondsAtBeat(cues, pass.firstBeat));
         const float turn = (i % 2 ? -2.0f : 2.0f) * pi / static_cast<float>(pass.beats * beat);
-        float tilt = 0.12f * (i - 2);
-        float size = 0.5f + 0.25f * ((i * 3) % 5);
+        const float tilt = tilts[static_cast<size_t>(i)];
+        const float size = sizes[static_cast<size_t>(i)];
         Quat plane = quatAxisAngle({1, 0, 0.4f}, tilt);
         MeshData track = torus(orbitRadius, 0.05f, 64, 4, 0, 8.0f);
         transform(track, plane, {});
@@ -335,7 +349,7 @@ void planetariumEmitters(SceneBuilder& b, float end, const std::vector<Control>&
     halo.particles = 16;
     halo.lifetime = 2.0f;
     halo.particleSpeed = 1.2f;
-    halo.spriteSize = 4.5f;
+    halo.spriteSize = 3.2f;
     halo.picture = glow;
     halo.position = still({});
     halo.color = sampleVector(end, b.step, [=](float t) {
@@ -395,12 +409,13 @@ ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     SceneBuilder b;
     startScene(b, cues.stage);
     const float end = cues.stage.threshold + 1.0f;
-    // Low and wide of the outer orbit, looking a little below the core: the outer marbles sweep
-    // past in front of the camera in view.
-    const std::vector<Control> path = {{0.0f, {0.0f, 23.0f, 6.0f}},
-                                       {7.0f, {70.0f, 21.0f, 5.0f}},
-                                       {14.0f, {140.0f, 23.0f, 5.5f}},
-                                       {22.0f, {215.0f, 21.0f, 5.0f}}};
+    // Low and well outside the outer orbit, looking a little below the core: the orbits lie as
+    // flat rings across the middle of the frame, and every marble stays in the band between
+    // the credits above and below them (the credit pictures letter only outside it).
+    const std::vector<Control> path = {{0.0f, {0.0f, 28.0f, 3.0f}},
+                                       {7.0f, {70.0f, 26.0f, 3.0f}},
+                                       {14.0f, {140.0f, 28.0f, 3.0f}},
+                                       {22.0f, {215.0f, 26.0f, 3.0f}}};
     b.scene.cameras.push_back(planetariumCamera(end, b.step, path));
     std::string sky =
         addTexture(b, skyGradient("planet_sky.jpg", {0.0f, 0.0f, 0.05f}, {0.05f, 0.1f, 0.25f},
@@ -408,7 +423,7 @@ ScenePlan buildScene2(const segments::Segment2Cues& cues) {
     std::string core = addTexture(b, marbleSkin("planet_core.jpg", {0.9f, 0.5f, 0.1f},
                                                 {1.0f, 0.9f, 0.4f}, {0.6f, 0.1f, 0.05f}, 41));
     addSkyDome(b, skyDome, sky, 80.0f, b.scene.cameras[0].eye);
-    addObject(b, "core", true, sphere(3.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
+    addObject(b, "core", true, sphere(2.0f, 32, 16, 0), {{core, {1.0f, 0.6f, 0.1f}}}, still({}),
               spinKeys(end, b.step, {0.1f, 1.0f, 0.0f}, 0.4f));
     planetariumOrbits(b, end, path, cues);
     planetariumEmitters(b, end, path, cues.moments.transition);
