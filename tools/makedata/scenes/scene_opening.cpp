@@ -237,7 +237,8 @@ void hallDepth(SceneBuilder& b) {
     hero.reach = 1.45f; // just off the pedestal (its radius is 1.3) the shadow sinks into the
     hero.sink = 0.3f;   // capital, which is wider than it
     addShadow(b, "obj22_shadow", hero, b.scene.objects[22].position);
-    ShadowCast feet{shadowMaterial(b, "hall_contact", 0.7f, 0.6f), floor, {0.0f, 1.0f, 0.0f}, 4.0f};
+    // Tight round the feet: a wider shade is drawn, and blended, over a good part of the floor.
+    ShadowCast feet{shadowMaterial(b, "hall_contact", 0.7f, 0.6f), floor, {0.0f, 1.0f, 0.0f}, 2.8f};
     std::vector<V3> columns{{}};
     for (int i = 0; i < 8; ++i)
         columns.push_back(pillarBase(i));
