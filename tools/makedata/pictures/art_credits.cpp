@@ -131,19 +131,20 @@ void makeTextCards(Studio& st) {
         bandPlace(tex,
                   roleCard(st, 0.8f, 0.8f, {"the show's", "CODE"}, {0, 0, clearAbove(-1, 0.8f), m}),
                   0, 0.6f);
-        bandPlace(tex,
-                  roleCard(st, 0.8f, 0.8f, {"the show's", "MUSIC"},
-                           {m, 0, clearAbove(-0.9f, 0.8f), 0}),
-                  0.6f, 1);
+        bandPlace(
+            tex,
+            roleCard(st, 0.8f, 0.8f, {"the show's", "MUSIC"}, {m, 0, clearAbove(-0.9f, 0.8f), 0}),
+            0.6f, 1);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.text1, tex);
     }
     {
         Image tex = imageMake(512, 512);
         // (0.3, 0.1, 0.8, 0.8) and (0.3, 0.3, 0.8, 0.8)
-        bandPlace(tex, roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"},
-                           {0, 0.1f + m, 0, clearBelow(0.1f)}), 0,
-                  0.6f);
+        bandPlace(tex,
+                  roleCard(st, 0.8f, 0.8f, {"the show's", "PICTURES"},
+                           {0, 0.1f + m, 0, clearBelow(0.1f)}),
+                  0, 0.6f);
         bandPlace(tex,
                   roleCard(st, 0.8f, 0.8f, {"the show's", "SCENES"},
                            {0, 0.1f + m, 0.1f + m, clearBelow(0.3f)}),
@@ -156,7 +157,8 @@ void makeTextCards(Studio& st) {
         // (-0.9, -0.1, 1, 1) and (-1, -1, 1, 1)
         bandPlace(tex, roleCard(st, 1, 1, {"and its", "TOOLS"}, {0, 0, 0, clearBelow(-0.1f)}), 0,
                   0.45f);
-        bandPlace(tex, roleCard(st, 1, 1, {"all of it", "BUILT ON"}, {m, 0, clearAbove(-1, 1), m}), 0.45f, 1);
+        bandPlace(tex, roleCard(st, 1, 1, {"all of it", "BUILT ON"}, {m, 0, clearAbove(-1, 1), m}),
+                  0.45f, 1);
         imageClamp(tex);
         studioSaveMasked(st, segments::segment2Cues.pictures.text3, tex);
     }

@@ -357,6 +357,8 @@ void ileNightfall(SceneBuilder& b, const std::vector<VectorKey>& eye, Night nigh
 
 // The colour the sea takes far out, where it meets the sky dome.
 constexpr V3 farSea{0.08f, 0.2f, 0.34f};
+// The island's two lights; the far sea's veil is painted for them.
+constexpr V3 sunLight{1.0f, 0.85f, 0.65f}, skyLight{0.25f, 0.35f, 0.55f};
 
 // The far sea: a veil over the sea that rides with the eye, clear near it and opaque before the
 // sky dome cuts the sea off, so the near sea's waves fade into the far sea's colour instead of
@@ -370,9 +372,9 @@ constexpr V3 farSea{0.08f, 0.2f, 0.34f};
 // turns into the dome's over a band, with no line anywhere. The rim stands inside the dome's cut
 // through the sea at every height the eye takes (at least 80 units out) and is lower than the eye.
 void ileHaze(SceneBuilder& b) {
-    const float clearTo = 45.0f, opaqueFrom = 72.0f;   // the flat veil, from the eye's foot
-    const float bendFrom = 74.0f, rimAt = 79.5f;       // the curve up into the rim
-    const float rimOpaqueTo = 2.5f, rimTop = 5.0f;     // the rim fades out over these heights
+    const float clearTo = 45.0f, opaqueFrom = 72.0f; // the flat veil, from the eye's foot
+    const float bendFrom = 74.0f, rimAt = 79.5f;     // the curve up into the rim
+    const float rimOpaqueTo = 2.5f, rimTop = 5.0f;   // the rim fades out over these heights
     const float floorY = 0.15f;
     std::vector<ProfilePoint> profile;
     for (float r = 0.0f; r < bendFrom; r += 4.0f)
@@ -398,8 +400,8 @@ void ileHaze(SceneBuilder& b) {
         size_t i = 1;
         while (i + 1 < along.size() && along[i] < s)
             ++i;
-        const float f = std::clamp((s - along[i - 1]) / std::max(1e-6f, along[i] - along[i - 1]),
-                                   0.0f, 1.0f);
+        const float f =
+            std::clamp((s - along[i - 1]) / std::max(1e-6f, along[i] - along[i - 1]), 0.0f, 1.0f);
         return ProfilePoint{profile[i - 1].radius + f * (profile[i].radius - profile[i - 1].radius),
                             profile[i - 1].y + f * (profile[i].y - profile[i - 1].y)};
     };
@@ -418,26 +420,26 @@ void ileHaze(SceneBuilder& b) {
         // In the plane of the eye and the normal: towards the eye, and up.
         const float s = std::sin(tilt), c = std::cos(tilt);
         const float sunOn = std::max(0.0f, 0.87f * s + 0.39f * c);
-        const float highlight = sunOn > 0.0f ? std::pow(std::max(0.0f, 0.95f * s + 0.3f * c), 2.5f)
-                                             : 0.0f;
-        const V3 sunColour{1.0f, 0.85f, 0.65f}, skyColour{0.25f, 0.35f, 0.55f};
-        const V3 l = V3{0.3f, 0.3f, 0.3f} + (sunColour * sunOn + skyColour * c) * 0.5f +
+        const float highlight =
+            sunOn > 0.0f ? std::pow(std::max(0.0f, 0.95f * s + 0.3f * c), 2.5f) : 0.0f;
+        const V3 l = V3{0.3f, 0.3f, 0.3f} + (sunLight * sunOn + skyLight * c) * 0.5f +
                      V3{highlight, highlight, highlight};
         return V3{std::min(1.0f, l.x), std::min(1.0f, l.y), std::min(1.0f, l.z)};
     };
     const V3 facing = lit(0.5f * pi);
-    std::string colour = addTexture(b, paint("ile_haze.jpg", 256, 256, [=](float, float row) {
-                                        const V3 here = lit(tiltAt(1.0f - row));
-                                        return V3{farSea.x * facing.x / here.x,
-                                                  farSea.y * facing.y / here.y,
-                                                  farSea.z * facing.z / here.z};
-                                    }));
-    std::string mask = addTexture(b, paintGrey("ile_haze_mask.jpg", 256, [=](float, float row) {
-                                      const ProfilePoint p = alongRow(row);
-                                      const float rise = p.y - floorY;
-                                      return smoothstep(clearTo, opaqueFrom, p.radius) *
-                                             (1.0f - smoothstep(rimOpaqueTo, rimTop - floorY, rise));
-                                  }));
+    std::string colour =
+        addTexture(b, paint("ile_haze.jpg", 256, 256, [=](float, float row) {
+                       const V3 here = lit(tiltAt(1.0f - row));
+                       return V3{farSea.x * facing.x / here.x, farSea.y * facing.y / here.y,
+                                 farSea.z * facing.z / here.z};
+                   }));
+    std::string mask =
+        addTexture(b, paintGrey("ile_haze_mask.jpg", 256, [=](float, float row) {
+                       const ProfilePoint p = alongRow(row);
+                       const float rise = p.y - floorY;
+                       return smoothstep(clearTo, opaqueFrom, p.radius) *
+                              (1.0f - smoothstep(rimOpaqueTo, rimTop - floorY, rise));
+                   }));
     MeshData veil = lathe(profile, 64, 0, 1.0f, 1.0f);
     flip(veil); // seen from above and from inside the rim
     std::vector<VectorKey> above;
@@ -601,15 +603,14 @@ void ileEmitters(SceneBuilder& b, V3 cape, float end, Night night, const IleCloc
     // stays on the lit half, so no edge of that shading crosses the sky or the far sea. The sky's
     // light comes from straight above: on the dome it stops at the horizon, where the colours
     // change anyway.
-    EmitterPlan& sun = addLight(b, "light_sun", {-0.95f, 0.4f, -0.05f}, {1.0f, 0.85f, 0.65f},
-                                glow, 0.01f);
-    sun.position.clear();
+    std::vector<VectorKey> sun;
     for (const VectorKey& k : b.scene.cameras[0].eye) {
         const float bearing = std::atan2(k.value.x, k.value.z) - 20.0f * pi / 180.0f;
-        sun.position.push_back(
+        sun.push_back(
             {k.seconds, normalized({0.95f * std::sin(bearing), 0.4f, 0.95f * std::cos(bearing)})});
     }
-    addLight(b, "light_sky", {0.0f, 1.0f, 0.0f}, {0.25f, 0.35f, 0.55f}, glow, 0.01f);
+    addLight(b, "light_sun", sun.front().value, sunLight, glow, 0.01f).position = std::move(sun);
+    addLight(b, "light_sky", {0.0f, 1.0f, 0.0f}, skyLight, glow, 0.01f);
     const V3 lampAt = cape + V3{0.0f, 8.1f, 0.0f};
     ileBeam(b, lampAt, glow, end, clock);
     // The iris is drawn in the colour of the last sprite: white, until the lamp goes out.
