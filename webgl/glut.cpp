@@ -30,7 +30,6 @@ struct Glut {
     bool visibilityTold = false;
     int width = 0;
     int height = 0;
-    bool sized = false;
     bool reshapeTold = false; // the reshape callback has had the canvas's present size
     bool leave = false;       // glutLeaveMainLoop was called
     // Keys pressed since the last frame, GLUT's key (true) or special key code (false).
@@ -49,13 +48,18 @@ void followCanvasSize() {
     int height = int(cssHeight * ratio + 0.5);
     if (width < 1 || height < 1)
         return;
-    if (glut.sized && width == glut.width && height == glut.height)
+    if (width == glut.width && height == glut.height)
         return;
-    glut.sized = true;
     glut.width = width;
     glut.height = height;
-    emscripten_set_canvas_element_size(canvas, width, height);
     glut.reshapeTold = false;
+    // Setting a size reallocates the buffer even when it is the same: the page sizes the canvas
+    // before the context is made, so that the first frame need not.
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    emscripten_get_canvas_element_size(canvas, &bufferWidth, &bufferHeight);
+    if (bufferWidth != width || bufferHeight != height)
+        emscripten_set_canvas_element_size(canvas, width, height);
 }
 
 // Keys reach the program from the frame, as GLUT's loop hands out events: a key that ends the
@@ -110,20 +114,16 @@ struct NamedKey {
     int code;
 };
 
-constexpr NamedKey asciiKeys[] = {{"Escape", 27}, {"Enter", 13}, {"Backspace", 8},
-                                  {"Tab", 9},     {"Delete", 127}};
+constexpr NamedKey asciiKeys[] = {
+    {"Escape", 27}, {"Enter", 13}, {"Backspace", 8}, {"Tab", 9}, {"Delete", 127}};
 constexpr NamedKey specialKeys[] = {
-    {"F1", GLUT_KEY_F1},          {"F2", GLUT_KEY_F2},
-    {"F3", GLUT_KEY_F3},          {"F4", GLUT_KEY_F4},
-    {"F5", GLUT_KEY_F5},          {"F6", GLUT_KEY_F6},
-    {"F7", GLUT_KEY_F7},          {"F8", GLUT_KEY_F8},
-    {"F9", GLUT_KEY_F9},          {"F10", GLUT_KEY_F10},
-    {"F11", GLUT_KEY_F11},        {"F12", GLUT_KEY_F12},
-    {"ArrowLeft", GLUT_KEY_LEFT}, {"ArrowUp", GLUT_KEY_UP},
-    {"ArrowRight", GLUT_KEY_RIGHT}, {"ArrowDown", GLUT_KEY_DOWN},
-    {"PageUp", GLUT_KEY_PAGE_UP}, {"PageDown", GLUT_KEY_PAGE_DOWN},
-    {"Home", GLUT_KEY_HOME},      {"End", GLUT_KEY_END},
-    {"Insert", GLUT_KEY_INSERT}};
+    {"F1", GLUT_KEY_F1},          {"F2", GLUT_KEY_F2},          {"F3", GLUT_KEY_F3},
+    {"F4", GLUT_KEY_F4},          {"F5", GLUT_KEY_F5},          {"F6", GLUT_KEY_F6},
+    {"F7", GLUT_KEY_F7},          {"F8", GLUT_KEY_F8},          {"F9", GLUT_KEY_F9},
+    {"F10", GLUT_KEY_F10},        {"F11", GLUT_KEY_F11},        {"F12", GLUT_KEY_F12},
+    {"ArrowLeft", GLUT_KEY_LEFT}, {"ArrowUp", GLUT_KEY_UP},     {"ArrowRight", GLUT_KEY_RIGHT},
+    {"ArrowDown", GLUT_KEY_DOWN}, {"PageUp", GLUT_KEY_PAGE_UP}, {"PageDown", GLUT_KEY_PAGE_DOWN},
+    {"Home", GLUT_KEY_HOME},      {"End", GLUT_KEY_END},        {"Insert", GLUT_KEY_INSERT}};
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const char* key = event->key;
@@ -191,6 +191,8 @@ int glutCreateWindow(const char*) {
     attributes.antialias = EM_FALSE;
     // Two segments draw over the last frame instead of clearing it.
     attributes.preserveDrawingBuffer = EM_TRUE;
+    // The layer uses WebGL 2's core only; enabling every extension costs the start tens of ms.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
     if (context <= 0)
         stopPage("this browser offers no WebGL 2, which the show draws with.");
