@@ -20,16 +20,25 @@ bool webOpen = false;
 int16_t webStep[2 * stepFrames];
 
 // The processor asks for 4096 frames (93 ms at 44100 Hz) at a time: a longer buffer than the
-// desktop's, so that a frame the page spends loading a segment does not starve it.
+// desktop's, so that a frame the page spends loading a segment does not starve it. The context
+// the page made while its data came in (Module.audioContext) is adopted when its rate is right:
+// making one holds the page's thread for a few hundred milliseconds.
 EM_JS(int, webAudioStart, (int rate, int16_t* step, int stepFrames), {
-    var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
-    if (!Context)
-        return 0;
-    var context;
-    try {
-        context = new Context({sampleRate : rate});
-    } catch (e) {
-        return 0;
+    var context = Module.audioContext;
+    Module.audioContext = null;
+    if (context && context.sampleRate != rate) {
+        context.close();
+        context = null;
+    }
+    if (!context) {
+        var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+        if (!Context)
+            return 0;
+        try {
+            context = new Context({sampleRate : rate});
+        } catch (e) {
+            return 0;
+        }
     }
     var node = context.createScriptProcessor(4096, 0, 2);
     node.onaudioprocess = function(event) {

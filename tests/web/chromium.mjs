@@ -1,16 +1,17 @@
 // Headless Chromium driven through its DevTools protocol (node's own WebSocket): a fresh profile
-// each time, SwiftShader's WebGL, sound allowed to start without a click, nothing fetched from
-// the network by the browser itself.
+// each time, SwiftShader's WebGL, sound allowed to start without a click (unless gestureForSound,
+// as browsers have it by default), nothing fetched from the network by the browser itself.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-export async function launch({width = 1024, height = 768} = {}) {
+export async function launch({width = 1024, height = 768, gestureForSound = false} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marbloz-chromium-'));
   const browser = spawn(process.env.CHROMIUM || 'chromium', [
     '--headless', '--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
-    '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required',
+    '--ignore-gpu-blocklist',
+    `--autoplay-policy=${gestureForSound ? 'document-user-activation-required' : 'no-user-gesture-required'}`,
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic', '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding', `--window-size=${width},${height}`,

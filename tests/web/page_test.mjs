@@ -9,6 +9,9 @@
 //                                 end awaited), and last the page's own text as "page: ..."
 //   stop SITE OUT.txt SCRIPT.js   SCRIPT.js run in the page before its own scripts (to stand in
 //                                 for a faulty browser), then as console once the show has ended
+//   click SITE OUT.txt SECONDS    without ?autostart, in a browser that starts sound only on a
+//                                 gesture: the frames drawn and sound played before a click on
+//                                 the page and once SECONDS of sound followed it, one line each
 // Each page's console goes to standard output as it comes.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,7 +20,7 @@ import {consoleLines, launch, waitFor} from './chromium.mjs';
 
 const [mode, site, out, ...rest] = process.argv.slice(2);
 const {server, url} = await serve(site);
-const page = await launch();
+const page = await launch({gestureForSound: mode == 'click'});
 const lines = consoleLines(page);
 let printed = 0;
 const echo = setInterval(() => {
@@ -84,6 +87,20 @@ try {
     await sleep(0.5);
     const text = await page.evaluate("document.getElementById('status').textContent");
     fs.writeFileSync(out, lines.join('\n') + '\npage: ' + text.replace(/\s*\n\s*/g, ' ') + '\n');
+  } else if (mode == 'click') {
+    const seconds = Number(rest[0]);
+    await page.send('Page.navigate', {url: url + '?record=' + seconds});
+    await waitFor(() => page.evaluate("document.getElementById('status')?.textContent.startsWith('Click')"),
+                  120, 'the page to ask for a click');
+    // A moment for anything started too early to show.
+    await sleep(1);
+    const counts = "'frames ' + marblozFrameCount + ', sound ' + marblozRecordedFrames()";
+    const before = await page.evaluate(counts);
+    for (const type of ['mousePressed', 'mouseReleased'])
+      await page.send('Input.dispatchMouseEvent', {type, x: 512, y: 384, button: 'left', clickCount: 1});
+    await waitFor(() => page.evaluate(`marblozRecordedFrames() >= ${seconds * 44100}`),
+                  seconds * 4 + 60, `${seconds} s of sound after the click`);
+    fs.writeFileSync(out, `before: ${before}\nafter: ${await page.evaluate(counts)}\n`);
   } else {
     throw new Error('unknown mode ' + mode);
   }
