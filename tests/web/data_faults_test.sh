@@ -12,8 +12,7 @@ rm -f data/.complete data/marb1.xm
 head -c "$(( $(stat -c %s data/texte_1.jpg) / 2 ))" "$web/data/texte_1.jpg" >data/texte_1.jpg
 mkdir site
 cp "$site"/{index.html,marbloz.js,marbloz.wasm} site/
-python3 /usr/share/emscripten/tools/file_packager.py site/marbloz.data --preload data \
-  --js-output=site/data.js >/dev/null 2>&1 || fail "cannot pack the damaged data"
+python3 "$here/../../web/pack.py" data site/marbloz.data || fail "cannot pack the damaged data"
 # Step 250 is in segment 2, past the damage.
 node --experimental-websocket "$here/page_test.mjs" frames site web 5 250 ||
   fail "the page did not play on into segment 2"
