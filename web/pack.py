@@ -8,6 +8,8 @@ import os
 import struct
 import sys
 
+if len(sys.argv) != 3 or not os.path.isdir(sys.argv[1]):
+    sys.exit('usage: pack.py DIR OUT (DIR: the folder to pack, OUT: the package to write)')
 top, out = sys.argv[1:]
 base = os.path.dirname(os.path.abspath(top))
 files = []
