@@ -44,7 +44,7 @@ void swapFrame() {
     demoClearBars();
     if (showObserver.frameDrawn)
         showObserver.frameDrawn();
-    if (!showObserver.frameKept || showObserver.frameKept())
+    if (!showObserver.frameSwapped || showObserver.frameSwapped())
         glutSwapBuffers();
 }
 

@@ -104,8 +104,9 @@ inline constexpr int demoAutoSamples = -1;
 struct ShowObserver {
     void (*segmentInstalled)(const char* name) = nullptr; // before its first idle call
     void (*frameDrawn)() = nullptr;                       // in the back buffer, before the swap
-    // Asked before the swap: false for a frame the driver keeps nothing of, which is not swapped.
-    bool (*frameKept)() = nullptr;
+    // Asked before the swap: false leaves the frame in the back buffer, unswapped (the capture
+    // reads its frames there, and the window is seen by nobody).
+    bool (*frameSwapped)() = nullptr;
 };
 
 // What the show runs on and whom it tells: the system's sound device with its audio thread, the
